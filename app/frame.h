@@ -1,0 +1,3 @@
+#pragma once
+// Advances and draws one frame.
+void drawFrame();

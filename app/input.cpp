@@ -1,0 +1,3 @@
+#include "app/input.h"
+
+void handleEvent(const SDL_Event& event) { (void)event; }

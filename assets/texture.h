@@ -1,0 +1,17 @@
+#pragma once
+// A decoded picture. Pure data: the GL upload lives in tga_gl.cpp, so rules
+// (the particle bursts read block pixels) and tests can use it without GL.
+#include <cstdint>
+#include <vector>
+
+enum TextureFormat : uint8_t { Rgb = 0, Rgba = 1, Alpha = 2 };
+
+struct Texture {
+    uint8_t components = 0;         // bytes per pixel in `pixels`: 3, 4 or 1
+    TextureFormat format = Rgb;
+    std::vector<uint8_t> pixels;    // bottom row first, R,G,B(,A) per pixel
+    uint16_t width = 0;
+    uint16_t height = 0;
+    int32_t byteSize = 0;           // width * height * bytes per pixel
+    uint32_t textureName = 0;       // GL name, 0 until uploaded
+};

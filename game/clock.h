@@ -1,0 +1,9 @@
+#pragma once
+// The one seam through which the rules read the millisecond tick count.
+// The program points it at SDL's counter; tests point it at a value they set.
+#include <cstdint>
+
+using TickSource = uint32_t (*)();
+
+uint32_t currentTicks();
+void setTickSource(TickSource source);

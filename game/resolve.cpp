@@ -1,0 +1,7 @@
+#include "game/resolve.h"
+
+#include "game/state.h"
+
+void buildBurstTables() {}
+
+void resolveBoard() { gameState.busy = 0; }

@@ -1,0 +1,12 @@
+#include "game/state.h"
+
+#include <new>
+
+GameState gameState;
+
+void resetGameState()
+{
+    // Assigning a fresh temporary would put ~330 KB on the stack; rebuild in place.
+    gameState.~GameState();
+    new (&gameState) GameState();
+}

@@ -1,0 +1,3 @@
+#include "render/gauge.h"
+
+void buildGaugeStrip() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Builds the triangle strip of the bottom panel's curved edge.
+void buildGaugeStrip();

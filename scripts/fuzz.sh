@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with address and undefined-behaviour
+# sanitizers and runs each for the given number of seconds (default 40).
+# Seeds come from fuzz/corpus/<target>/ and the generated game data; new
+# inputs go to a scratch directory, so the kept corpus only changes by hand.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-40}
+build=${QUARV_FUZZ_BUILD_DIR:-$top/build-fuzz}
+jobs=$(nproc 2>/dev/null || echo 2)
+CXX=clang++ cmake -S "$top" -B "$build" -DQUARV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+
+data=${QUARV_BUILD_DIR:-$top/build}/data
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  scratch=$(mktemp -d)
+  seeds=("$top/fuzz/corpus/$name")
+  [ -d "$data" ] && seeds+=("$data")
+  echo "fuzzing $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    "$scratch" "${seeds[@]}" >"$scratch.log" 2>&1 || {
+      tail -n 60 "$scratch.log"
+      echo "FAIL: $name found a problem (log above)"
+      exit 1
+    }
+  grep -E '^(Done|#[0-9]+ +DONE)' "$scratch.log" | tail -n 1 || true
+  rm -rf "$scratch" "$scratch.log"
+done

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs the fuzzers for a bounded time,
+# then every test (unit, display and end-to-end under a private Xvfb).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/deps.sh"
+"$top/scripts/build.sh"
+
+if [ -f "$top/fuzz/CMakeLists.txt" ] && [ -z "${QUARV_SKIP_FUZZ:-}" ]; then
+  "$top/scripts/fuzz.sh" "${QUARV_FUZZ_SECONDS:-40}"
+fi
+
+build=${QUARV_BUILD_DIR:-$top/build}
+cd "$build"
+ctest --output-on-failure -j"$(nproc 2>/dev/null || echo 2)"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a command against a private Xvfb server that it starts and stops.
+# Mesa renders GL in software there, so no GPU is needed.
+set -u
+if [ -n "${QUARV_USE_DISPLAY:-}" ]; then exec "$@"; fi
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+xvfb=$!
+read -r -t 20 display <"$fifo"
+rm -f "$fifo"
+if [ -z "${display:-}" ]; then
+  echo "Xvfb did not start" >&2
+  kill "$xvfb" 2>/dev/null
+  exit 1
+fi
+export DISPLAY=":$display"
+export LIBGL_ALWAYS_SOFTWARE=1
+"$@"
+status=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+exit $status
