@@ -2,15 +2,34 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
+#include "assets/glf.h"
+#include "assets/tga.h"
 #include "game/resolve.h"
+#include "game/state.h"
 #include "persist/save.h"
 #include "render/gauge.h"
 
+namespace {
+
+std::unique_ptr<Texture> loadNumbered(const char* pattern, int n)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, pattern, n);
+    return loadTga(path);
+}
+
+}  // namespace
+
 void startup()
 {
+    GameState& gs = gameState;
+
+    // Seed first: a first run's defaults deal a board.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
 
@@ -24,9 +43,30 @@ void startup()
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.01f);
 
+    // A picture that fails to load prints its message and leaves its handle
+    // empty; drawing skips it.
+    for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n);
+    for (int n = 1; n <= kHelpPages; ++n) gs.helpTextures[n - 1] = loadNumbered("h%i.tga", n);
+
     glEnableClientState(GL_VERTEX_ARRAY);
+
+    gs.particleTexture = loadTga("particle.tga");
+    gs.gradientTexture = loadTga("gradient.tga");
+    gs.backgroundTexture = loadTga("background.tga");
+    gs.buttonsTexture = loadTga("buttons.tga");
+    gs.buttonTextTexture = loadTga("buttontext.tga");
+    gs.menuTextTexture = loadTga("menutext.tga");
+    gs.logoTexture = loadTga("quarv.tga");
+
+    GLuint fontNames[2] = {0, 0};
+    glGenTextures(2, fontNames);
+    loadFont(gs.font, "font.glf", fontNames[0]);
+    loadFont(gs.smallFont, "smallfont.glf", fontNames[1]);
+
     buildBurstTables();
+
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+
     buildGaugeStrip();
 }

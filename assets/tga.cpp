@@ -1,7 +1,111 @@
 #include "assets/tga.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr size_t kHeaderSize = 18;
+
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Hands out the bytes after the header; past the end of the file every byte
+// reads as 0xFF, which is how a cut-off run-length picture gets completed.
+class ByteSource {
+public:
+    ByteSource(const uint8_t* data, size_t size, size_t start)
+        : data_(data), size_(size), pos_(std::min(start, size)) {}
+    uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0xFF; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_;
+};
+
+void decodeRunLength(ByteSource& in, uint8_t* out, size_t byteSize, size_t bytesPerPixel)
+{
+    uint8_t pixel[4];
+    size_t written = 0;
+    while (written < byteSize) {
+        const uint8_t header = in.next();
+        const size_t count = (header & 0x7F) + 1u;
+        // A packet reaching past the picture is cut at its last pixel.
+        const size_t room = (byteSize - written) / bytesPerPixel;
+        const size_t pixels = std::min(count, room);
+        if (header & 0x80) {
+            for (size_t b = 0; b < bytesPerPixel; ++b) pixel[b] = in.next();
+            for (size_t i = 0; i < pixels; ++i) {
+                std::memcpy(out + written, pixel, bytesPerPixel);
+                written += bytesPerPixel;
+            }
+        } else {
+            for (size_t i = 0; i < pixels; ++i) {
+                for (size_t b = 0; b < bytesPerPixel; ++b) out[written++] = in.next();
+            }
+        }
+    }
+}
+
+void flipRows(uint8_t* pixels, size_t width, size_t height, size_t components)
+{
+    const size_t rowBytes = width * components;
+    for (size_t i = 0; i < height / 2; ++i) {
+        std::swap_ranges(pixels + i * rowBytes, pixels + (i + 1) * rowBytes,
+                         pixels + (height - 1 - i) * rowBytes);
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
 {
-    (void)data; (void)size;
-    return nullptr;
+    if (data == nullptr || size < kHeaderSize) return nullptr;
+
+    const uint8_t idLength = data[0];
+    const uint8_t colorMapType = data[1];
+    const uint8_t imageType = data[2];
+    const uint16_t width = readU16(data + 12);
+    const uint16_t height = readU16(data + 14);
+    const uint8_t depth = data[16];
+    const bool topFirst = (data[17] & 0x20) != 0;
+
+    if (colorMapType != 0) return nullptr;
+    const bool trueColor = imageType == 2 || imageType == 10;
+    const bool greyscale = imageType == 3 || imageType == 11;
+    if (!trueColor && !greyscale) return nullptr;
+    // Only these depths match the layout the upload hands to GL.
+    if (trueColor && depth != 24 && depth != 32) return nullptr;
+    if (greyscale && depth != 8) return nullptr;
+    if (width > kTgaMaxSide || height > kTgaMaxSide) return nullptr;
+
+    const size_t bytesPerPixel = depth / 8u;
+    const size_t byteSize = size_t{width} * height * bytesPerPixel;  // <= 2^28
+
+    auto texture = std::make_unique<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->byteSize = static_cast<int32_t>(byteSize);
+    texture->components = static_cast<uint8_t>(bytesPerPixel);
+    texture->format = greyscale ? Alpha : (depth == 24 ? Rgb : Rgba);
+    texture->pixels.assign(byteSize, 0);
+    uint8_t* out = texture->pixels.data();
+
+    const size_t start = kHeaderSize + idLength;
+    if (imageType == 2 || imageType == 3) {
+        // Raw pixels missing at the end of a short file stay 0.
+        const size_t available = start < size ? size - start : 0;
+        const size_t copied = std::min(byteSize, available);
+        if (copied > 0) std::memcpy(out, data + start, copied);
+    } else {
+        ByteSource in(data, size, start);
+        decodeRunLength(in, out, byteSize, bytesPerPixel);
+    }
+
+    if (trueColor) {
+        if (topFirst) flipRows(out, width, height, bytesPerPixel);
+        for (size_t i = 0; i < byteSize; i += bytesPerPixel) std::swap(out[i], out[i + 2]);
+    }
+    return texture;
 }

@@ -5,8 +5,15 @@
 
 #include "assets/texture.h"
 
-// Decodes TGA bytes into a Texture (no GL). Null when the kind of file is
-// not supported.
+// Largest picture accepted, per side. Keeps the pixel buffer of a damaged or
+// hostile header bounded (8192 x 8192 x 4 bytes = 256 MiB at most).
+constexpr int kTgaMaxSide = 8192;
+
+// Decodes TGA bytes into a Texture (no GL): uncompressed or run-length
+// true-colour (24/32 bit) and greyscale (8 bit) pictures without a colour
+// map. Null when the kind of file is not supported or the header is cut off.
+// Rows come out bottom row first, pixels as R,G,B(,A). Pixel data that ends
+// early is completed: run-length data with 0xFF bytes, raw data with 0.
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size);
 
 // Reads a TGA file from the working directory, decodes and uploads it.

@@ -1,7 +1,59 @@
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "assets/read_file.h"
 #include "assets/tga.h"
+
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
+namespace {
+
+GLenum glFormat(TextureFormat format)
+{
+    switch (format) {
+    case Rgba: return GL_RGBA;
+    case Alpha: return GL_ALPHA;
+    case Rgb: break;
+    }
+    return GL_RGB;
+}
+
+void upload(Texture& texture)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    texture.textureName = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Rows are tightly packed; GL's default alignment of 4 would shear any
+    // picture whose rows are not a multiple of 4 bytes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = glFormat(texture.format);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), texture.width, texture.height, 0,
+                 format, GL_UNSIGNED_BYTE, texture.pixels.data());
+}
+
+}  // namespace
 
 std::unique_ptr<Texture> loadTga(const char* path)
 {
-    (void)path;
-    return nullptr;
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) {
+        std::printf("ERROR: File %s doesnt exist\n", path);
+        return nullptr;
+    }
+    std::unique_ptr<Texture> texture = decodeTga(bytes.data(), bytes.size());
+    if (!texture) {
+        std::printf("ERROR: Filetype not supported\n");
+        return nullptr;
+    }
+    upload(*texture);
+    return texture;
 }
