@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ struct RefusalCase {
     const char* name;
     GlfFile file;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class GlfRefusals : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct KindCase {
     TextureFormat format;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 class TgaKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(TgaKinds, DecodesBottomFirstAndTopFirstRows)
@@ -162,6 +165,8 @@ struct PacketCase {
     Bytes body;
     Bytes pixels;
 };
+
+void PrintTo(const PacketCase& c, std::ostream* os) { *os << c.name; }
 
 class TgaPackets : public ::testing::TestWithParam<PacketCase> {};
 
@@ -285,6 +290,8 @@ struct RefusalCase {
     uint16_t width;
     uint16_t height;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class TgaRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
