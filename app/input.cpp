@@ -10,7 +10,8 @@
 #include "render/viewport.h"
 
 namespace {
-ShotHandler shotHandler = shootBlock;
+const InputActions gameActions = {shootBlock, appendNameChar, removeNameChar, confirmName};
+const InputActions* actions = &gameActions;
 
 // The lane under the pointer while a button is held: a row from the side
 // zones, a column from the top and bottom zones, -1 for none. A pointer
@@ -45,13 +46,13 @@ void releaseOnPlaying(LogicalPoint p)
     // Side zones first, then top and bottom, then the menu button; the
     // zones do not overlap. Lanes outside 1..8 are refused by the shot.
     if (p.x < 32 && p.y >= 63 && p.y <= 315) {
-        shotHandler(Left, (p.y - 30) / 32, p.x);
+        actions->shootBlock(Left, (p.y - 30) / 32, p.x);
     } else if (p.x > 288 && p.y >= 63 && p.y <= 315) {
-        shotHandler(Right, (p.y - 30) / 32, p.x);
+        actions->shootBlock(Right, (p.y - 30) / 32, p.x);
     } else if (p.x >= 33 && p.x <= 315 && p.y < 62) {
-        shotHandler(Top, p.x / 32, p.y);
+        actions->shootBlock(Top, p.x / 32, p.y);
     } else if (p.x >= 33 && p.x <= 287 && p.y > 316 && p.y < 390) {
-        shotHandler(Bottom, p.x / 32, p.y);
+        actions->shootBlock(Bottom, p.x / 32, p.y);
     } else if (p.x < 26 && p.y > 454) {
         gameState.screen = Menu;
     }
@@ -113,7 +114,7 @@ void release(LogicalPoint p)
     case Playing: releaseOnPlaying(p); break;
     case Menu: releaseOnMenu(p); break;
     case NameEntry:
-        if (p.y > 320) confirmName();
+        if (p.y > 320) actions->confirmName();
         break;
     case Scores: releaseOnScores(p); break;
     case GameOver: beginNameEntry(); break;
@@ -128,11 +129,11 @@ void keyDown(SDL_Keycode key)
 {
     if (gameState.screen != NameEntry) return;
     if (key == 8) {
-        removeNameChar();
+        actions->removeNameChar();
     } else if (key == 13) {
-        confirmName();
+        actions->confirmName();
     } else if (key >= 32 && key <= 127) {
-        appendNameChar(static_cast<char>(key));
+        actions->appendNameChar(static_cast<char>(key));
     }
 }
 
@@ -144,7 +145,7 @@ void windowChanged(const SDL_WindowEvent& event)
 }
 }  // namespace
 
-void setShotHandler(ShotHandler handler) { shotHandler = handler ? handler : shootBlock; }
+void setInputActions(const InputActions* replacement) { actions = replacement ? replacement : &gameActions; }
 
 void handleEvent(const SDL_Event& event)
 {

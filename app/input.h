@@ -8,7 +8,13 @@
 // changes move the letterbox that maps the pointer.
 void handleEvent(const SDL_Event& event);
 
-// What a release on a shot zone calls: shootBlock, unless a test puts a
-// recorder in its place (null restores shootBlock).
-using ShotHandler = void (*)(int32_t side, int32_t lane, int32_t pointer);
-void setShotHandler(ShotHandler handler);
+// The actions input hands decisions to. Normally the game's own; a test
+// puts recorders in their place to see exactly what was decided.
+struct InputActions {
+    void (*shootBlock)(int32_t side, int32_t lane, int32_t pointer);
+    void (*appendNameChar)(char c);
+    void (*removeNameChar)();
+    void (*confirmName)();
+};
+// Null restores the game's own actions.
+void setInputActions(const InputActions* actions);
