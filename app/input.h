@@ -1,6 +1,20 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+
 // Turns one SDL event into an action on the current screen. Window close
-// and Escape never reach it; the main loop handles those.
+// and Escape never reach it; the main loop handles those. Window size
+// changes move the letterbox that maps the pointer.
 void handleEvent(const SDL_Event& event);
+
+// The actions input hands decisions to. Normally the game's own; a test
+// puts recorders in their place to see exactly what was decided.
+struct InputActions {
+    void (*shootBlock)(int32_t side, int32_t lane, int32_t pointer);
+    void (*appendNameChar)(char c);
+    void (*removeNameChar)();
+    void (*confirmName)();
+};
+// Null restores the game's own actions.
+void setInputActions(const InputActions* actions);

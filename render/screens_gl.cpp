@@ -1,19 +1,57 @@
 #include "render/screens.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include "render/particles.h"
+#include "render/screen_layers.h"
+#include "render/viewport.h"
 
 namespace {
-void beginFrame()
+// Follows the window's size, so the picture stays whole and centred even
+// when the first size differs from the one asked for or no resize event
+// came through. Input reads the same viewport.
+Viewport followWindow()
 {
-    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glLoadIdentity();
-    glTranslatef(0.0f, -30.0f, 0.0f);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return windowViewport();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    Viewport& input = windowViewport();
+    if (width != input.windowWidth || height != input.windowHeight) input = letterbox(width, height);
+    // GL counts in drawable pixels, which may differ from window units.
+    int drawWidth = 0;
+    int drawHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawWidth, &drawHeight);
+    return letterbox(drawWidth, drawHeight);
 }
 }  // namespace
 
+void beginFrame()
+{
+    const Viewport v = followWindow();
+    // GL's window origin is the bottom-left corner.
+    const int glY = v.windowHeight - v.y - v.height;
+    const bool bars = v.width != v.windowWidth || v.height != v.windowHeight;
+    if (bars) {
+        // Scissor stays on for the frame: smoothed points at the picture's
+        // edge must not spill onto the bars.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, v.windowWidth, v.windowHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, glY, v.width, v.height);
+    }
+    glViewport(v.x, glY, v.width, v.height);
+    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!bars) glDisable(GL_SCISSOR_TEST);
+    glLoadIdentity();
+    glTranslatef(0.0f, -30.0f, 0.0f);
+}
+
 const FrameDrawing glFrameDrawing = {
-    beginFrame, nullptr, drawParticles, nullptr, nullptr, nullptr, nullptr, nullptr,
+    beginFrame, drawLaneMarkers, drawParticles, beginBoard, drawBlock, drawHud, drawMenuButton, drawOverlay,
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,5 +12,31 @@ void drawTextRight(float scale, float x, const char* text, float y);  // always 
 
 // Digits grouped in threes with commas: -1234567 -> "-1,234,567".
 std::string formatThousands(int32_t value);
-// timeLeft in seconds with two decimals: 29983 -> "29.98".
+// timeLeft in seconds with two decimals: 29983 -> "29.98"; below 100 ms
+// ".00" to ".09", and ".00" for a negative clock.
 std::string formatTimeLeft();
+
+// --- glyph layout, without GL ---
+
+constexpr int kTextMaxChars = 1000;                 // longer texts are cut here
+constexpr int kTextMaxVertices = 4 * kTextMaxChars;
+
+// One text laid out as a triangle strip: four vertices per drawn glyph,
+// two floats per position and per texture coordinate. Lives on the caller's
+// stack for one draw call.
+struct TextLayout {
+    float vertices[kTextMaxVertices * 2];
+    float texCoords[kTextMaxVertices * 2];
+    int vertexCount;   // 4 per drawn glyph
+    float advance;     // sum of the drawn glyphs' widths
+    float halfAdvance; // sum of half widths, accumulated glyph by glyph
+};
+
+// Lays out `text` (NUL-terminated, at most kTextMaxChars bytes read) with
+// the pen starting at (x, y). Characters outside the font's range, and
+// fonts without glyphs, lay out nothing and do not move the pen.
+void layoutText(const Font& font, float scale, float x, float y, const char* text, TextLayout* out);
+
+// The unscaled width of a text: the sum of float(textureWidth) * glyph width
+// over its drawable characters.
+float textWidth(const Font& font, const char* text);

@@ -1,0 +1,201 @@
+// The screens drawn over the play screen: menu, name entry, score tables,
+// game over and help.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/board.h"
+#include "game/state.h"
+#include "render/palette.h"
+#include "render/quad_gl.h"
+#include "render/screen_layers.h"
+#include "render/text.h"
+
+namespace {
+void drawFullScreen() { drawQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom); }
+
+void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
+{
+    if (bindPicture(picture)) drawFullScreen();
+}
+
+// Darkened play screen, a slowly colour-shifting background and the logo.
+void drawBackdrop()
+{
+    GameState& gs = gameState;
+    if (gs.tintTo == -1) {
+        gs.tintTo = gs.nextColor;
+        gs.tintFrom = gs.afterNextColor;
+        gs.tintMix = 0.0f;
+    }
+    glColor4f(0.0f, 0.0f, 0.0f, 0.8f);
+    drawPlainQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+
+    const PaletteColor from = paletteColor(gs.tintFrom);
+    const PaletteColor to = paletteColor(gs.tintTo);
+    const float mix = gs.tintMix;
+    glColor4f(from.red * (1.0f - mix) + to.red * mix, from.green * (1.0f - mix) + to.green * mix,
+              from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
+
+    // This frame's step shows from the next frame on.
+    gs.tintMix = static_cast<float>(static_cast<double>(gs.tintMix) + 0.012);
+    if (gs.tintMix > 1.0f) {
+        gs.tintFrom = gs.tintTo;
+        gs.tintMix = 0.0f;
+        do {
+            gs.tintTo = std::rand() % 6 + 1;
+        } while (gs.tintTo == gs.tintFrom);
+    }
+
+    drawFullScreenPicture(gs.backgroundTexture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (bindPicture(gs.logoTexture)) drawQuad(-140.0f, -210.0f, 140.0f, -75.0f);
+}
+
+void drawMenu()
+{
+    const GameState& gs = gameState;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    drawFullScreenPicture(gs.buttonsTexture);
+    drawFullScreenPicture(gs.buttonTextTexture);
+    drawFullScreenPicture(gs.menuTextTexture);
+    loadTextFrame();
+    bindFont(gs.smallFont);
+    drawText(gs.smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
+}
+
+const char* gameTypeLine(int32_t mode)
+{
+    switch (mode) {
+    case Normal: return "GAME TYPE: NORMAL";
+    case Hard: return "GAME TYPE: HARD";
+    case Timed: return "GAME TYPE: TIME";
+    default: return nullptr;
+    }
+}
+
+void drawNameEntry()
+{
+    const GameState& gs = gameState;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_TEXTURE_2D);
+    static const float box[8] = {-22.0f, -28.0f, 128.0f, -28.0f, 128.0f, 2.0f, -22.0f, 2.0f};
+    static const float boxTex[8] = {};
+    glVertexPointer(2, GL_FLOAT, 0, box);
+    glTexCoordPointer(2, GL_FLOAT, 0, boxTex);
+    glDrawArrays(GL_LINE_LOOP, 0, 4);
+    glEnable(GL_TEXTURE_2D);
+
+    bindFont(gs.font);
+    loadTextFrame();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    // A terminated copy: the buffer is only ever read up to its end.
+    char name[kNameCapacity];
+    std::memcpy(name, gs.nameBuffer, sizeof name);
+    name[kNameCapacity - 1] = '\0';
+    drawText(gs.font, 0.75f, -22.0f, name, 28.0f);
+    if (gs.blocksOnBoard == 0) {
+        drawTextCentered(gs.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
+    } else {
+        drawText(gs.font, 2.0f, -120.0f, "GAME", -90.0f);
+        drawText(gs.font, 2.0f, -80.0f, "OVER", -160.0f);
+    }
+    bindFont(gs.smallFont);
+    drawText(gs.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    const int32_t* best = bestScoreFor(gs.mode);
+    if (best && gs.score == *best) drawTextCentered(gs.smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
+    char line[64];
+    std::snprintf(line, sizeof line, "QUARV CLEARED:   %i", static_cast<int>(gs.cleared));
+    drawTextCentered(gs.smallFont, 0.75f, 52.0f, line, -38.0f);
+    std::snprintf(line, sizeof line, "FINAL SCORE:   %i", static_cast<int>(gs.score));
+    drawTextCentered(gs.smallFont, 0.75f, 52.0f, line, -6.0f);
+    if (const char* type = gameTypeLine(gs.mode)) drawTextCentered(gs.smallFont, 0.75f, 52.0f, type, -70.0f);
+}
+
+void drawScores()
+{
+    const GameState& gs = gameState;
+    const bool known = gs.pageIndex >= 0 && gs.pageIndex < kScoreTables;
+    // Input keeps the index in range; a damaged save file shows table 0.
+    const HighScoreEntry* table = gs.highScores[known ? gs.pageIndex : 0];
+    int filled = 0;
+    while (filled < kTablePlaces && table[filled].score >= 0) ++filled;
+
+    if (filled > 0) {
+        glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+        drawPlainQuad(-85.0f, -35.0f, 65.0f, 25.0f * filled - 32.0f);
+        loadTextFrame();
+        glColor3f(1.0f, 1.0f, 1.0f);
+        bindFont(gs.smallFont);
+    } else {
+        loadTextFrame();
+        glColor3f(1.0f, 1.0f, 1.0f);
+        bindFont(gs.smallFont);
+        drawTextCentered(gs.smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
+    }
+    for (int i = 0; i < filled; ++i) {
+        const float y = 35.0f - 25.0f * i;
+        drawText(gs.smallFont, 0.95f, -80.0f, table[i].name.c_str(), y);
+        drawTextRight(0.95f, 60.0f, formatThousands(table[i].score).c_str(), y);
+    }
+    drawText(gs.smallFont, 2.0f, -144.0f, "<", -200.0f);
+    drawText(gs.smallFont, 2.0f, 112.0f, ">", -200.0f);
+    drawTextCentered(gs.smallFont, 1.25f, 0.0f, "MENU", -215.0f);
+    bindFont(gs.font);
+    static const char* const titles[kScoreTables] = {"NORMAL", "HARD", "TIMED"};
+    if (known) drawTextCentered(gs.font, 0.8f, -7.0f, titles[gs.pageIndex], 77.0f);
+}
+
+void drawGameOver()
+{
+    const GameState& gs = gameState;
+    glColor4f(0.0f, 0.0f, 0.0f, 0.7f);
+    if (gs.blocksOnBoard == 0) {
+        drawPlainQuad(-100.0f, -75.0f, 100.0f, 53.0f);
+    } else {
+        drawPlainQuad(-100.0f, -130.0f, 100.0f, 58.0f);
+    }
+    bindFont(gs.font);
+    loadTextFrame();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (gs.blocksOnBoard == 0) {
+        drawTextCentered(gs.font, 1.18f, 0.0f, "COMPLETE", 65.0f);
+    } else {
+        drawText(gs.font, 1.75f, -95.0f, "GAME", 125.0f);
+        drawText(gs.font, 1.75f, -65.0f, "OVER", 75.0f);
+    }
+    bindFont(gs.smallFont);
+    drawTextCentered(gs.smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
+}
+
+void drawHelp()
+{
+    const GameState& gs = gameState;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (gs.pageIndex >= 0 && gs.pageIndex < kHelpPages) drawFullScreenPicture(gs.helpTextures[gs.pageIndex]);
+    loadTextFrame();
+    bindFont(gs.smallFont);
+    drawText(gs.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    drawText(gs.smallFont, 1.25f, -155.0f, "X", -220.0f);
+}
+}  // namespace
+
+void drawOverlay()
+{
+    GameState& gs = gameState;
+    glLoadIdentity();
+    switch (gs.screen) {
+    case Menu: drawBackdrop(); drawMenu(); break;
+    case NameEntry: drawBackdrop(); drawNameEntry(); break;
+    case Scores: drawBackdrop(); drawScores(); break;
+    case Help: drawBackdrop(); drawHelp(); break;
+    case GameOver: drawGameOver(); break;
+    default:
+        // Play (or a screen value nothing knows): restart the backdrop fade.
+        gs.tintTo = -1;
+        gs.tintMix = 0.0f;
+        break;
+    }
+}

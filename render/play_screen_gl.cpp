@@ -1,0 +1,161 @@
+// The play screen: lane markers, blocks, the bottom panel with the next
+// blocks, the score texts and the menu button.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/board.h"
+#include "game/state.h"
+#include "render/palette.h"
+#include "render/quad_gl.h"
+#include "render/screen_layers.h"
+#include "render/text.h"
+
+namespace {
+// The block picture of a colour, or an empty handle for a colour with none.
+const std::unique_ptr<Texture>& blockPicture(BlockColor color)
+{
+    static const std::unique_ptr<Texture> none;
+    if (color < 1 || color > kBlockColors) return none;
+    return gameState.colorTextures[color - 1];
+}
+
+void drawBlockPicture(BlockColor color, float x1, float y1, float x2, float y2)
+{
+    if (bindPicture(blockPicture(color))) drawQuad(x1, y1, x2, y2);
+}
+
+// Progress of the shot's fades: 1 right after firing, 0 from frame 40 on.
+float shotFade()
+{
+    return 1.0f - static_cast<float>(std::min(gameState.busy, 40)) / 40.0f;
+}
+
+void drawPanel(float fade)
+{
+    const GameState& gs = gameState;
+    const PaletteColor next = paletteColor(gs.nextColor);
+    if (gs.busy == 0) {
+        glColor4f(next.red, next.green, next.blue, 0.5f);
+    } else {
+        const PaletteColor shot = paletteColor(gs.shotColor);
+        glColor4f(fade * shot.red + (1.0f - fade) * next.red,
+                  fade * shot.green + (1.0f - fade) * next.green,
+                  fade * shot.blue + (1.0f - fade) * next.blue, 0.5f);
+    }
+    if (!bindPicture(gs.gradientTexture)) return;
+    drawQuad(-160.0f, 170.0f, 70.0f, 260.0f);
+    drawQuad(97.0f, 145.0f, 165.0f, 260.0f);
+    const int count = std::clamp(gs.gaugeVertexCount, 0, kGaugeCapacity);
+    if (count > 0) {
+        glTranslatef(5.0f, 0.0f, 0.0f);
+        glVertexPointer(2, GL_FLOAT, 0, gs.gaugeVertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, gs.gaugeTexCoords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+        glTranslatef(-5.0f, 0.0f, 0.0f);
+    }
+}
+
+void drawPreviews(float fade)
+{
+    const GameState& gs = gameState;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (gs.busy == 0) {
+        drawBlockPicture(gs.nextColor, 102.0f, 160.0f, 150.0f, 208.0f);
+        drawBlockPicture(gs.afterNextColor, 114.0f, 220.0f, 138.0f, 244.0f);
+        return;
+    }
+    drawBlockPicture(gs.shotColor, 102.0f, 160.0f, 150.0f, 208.0f);
+    drawBlockPicture(gs.afterNextColor, 114.0f, 220.0f, 138.0f, 244.0f);
+    // The new next block grows from the after-next slot into the next slot.
+    const int x = static_cast<int>(fade * 12.0f + 102.0f);
+    const int y = static_cast<int>(fade * 60.0f + 160.0f);
+    const int side = static_cast<int>((1.0f - fade) * 24.0f + 24.0f);
+    drawBlockPicture(gs.nextColor, static_cast<float>(x), static_cast<float>(y),
+                     static_cast<float>(x + side), static_cast<float>(y + side));
+}
+
+// A number that ends at x = 85 whatever its length.
+void drawNumberEndingAt85(const std::string& number, float scale, float y)
+{
+    const Font& font = gameState.font;
+    const float width = textWidth(font, number.c_str());
+    const float x = 85.0f - static_cast<float>(static_cast<int>(width * scale));
+    drawText(font, scale, x, number.c_str(), y);
+}
+
+void drawScoreTexts()
+{
+    const GameState& gs = gameState;
+    const Font& font = gs.font;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    bindFont(font);
+    loadTextFrame();
+    drawText(font, 0.9f, -120.0f, "SCORE", -210.0f);
+    const bool timed = gs.mode == Timed;
+    if (timed) {
+        drawText(font, 0.64f, -125.0f, "TIME LEFT", -185.0f);
+    } else {
+        drawText(font, 0.64f, -145.0f, "HIGHSCORE", -185.0f);
+    }
+    drawNumberEndingAt85(formatThousands(gs.score), 0.9f, -210.0f);
+    if (timed) {
+        drawNumberEndingAt85(formatTimeLeft(), 0.64f, -185.0f);
+    } else {
+        // No game type chosen yet: no best score to show, so 0.
+        const int32_t* best = bestScoreFor(gs.mode);
+        drawNumberEndingAt85(formatThousands(best ? *best : 0), 0.64f, -185.0f);
+    }
+}
+}  // namespace
+
+void drawLaneMarkers()
+{
+    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+    if (!bindPicture(gameState.particleTexture)) return;
+    for (int k = 0; k < 8; ++k) {
+        const float e = static_cast<float>(-107 + 32 * k);
+        drawQuad(-149.0f, e - 10.0f, -139.0f, e);
+        drawQuad(e - 10.0f, -149.0f, e, -139.0f);
+        drawQuad(138.0f, e - 10.0f, 148.0f, e);
+        drawQuad(e - 10.0f, 138.0f, e, 148.0f);
+    }
+}
+
+void beginBoard() { glColor4f(1.0f, 1.0f, 1.0f, 1.0f); }
+
+void drawBlock(int column, int row)
+{
+    const GameState& gs = gameState;
+    const bool aiming = gs.hoverRow != -1 || gs.hoverCol != -1;
+    if (aiming && gs.holdFrames > 6 && gs.busy == 0 && gs.screen == Playing) {
+        // The aimed line keeps full brightness, the rest of the board dims.
+        if (column == gs.hoverCol || row == gs.hoverRow) {
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        } else {
+            glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+        }
+    }
+    const Cell& cell = gs.board[column][row];
+    const float x = static_cast<float>(cell.x);
+    const float y = static_cast<float>(cell.y);
+    drawBlockPicture(cell.color, x, y, x + 32.0f, y + 32.0f);
+}
+
+void drawHud()
+{
+    glLoadIdentity();
+    const float fade = shotFade();
+    drawPanel(fade);
+    drawPreviews(fade);
+    drawScoreTexts();
+}
+
+void drawMenuButton()
+{
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
+    drawPlainQuad(-153.0f, 236.0f, -149.0f, 251.0f);
+    drawPlainQuad(-145.0f, 236.0f, -141.0f, 251.0f);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Small drawing helpers shared by the screens. Only *_gl.cpp files include
+// this header.
+#include <memory>
+
+#include "assets/font.h"
+#include "assets/texture.h"
+
+// A quad from its top-left (x1, y1) to its bottom-right (x2, y2) corner as
+// one triangle strip, with the whole picture upright on it.
+void drawQuad(float x1, float y1, float x2, float y2);
+
+// Binds a picture. A picture that failed to load binds nothing and returns
+// false: the caller skips its quad rather than draw a stale texture.
+bool bindPicture(const std::unique_ptr<Texture>& picture);
+
+// An untextured quad: texture name 0 bound, GL_TEXTURE_2D left enabled.
+void drawPlainQuad(float x1, float y1, float x2, float y2);
+
+// Binds a font's texture; a font that never loaded has none to bind.
+void bindFont(const Font& font);
+
+// Model-view = identity, mirrored in y: the frame text is placed in.
+void loadTextFrame();
+
+// The whole screen in the drawing frame.
+constexpr float kScreenLeft = -160.0f;
+constexpr float kScreenTop = -220.0f;
+constexpr float kScreenRight = 160.0f;
+constexpr float kScreenBottom = 260.0f;

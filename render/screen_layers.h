@@ -1,0 +1,12 @@
+#pragma once
+// The drawing layers of one frame, in the order runFrame calls them
+// (glFrameDrawing in screens.h bundles them). Each needs a current GL
+// context set up by start-up.
+
+void beginFrame();                    // clear, letterbox, board-space transform
+void drawLaneMarkers();               // Playing and GameOver
+void beginBoard();
+void drawBlock(int column, int row);  // one occupied cell, after it slid
+void drawHud();                       // panel, previews, score texts
+void drawMenuButton();
+void drawOverlay();                   // the screen over the play screen

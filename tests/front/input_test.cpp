@@ -1,0 +1,428 @@
+// handleEvent with synthesized SDL events: no window is needed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "game/clock.h"
+#include "game/state.h"
+#include "render/viewport.h"
+
+namespace {
+
+struct Shot {
+    int32_t side, lane, pointer;
+    bool operator==(const Shot& o) const { return side == o.side && lane == o.lane && pointer == o.pointer; }
+};
+
+std::vector<Shot> shots;
+std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm
+
+void recordShot(int32_t side, int32_t lane, int32_t pointer) { shots.push_back({side, lane, pointer}); }
+void recordAppend(char c) { nameKeys += '+'; nameKeys += c; }
+void recordRemove() { nameKeys += '<'; }
+void recordConfirm()
+{
+    nameKeys += '!';
+    gameState.screen = Menu;
+}
+const InputActions recorders = {recordShot, recordAppend, recordRemove, recordConfirm};
+
+uint32_t fixedTicks() { return 4242; }
+
+// The smallest window pixel that lands on logical coordinate v.
+int pixelFor(int v)
+{
+    for (int p = 0; p < 2000; ++p) {
+        if (static_cast<int>(static_cast<float>(p) * 0.6666667f) == v) return p;
+    }
+    ADD_FAILURE() << "no pixel for " << v;
+    return 0;
+}
+
+SDL_Event mouse(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = pixelFor(x);
+        e.motion.y = pixelFor(y);
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.x = pixelFor(x);
+        e.button.y = pixelFor(y);
+        e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+}
+
+SDL_Event key(SDL_Keycode code)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    return e;
+}
+
+// Releases at a logical point and returns what was printed.
+std::string releaseAt(int x, int y)
+{
+    testing::internal::CaptureStdout();
+    handleEvent(mouse(SDL_MOUSEBUTTONUP, x, y));
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        windowViewport() = letterbox(480, 720);
+        setInputActions(&recorders);
+        setTickSource(fixedTicks);
+        shots.clear();
+        nameKeys.clear();
+    }
+    void TearDown() override
+    {
+        setInputActions(nullptr);
+        setTickSource(nullptr);
+        windowViewport() = letterbox(480, 720);
+    }
+};
+
+TEST_F(InputTest, PlayingReleasesFireIntoTheLaneUnderThePointer)
+{
+    const int none = -1;
+    const struct {
+        int x, y;
+        Shot shot;  // side none: nothing fired
+        ScreenState screen;
+    } cases[] = {
+        {10, 63, {Left, 1, 10}, Playing},
+        {0, 315, {Left, 8, 0}, Playing},
+        {31, 100, {Left, 2, 31}, Playing},
+        {10, 62, {none, 0, 0}, Playing},
+        {10, 316, {none, 0, 0}, Playing},
+        {32, 100, {none, 0, 0}, Playing},   // the edge column itself fires nothing
+        {288, 100, {none, 0, 0}, Playing},
+        {289, 100, {Right, 2, 289}, Playing},
+        {319, 315, {Right, 8, 319}, Playing},
+        {33, 61, {Top, 1, 61}, Playing},
+        {32, 10, {none, 0, 0}, Playing},
+        {33, 62, {none, 0, 0}, Playing},
+        {287, 0, {Top, 8, 0}, Playing},
+        {288, 0, {Top, 9, 0}, Playing},  // passed on; the shot refuses lane 9
+        {315, 0, {Top, 9, 0}, Playing},
+        {316, 0, {none, 0, 0}, Playing},
+        {33, 317, {Bottom, 1, 317}, Playing},
+        {287, 389, {Bottom, 8, 389}, Playing},
+        {288, 389, {none, 0, 0}, Playing},
+        {100, 316, {none, 0, 0}, Playing},
+        {100, 390, {none, 0, 0}, Playing},
+        {160, 200, {none, 0, 0}, Playing},
+        {25, 455, {none, 0, 0}, Menu},
+        {0, 479, {none, 0, 0}, Menu},
+        {26, 455, {none, 0, 0}, Playing},
+        {25, 454, {none, 0, 0}, Playing},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        gameState.screen = Playing;
+        gameState.hoverRow = 3;
+        gameState.hoverCol = 4;
+        const std::string trace = releaseAt(c.x, c.y);
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        if (c.shot.side == none) {
+            EXPECT_TRUE(shots.empty());
+        } else {
+            ASSERT_EQ(shots.size(), 1u);
+            EXPECT_EQ(shots[0].side, c.shot.side);
+            EXPECT_EQ(shots[0].lane, c.shot.lane);
+            EXPECT_EQ(shots[0].pointer, c.shot.pointer);
+        }
+        EXPECT_EQ(gameState.screen, c.screen);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%f,%f\n", static_cast<double>(c.x), static_cast<double>(c.y));
+        EXPECT_EQ(trace, expected);
+        EXPECT_EQ(gameState.hoverRow, -1);
+        EXPECT_EQ(gameState.hoverCol, -1);
+    }
+}
+
+TEST_F(InputTest, PressAndDragAimAtLanes)
+{
+    const struct {
+        int x, y, row, column;
+    } cases[] = {
+        {10, 62, 1, -1},    {10, 61, -1, -1},   {10, 317, 8, -1},  {10, 318, -1, -1},
+        {10, 349, -1, -1},  {10, 350, 10, -1},  {10, 20, -1, -1},  {10, 0, -1, -1},
+        {289, 100, 2, -1},  {31, 479, 14, -1},  {32, 61, -1, 1},   {287, 61, -1, 8},
+        {288, 61, -1, -1},  {100, 62, -1, -1},  {100, 316, -1, -1}, {100, 317, -1, 3},
+        {100, 389, -1, 3},  {100, 390, -1, -1}, {160, 200, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        gameState.holdFrames = 9;
+        handleEvent(mouse(SDL_MOUSEBUTTONDOWN, c.x, c.y));
+        EXPECT_EQ(gameState.hoverRow, c.row);
+        EXPECT_EQ(gameState.hoverCol, c.column);
+        EXPECT_EQ(gameState.holdFrames, 0);
+
+        handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 160, 200));
+        gameState.holdFrames = 9;
+        handleEvent(mouse(SDL_MOUSEMOTION, c.x, c.y));
+        EXPECT_EQ(gameState.hoverRow, c.row);
+        EXPECT_EQ(gameState.hoverCol, c.column);
+        EXPECT_EQ(gameState.holdFrames, 9);  // a drag keeps counting
+    }
+
+    // Moving without a button held aims at nothing new.
+    handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 100));
+    SDL_Event hover = mouse(SDL_MOUSEMOTION, 100, 350);
+    hover.motion.state = 0;
+    handleEvent(hover);
+    EXPECT_EQ(gameState.hoverRow, 2);
+    EXPECT_EQ(gameState.hoverCol, -1);
+    EXPECT_TRUE(shots.empty());
+}
+
+TEST_F(InputTest, DragShootsAtTheReleasePointNotThePress)
+{
+    gameState.screen = Playing;
+    handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 100));
+    handleEvent(mouse(SDL_MOUSEMOTION, 100, 10));
+    EXPECT_EQ(gameState.hoverCol, 3);
+    releaseAt(100, 10);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0], (Shot{Top, 3, 10}));
+}
+
+TEST_F(InputTest, EveryMouseEventIsDroppedWhileAShotRuns)
+{
+    for (ScreenState screen : {Playing, Menu, Help}) {
+        SetUp();
+        gameState.screen = screen;
+        gameState.mode = Normal;
+        gameState.busy = 7;
+        gameState.hoverRow = 4;
+        gameState.hoverCol = -1;
+        gameState.holdFrames = 12;
+        handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 10));
+        handleEvent(mouse(SDL_MOUSEMOTION, 100, 10));
+        EXPECT_EQ(releaseAt(10, 100), "");
+        EXPECT_EQ(releaseAt(10, 470), "");
+        EXPECT_TRUE(shots.empty());
+        EXPECT_EQ(gameState.screen, screen);
+        EXPECT_EQ(gameState.hoverRow, 4);
+        EXPECT_EQ(gameState.hoverCol, -1);
+        EXPECT_EQ(gameState.holdFrames, 12);
+    }
+}
+
+TEST_F(InputTest, MenuRowsStartResumeOrOpenScreens)
+{
+    const struct {
+        GameMode modeBefore;
+        int x, y;
+        ScreenState screen;
+        GameMode mode;
+        bool dealt;
+    } cases[] = {
+        {NoGame, 0, 161, Playing, Normal, true},
+        {NoGame, 319, 224, Playing, Normal, true},  // no game yet: the rows span the width
+        {NoGame, 100, 225, Playing, Hard, true},
+        {NoGame, 100, 279, Playing, Hard, true},
+        {NoGame, 100, 280, Playing, Timed, true},
+        {NoGame, 100, 329, Playing, Timed, true},
+        {NoGame, 100, 160, Menu, NoGame, false},
+        {NoGame, 100, 330, Menu, NoGame, false},
+        {NoGame, 100, 360, Menu, NoGame, false},
+        {NoGame, 100, 361, Scores, NoGame, false},
+        {NoGame, 100, 404, Scores, NoGame, false},
+        {NoGame, 100, 405, Menu, NoGame, false},
+        {NoGame, 100, 415, Menu, NoGame, false},
+        {NoGame, 100, 416, Help, NoGame, false},
+        {NoGame, 100, 464, Help, NoGame, false},
+        {NoGame, 100, 465, Menu, NoGame, false},
+        {Hard, 161, 0, Playing, Hard, false},     // the right half resumes
+        {Hard, 319, 416, Playing, Hard, false},
+        {Hard, 160, 200, Playing, Normal, true},  // x = 160 is still the left half
+        {Timed, 160, 416, Help, Timed, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        gameState.screen = Menu;
+        gameState.mode = c.modeBefore;
+        gameState.score = 77;
+        gameState.pageIndex = 5;
+        gameState.lastTick = 1;
+        const std::string trace = releaseAt(c.x, c.y);
+        EXPECT_FALSE(trace.empty());
+        EXPECT_EQ(gameState.screen, c.screen);
+        EXPECT_EQ(gameState.mode, c.mode);
+        EXPECT_EQ(gameState.score, c.dealt ? 0 : 77);
+        EXPECT_EQ(gameState.lastTick, c.dealt ? 4242u : 1u);
+        if (c.dealt) {
+            EXPECT_EQ(gameState.blocksOnBoard, 64);
+            EXPECT_EQ(gameState.timeLeft, c.mode == Timed ? 30000 : 0);
+        }
+        if (c.screen == Help) {
+            EXPECT_EQ(gameState.pageIndex, 0);
+        }
+    }
+}
+
+TEST_F(InputTest, ScoresStartAtATableAndPageRoundTheThree)
+{
+    for (int before : {0, 1, 2, 3, 8, -1}) {
+        SetUp();
+        gameState.screen = Menu;
+        gameState.pageIndex = before;
+        releaseAt(100, 380);
+        EXPECT_EQ(gameState.screen, Scores);
+        EXPECT_EQ(gameState.pageIndex, before >= 0 && before <= 2 ? before : 0) << before;
+    }
+
+    const struct {
+        int page, x, y, pageAfter;
+        ScreenState screen;
+    } cases[] = {
+        {0, 17, 446, 2, Scores},  {2, 47, 476, 1, Scores},  {1, 30, 460, 0, Scores},
+        {2, 273, 446, 0, Scores}, {0, 303, 476, 1, Scores}, {1, 290, 460, 2, Scores},
+        {1, 129, 446, 1, Menu},   {1, 191, 476, 1, Menu},
+        {1, 16, 460, 1, Scores},  {1, 48, 460, 1, Scores},  {1, 272, 460, 1, Scores},
+        {1, 304, 460, 1, Scores}, {1, 128, 460, 1, Scores}, {1, 192, 460, 1, Scores},
+        {1, 30, 445, 1, Scores},  {1, 30, 477, 1, Scores},  {1, 160, 200, 1, Scores},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        gameState.screen = Scores;
+        gameState.pageIndex = c.page;
+        EXPECT_FALSE(releaseAt(c.x, c.y).empty());
+        EXPECT_EQ(gameState.pageIndex, c.pageAfter);
+        EXPECT_EQ(gameState.screen, c.screen);
+    }
+}
+
+TEST_F(InputTest, HelpPagesTurnUntilTheMenu)
+{
+    gameState.screen = Menu;
+    releaseAt(100, 430);
+    ASSERT_EQ(gameState.screen, Help);
+    for (int page = 1; page <= 7; ++page) {
+        releaseAt(200, 200);
+        EXPECT_EQ(gameState.pageIndex, page);
+        EXPECT_EQ(gameState.screen, Help);
+    }
+    releaseAt(25, 454);  // just above the close button: turns the page
+    EXPECT_EQ(gameState.pageIndex, 8);
+    EXPECT_EQ(gameState.screen, Menu);
+
+    gameState.screen = Help;
+    gameState.pageIndex = 3;
+    releaseAt(25, 455);  // the close button keeps the page
+    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(gameState.pageIndex, 3);
+}
+
+TEST_F(InputTest, GameOverAndNameEntryReleases)
+{
+    gameState.screen = GameOver;
+    EXPECT_FALSE(releaseAt(5, 5).empty());
+    EXPECT_EQ(gameState.screen, NameEntry);
+
+    EXPECT_FALSE(releaseAt(100, 320).empty());
+    EXPECT_EQ(nameKeys, "");
+    EXPECT_EQ(gameState.screen, NameEntry);
+    releaseAt(100, 321);
+    EXPECT_EQ(nameKeys, "!");
+    EXPECT_EQ(gameState.screen, Menu);
+}
+
+TEST_F(InputTest, NameEntryKeysEditTheName)
+{
+    gameState.screen = NameEntry;
+    const SDL_Keycode codes[] = {8, 31, 32, 'a', 'Z', 127, 128, SDLK_KP_ENTER, SDLK_LSHIFT, SDLK_F1, 13};
+    for (SDL_Keycode code : codes) {
+        handleEvent(key(code));
+    }
+    EXPECT_EQ(nameKeys, std::string("<+ +a+Z+\x7f!"));
+
+    // Keys on any other screen are ignored.
+    for (ScreenState screen : {Playing, Menu, Scores, GameOver, Help}) {
+        nameKeys.clear();
+        gameState.screen = screen;
+        for (SDL_Keycode code : {SDL_Keycode{8}, SDL_Keycode{13}, SDL_Keycode{'a'}}) handleEvent(key(code));
+        EXPECT_EQ(nameKeys, "") << screen;
+        EXPECT_EQ(gameState.screen, screen);
+    }
+}
+
+TEST_F(InputTest, TypingStaysWithinTheNameBuffer)
+{
+    setInputActions(nullptr);  // the game's own name editing
+    gameState.screen = NameEntry;
+    for (int i = 0; i < 5; ++i) handleEvent(key(8));
+    EXPECT_GE(gameState.nameLength, 0);
+    for (int i = 0; i < 150; ++i) handleEvent(key('q'));
+    EXPECT_LE(gameState.nameLength, kNameCapacity - 1);
+    EXPECT_GE(gameState.nameLength, 0);
+    EXPECT_EQ(gameState.nameBuffer[gameState.nameLength], '\0');
+    EXPECT_EQ(gameState.nameBuffer[kNameCapacity - 1], '\0');
+}
+
+TEST_F(InputTest, ResizedWindowMapsThroughTheLetterboxAndBarsTakeNothing)
+{
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 800;
+    resize.window.data2 = 600;
+    handleEvent(resize);
+
+    gameState.screen = Menu;
+    gameState.mode = Normal;
+    SDL_Event up{};
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.x = 100;  // left bar
+    up.button.y = 300;
+    testing::internal::CaptureStdout();
+    handleEvent(up);
+    up.button.x = 700;  // right bar
+    handleEvent(up);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(gameState.screen, Menu);
+
+    // The picture is 400 x 600 at x 200: pixel (500, 300) is logical (240, 240).
+    up.button.x = 500;
+    testing::internal::CaptureStdout();
+    handleEvent(up);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "240.000000,240.000000\n");
+    EXPECT_EQ(gameState.screen, Playing);
+
+    // A press on a bar aims at nothing.
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.x = 50;
+    down.button.y = 100;
+    gameState.hoverRow = 5;
+    handleEvent(down);
+    EXPECT_EQ(gameState.hoverRow, 5);
+
+    resize.window.event = SDL_WINDOWEVENT_RESIZED;
+    resize.window.data1 = 480;
+    resize.window.data2 = 720;
+    handleEvent(resize);
+    EXPECT_EQ(windowViewport().width, 480);
+    EXPECT_EQ(windowViewport().x, 0);
+}
+
+}  // namespace
