@@ -29,6 +29,9 @@ int main(int argc, char* argv[])
 {
     (void)argc;
     (void)argv;
+    // Diagnostics are whole lines; keep them in order and intact even when
+    // stdout is a pipe and the game is killed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setTickSource(sdlTicks);
     gameState.lastTick = currentTicks();
 
