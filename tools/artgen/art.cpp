@@ -247,7 +247,7 @@ void symbolPath(cairo_t* cr, int color, double cx, double cy, double size) {
         case 5: {  // five-pointed star
             for (int i = 0; i < 10; ++i) {
                 double a = -M_PI / 2 + i * M_PI / 5;
-                double r = (i % 2 == 0) ? h * 1.12 : h * 0.47;
+                double r = (i % 2 == 0) ? h * 1.22 : h * 0.52;
                 double x = cx + r * std::cos(a), y = cy + 0.06 * h + r * std::sin(a);
                 if (i == 0) cairo_move_to(cr, x, y);
                 else cairo_line_to(cr, x, y);
@@ -281,7 +281,7 @@ void drawBlock(cairo_t* cr, double x, double y, double s, int color) {
     // Body: a rounded square lit from the top left.
     roundedRect(cr, x, y, s, s, 6 * k);
     cairo_pattern_t* body = cairo_pattern_create_linear(x, y, x + s * 0.35, y + s);
-    Rgb top = lighter(base, 0.16), bottom = darker(base, 0.2);
+    Rgb top = lighter(base, 0.1), bottom = darker(base, 0.06);
     cairo_pattern_add_color_stop_rgb(body, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(body, 1, bottom.r, bottom.g, bottom.b);
     cairo_set_source(cr, body);
@@ -289,8 +289,8 @@ void drawBlock(cairo_t* cr, double x, double y, double s, int color) {
     cairo_pattern_destroy(body);
 
     // Bevel: light along the top and left, shade along the bottom and right.
-    const double b = 5 * k;
-    Rgb hi = lighter(base, 0.45), lo = darker(base, 0.38);
+    const double b = 4.5 * k;
+    Rgb hi = lighter(base, 0.35), lo = darker(base, 0.24);
     cairo_move_to(cr, x + 2 * k, y + 2 * k);
     cairo_line_to(cr, x + s - 2 * k, y + 2 * k);
     cairo_line_to(cr, x + s - b, y + b);
@@ -298,7 +298,7 @@ void drawBlock(cairo_t* cr, double x, double y, double s, int color) {
     cairo_line_to(cr, x + b, y + s - b);
     cairo_line_to(cr, x + 2 * k, y + s - 2 * k);
     cairo_close_path(cr);
-    setRgb(cr, hi, 0.85);
+    setRgb(cr, hi, 0.8);
     cairo_fill(cr);
     cairo_move_to(cr, x + s - 2 * k, y + s - 2 * k);
     cairo_line_to(cr, x + 2 * k, y + s - 2 * k);
@@ -307,7 +307,7 @@ void drawBlock(cairo_t* cr, double x, double y, double s, int color) {
     cairo_line_to(cr, x + s - b, y + b);
     cairo_line_to(cr, x + s - 2 * k, y + 2 * k);
     cairo_close_path(cr);
-    setRgb(cr, lo, 0.85);
+    setRgb(cr, lo, 0.8);
     cairo_fill(cr);
 
     // A soft gloss over the upper half of the face.
@@ -326,9 +326,9 @@ void drawBlock(cairo_t* cr, double x, double y, double s, int color) {
     cairo_stroke(cr);
 
     // The symbol: white with a dark drop shadow, legible on every colour.
-    const double cx = x + s / 2, cy = y + s / 2, sym = 26 * k;
-    symbolPath(cr, color, cx + 1.6 * k, cy + 2.0 * k, sym);
-    setRgb(cr, darker(base, 0.6), 0.75);
+    const double cx = x + s / 2, cy = y + s / 2, sym = 23 * k;
+    symbolPath(cr, color, cx + 1.5 * k, cy + 1.8 * k, sym);
+    setRgb(cr, darker(base, 0.6), 0.6);
     cairo_fill(cr);
     symbolPath(cr, color, cx, cy, sym);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.95);

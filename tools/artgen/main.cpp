@@ -2,10 +2,9 @@
 //
 // Draws every picture and both fonts of the game into OUTDIR. With
 // --preview it also writes PNG copies and a font sample screen into DIR.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,8 +22,9 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     const std::string preview = argc == 4 ? argv[3] : "";
-    ::mkdir(out.c_str(), 0755);
-    if (!preview.empty()) ::mkdir(preview.c_str(), 0755);
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (!preview.empty()) std::filesystem::create_directories(preview, ec);
 
     struct Job {
         std::string name;
