@@ -351,6 +351,24 @@ void hud(Preview& p, const GlfFont& font) {
 
 }  // namespace
 
+bool writeHelpPreview(const std::string& path, const GlfFont& small, const unsigned char* argb,
+                      int width, int height, int stride) {
+    // The page stretched over the window, then the two texts the game adds.
+    Preview p;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const int sx = x * width / p.w, sy = y * height / p.h;
+            const uint32_t v = reinterpret_cast<const uint32_t*>(argb + size_t(sy) * stride)[sx];
+            float* c = &p.rgb[(size_t(y) * p.w + x) * 3];
+            c[0] = ((v >> 16) & 0xFF) / 255.f;
+            c[1] = ((v >> 8) & 0xFF) / 255.f;
+            c[2] = (v & 0xFF) / 255.f;
+        }
+    p.text(small, 0.65, 40, -240, "TAP TO CONTINUE", 0);
+    p.text(small, 1.25, -155, -220, "X", 0);
+    return savePreview(p, path);
+}
+
 bool writeFontPreview(const std::string& dir, const GlfFont& font, const GlfFont& small) {
     bool ok = true;
     {   // The name entry screen, every text where the game puts it.

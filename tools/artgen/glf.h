@@ -44,4 +44,8 @@ bool checkFits(const GlfFont& font, const GlfFont& small, bool verbose);
 // glyphs out, sampling the atlas with linear filtering, into a PNG.
 bool writeFontPreview(const std::string& path, const GlfFont& font, const GlfFont& small);
 
+// A help page (opaque ARGB texels) as the game shows it, with its texts.
+bool writeHelpPreview(const std::string& path, const GlfFont& small, const unsigned char* argb,
+                      int width, int height, int stride);
+
 }  // namespace art

@@ -69,6 +69,14 @@ int main(int argc, char** argv) {
                     small.textureWidth, small.textureHeight, small.emUnits, small.lineUnits,
                     textUnits(small, "M"), textUnits(small, "0"), small.supersample);
         writeFontPreview(preview, font, small);
+        for (int page = 1; page <= 8; ++page) {
+            Canvas c = helpPicture(page);
+            cairo_surface_flush(c.surface);
+            writeHelpPreview(preview + "/help" + std::to_string(page) + "_shown.png", small,
+                             cairo_image_surface_get_data(c.surface), c.width, c.height,
+                             cairo_image_surface_get_stride(c.surface));
+            freeCanvas(c);
+        }
     }
     if (!writeGlf(out + "/font.glf", font) || !writeGlf(out + "/smallfont.glf", small)) {
         std::fprintf(stderr, "artgen: cannot write the fonts\n");

@@ -91,7 +91,7 @@ Canvas logoPicture() {
     const double left = (280 - (5 * size + 4 * gap)) / 2;
     // A soft shadow the whole row sits on.
     cairo_save(cr);
-    cairo_translate(cr, 140, 98);
+    cairo_translate(cr, 140, 94);
     cairo_scale(cr, 1, 0.12);
     cairo_pattern_t* sh = cairo_pattern_create_radial(0, 0, 0, 0, 0, 135);
     cairo_pattern_add_color_stop_rgba(sh, 0, 0, 0, 0, 0.45);
@@ -159,10 +159,10 @@ Canvas logoPicture() {
     const double mleft = 140 - (6 * ms + 5 * mgap) / 2;
     for (int k = 0; k < 6; ++k) {
         const double mx = mleft + k * (ms + mgap);
-        roundedRect(cr, mx + 1, 110 + 1.5, ms, ms, 2);
+        roundedRect(cr, mx + 1, 104 + 1.5, ms, ms, 2);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
         cairo_fill(cr);
-        drawBlock(cr, mx, 110, ms, k + 1);
+        drawBlock(cr, mx, 104, ms, k + 1);
     }
     return c;
 }

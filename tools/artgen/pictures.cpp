@@ -31,9 +31,11 @@ Canvas gradientPicture() {
     // the top (t = 1 once loaded).
     Canvas c = makeCanvas(16, 128);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 128);
+    // A bright rim along the top edge, then an even fall-off.
     cairo_pattern_add_color_stop_rgb(p, 0.0, 1.0, 1.0, 1.0);
-    cairo_pattern_add_color_stop_rgb(p, 0.06, 0.97, 0.97, 0.97);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, 0.62, 0.62, 0.62);
+    cairo_pattern_add_color_stop_rgb(p, 0.025, 1.0, 1.0, 1.0);
+    cairo_pattern_add_color_stop_rgb(p, 0.045, 0.88, 0.88, 0.88);
+    cairo_pattern_add_color_stop_rgb(p, 1.0, 0.6, 0.6, 0.6);
     cairo_set_source(c.cr, p);
     cairo_paint(c.cr);
     cairo_pattern_destroy(p);
