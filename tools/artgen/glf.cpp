@@ -44,9 +44,9 @@ struct Cell {
 
 }  // namespace
 
-GlfFont buildFont(const FontSpec& spec) {
-    FT_Face face = openFace(spec.path);
-    const int F = spec.supersample;
+GlfFont buildFont(const FontStyle& style) {
+    FT_Face face = openFace(style.path);
+    const int F = style.supersample;
 
     // Ink extent of the printable characters, in em.
     double inkTop = 0, inkBottom = 0;
@@ -59,17 +59,17 @@ GlfFont buildFont(const FontSpec& spec) {
     }
     // Fit the ink into the line box with a little air above and below.
     const double air = 0.04;
-    double em = spec.emUnits > 0 ? spec.emUnits
-                                 : spec.lineUnits / (inkTop - inkBottom + 2 * air);
+    double em = style.emUnits > 0 ? style.emUnits
+                                 : style.lineUnits / (inkTop - inkBottom + 2 * air);
     const double inkUnits = (inkTop - inkBottom) * em;
-    const double ascentUnits = inkTop * em + (spec.lineUnits - inkUnits) / 2;
+    const double ascentUnits = inkTop * em + (style.lineUnits - inkUnits) / 2;
 
-    const int cellH = int(std::lround(spec.lineUnits * F));
+    const int cellH = int(std::lround(style.lineUnits * F));
     const double baseline = ascentUnits * F;
 
     FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * F * 64)), 72, 72);
     GlfFont font;
-    font.lineUnits = spec.lineUnits;
+    font.lineUnits = style.lineUnits;
     font.emUnits = em;
     font.supersample = F;
     const int count = font.lastChar - font.firstChar + 1;
@@ -80,10 +80,10 @@ GlfFont buildFont(const FontSpec& spec) {
             0)
             continue;
         FT_GlyphSlot g = face->glyph;
-        cell.w = int(std::lround(g->advance.x / 64.0 + spec.trackUnits * F));
+        cell.w = int(std::lround(g->advance.x / 64.0 + style.trackUnits * F));
         cell.bmpW = int(g->bitmap.width);
         cell.bmpH = int(g->bitmap.rows);
-        cell.left = g->bitmap_left + int(std::lround(spec.trackUnits * F / 2));
+        cell.left = g->bitmap_left + int(std::lround(style.trackUnits * F / 2));
         cell.top = g->bitmap_top;
         cell.bitmap.resize(size_t(cell.bmpW) * cell.bmpH);
         for (int y = 0; y < cell.bmpH; ++y)

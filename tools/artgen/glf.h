@@ -22,7 +22,7 @@ struct GlfFont {
     int supersample = 1;
 };
 
-struct FontSpec {
+struct FontStyle {
     const char* path;
     double lineUnits;     // the height of every glyph cell (the line box)
     double emUnits;       // type size; 0 picks the largest that fits the line box
@@ -30,7 +30,7 @@ struct FontSpec {
     int supersample;      // atlas texels per drawing unit
 };
 
-GlfFont buildFont(const FontSpec& spec);
+GlfFont buildFont(const FontStyle& style);
 bool writeGlf(const std::string& path, const GlfFont& font);
 
 // Unscaled width of a text as the game lays it out.
