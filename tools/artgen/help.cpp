@@ -1,0 +1,528 @@
+// The eight help pages: pictures first, few words.
+//
+// Every page is drawn on the logical 320 x 480 screen. The game draws "X"
+// in the bottom-left corner and "TAP TO CONTINUE" along the bottom, so the
+// pages keep x < 40, y > 440 and everything below y 455 free.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pictures.h"
+
+namespace art {
+
+namespace {
+
+constexpr double kTextLeft = 22;
+
+void pageFrame(cairo_t* cr, int page, const char* heading) {
+    cairo_pattern_t* bg = cairo_pattern_create_linear(0, 0, 0, kScreenH);
+    cairo_pattern_add_color_stop_rgb(bg, 0, 0.10, 0.12, 0.20);
+    cairo_pattern_add_color_stop_rgb(bg, 1, 0.03, 0.03, 0.07);
+    cairo_set_source(cr, bg);
+    cairo_paint(cr);
+    cairo_pattern_destroy(bg);
+    // Faint block grid.
+    for (double y = 0; y < kScreenH; y += 16)
+        for (double x = 0; x < kScreenW; x += 16) {
+            cairo_rectangle(cr, x + 1, y + 1, 14, 14);
+        }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.018);
+    cairo_fill(cr);
+
+    // Heading with a bar in a block colour and the page count.
+    const Rgb accent = blockColor((page - 1) % 6 + 1);
+    roundedRect(cr, kTextLeft, 16, 6, 28, 2);
+    setRgb(cr, accent);
+    cairo_fill(cr);
+    setFace(cr, Face::Bold, 22);
+    shadowText(cr, heading, kTextLeft + 14, 38.5, Align::Left);
+    setFace(cr, Face::Condensed, 11);
+    shadowText(cr, std::to_string(page) + " / 8", 300, 36, Align::Right, 0.7, 0.74, 0.85);
+    cairo_rectangle(cr, kTextLeft, 52, 300 - kTextLeft, 0.8);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
+    cairo_fill(cr);
+}
+
+// Captions from y0 down, one line each; a line starting with '-' is drawn
+// as a continuation without its bullet.
+void captions(cairo_t* cr, double y0, const std::vector<std::string>& lines, double size = 12.5) {
+    setFace(cr, Face::Condensed, size);
+    double y = y0;
+    int bullet = 0;
+    for (const std::string& line : lines) {
+        if (line.empty()) {
+            y += size * 0.6;
+            continue;
+        }
+        bool cont = line[0] == '-';
+        std::string s = cont ? line.substr(1) : line;
+        if (!cont) {
+            drawBlock(cr, kTextLeft, y - size * 0.72, size * 0.72, bullet % 6 + 1);
+            ++bullet;
+        }
+        shadowText(cr, s, kTextLeft + size * 1.15, y, Align::Left, 0.93, 0.95, 1.0);
+        y += size * 1.38;
+    }
+}
+
+void label(cairo_t* cr, const std::string& s, double x, double y, Align a, double size,
+           double r = 1, double g = 1, double b = 1) {
+    setFace(cr, Face::Bold, size);
+    shadowText(cr, s, x, y, a, r, g, b);
+}
+
+// A board drawn from rows of characters: '1'..'6' blocks, '.' an empty
+// playable cell, '#' an empty border cell, 'o' a border cell with a lane
+// marker, ' ' nothing. Lower-case 'a'..'f' are blocks drawn dimmed.
+void board(cairo_t* cr, double x, double y, double cell, const std::vector<std::string>& rows,
+           bool panel = true, const std::vector<std::pair<int, int>>& lit = {}) {
+    const int h = int(rows.size());
+    int w = 0;
+    for (auto& r : rows) w = std::max(w, int(r.size()));
+    if (panel) {
+        roundedRect(cr, x - 4, y - 4, w * cell + 8, h * cell + 8, 6);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    // Cleared blocks shine from behind.
+    for (auto [i, j] : lit) {
+        const double cx = x + (i + 0.5) * cell, cy = y + (j + 0.5) * cell;
+        cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, cell * 0.95);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.9, 0.95);
+        cairo_pattern_add_color_stop_rgba(p, 0.55, 1, 1, 0.85, 0.6);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 0.8, 0);
+        cairo_set_source(cr, p);
+        cairo_rectangle(cr, cx - cell, cy - cell, 2 * cell, 2 * cell);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < int(rows[j].size()); ++i) {
+            const char ch = rows[j][i];
+            const double cx = x + i * cell, cy = y + j * cell;
+            if (ch == ' ') continue;
+            if (ch == '#' || ch == 'o') {
+                if (ch == 'o') {
+                    cairo_pattern_t* p = cairo_pattern_create_radial(
+                        cx + cell / 2, cy + cell / 2, 0, cx + cell / 2, cy + cell / 2, cell * 0.18);
+                    cairo_pattern_add_color_stop_rgba(p, 0, 0.3, 0.45, 1, 1);
+                    cairo_pattern_add_color_stop_rgba(p, 1, 0.0, 0.0, 1, 0);
+                    cairo_set_source(cr, p);
+                    cairo_arc(cr, cx + cell / 2, cy + cell / 2, cell * 0.18, 0, 2 * M_PI);
+                    cairo_fill(cr);
+                    cairo_pattern_destroy(p);
+                }
+                continue;
+            }
+            if (ch == '.') {
+                cairo_rectangle(cr, cx + 0.5, cy + 0.5, cell - 1, cell - 1);
+                cairo_set_source_rgba(cr, 1, 1, 1, 0.045);
+                cairo_fill(cr);
+            }
+            if (ch >= '1' && ch <= '6') drawBlock(cr, cx, cy, cell, ch - '0');
+            if (ch >= 'a' && ch <= 'f') {
+                drawBlock(cr, cx, cy, cell, ch - 'a' + 1);
+                cairo_rectangle(cr, cx, cy, cell, cell);
+                cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+                cairo_fill(cr);
+            }
+        }
+}
+
+void whiteArrow(cairo_t* cr, double x0, double y0, double x1, double y1, double width = 4,
+                double head = 10) {
+    cairo_save(cr);
+    cairo_translate(cr, 1, 1.5);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+    arrow(cr, x0, y0, x1, y1, width, head);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+    arrow(cr, x0, y0, x1, y1, width, head);
+}
+
+void checkMark(cairo_t* cr, double x, double y, double s, bool good) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, s, 0, 2 * M_PI);
+    setRgb(cr, good ? blockColor(3) : blockColor(6));
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, s * 0.3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (good) {
+        cairo_move_to(cr, x - s * 0.45, y + s * 0.02);
+        cairo_line_to(cr, x - s * 0.1, y + s * 0.38);
+        cairo_line_to(cr, x + s * 0.48, y - s * 0.35);
+    } else {
+        cairo_move_to(cr, x - s * 0.38, y - s * 0.38);
+        cairo_line_to(cr, x + s * 0.38, y + s * 0.38);
+        cairo_move_to(cr, x + s * 0.38, y - s * 0.38);
+        cairo_line_to(cr, x - s * 0.38, y + s * 0.38);
+    }
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+void page1(cairo_t* cr) {
+    pageFrame(cr, 1, "THE BOARD");
+    const double cell = 22, x0 = 50, y0 = 70;
+    board(cr, x0, y0, cell,
+          {" oooooooo ",
+           "o13462514o",
+           "o25136443o",
+           "o41652136o",
+           "o36214351o",
+           "o52341625o",
+           "o14563212o",
+           "o63125436o",
+           "o25416351o",
+           " oooooooo "});
+    // One shot from each edge.
+    whiteArrow(cr, x0 + 4.5 * cell, y0 - 18, x0 + 4.5 * cell, y0 + cell * 0.8);
+    whiteArrow(cr, x0 + 2.5 * cell, y0 + 10 * cell + 14, x0 + 2.5 * cell, y0 + 9.2 * cell);
+    whiteArrow(cr, x0 - 24, y0 + 3.5 * cell, x0 + cell * 0.8, y0 + 3.5 * cell);
+    whiteArrow(cr, x0 + 10 * cell + 24, y0 + 6.5 * cell, x0 + 9.2 * cell, y0 + 6.5 * cell);
+
+    label(cr, "SIX COLOURS, SIX SYMBOLS", 160, 324, Align::Center, 10.5, 0.85, 0.88, 1.0);
+    for (int c = 1; c <= 6; ++c) drawBlock(cr, 160 - 3 * 30 + (c - 1) * 30 + 3, 332, 24, c);
+    captions(cr, 382,
+             {"8 x 8 blocks, an empty ring around them.",
+              "Shoot from any of the four edges",
+              "-into a row or a column.",
+              "The blue dots mark the lanes."});
+}
+
+void page2(cairo_t* cr) {
+    pageFrame(cr, 2, "SHOOT AND PUSH");
+    const double cell = 24, x0 = 40;
+    // A shot stops in front of the first block...
+    label(cr, "THE SHOT STOPS AT THE FIRST BLOCK...", kTextLeft, 76, Align::Left, 10, 0.85, 0.88, 1);
+    board(cr, x0, 86, cell, {"#...3441.#"});
+    drawBlock(cr, x0 + 3 * cell, 86, cell, 2);
+    whiteArrow(cr, x0 - 18, 86 + cell / 2, x0 + 2.9 * cell, 86 + cell / 2, 3.5, 9);
+
+    // ...and pushes the run on by one.
+    label(cr, "...AND PUSHES THE LANE ONE CELL ON", kTextLeft, 142, Align::Left, 10, 0.85, 0.88, 1);
+    board(cr, x0, 152, cell, {"#...23441#"});
+    whiteArrow(cr, x0 + 4.2 * cell, 152 + cell + 10, x0 + 8.8 * cell, 152 + cell + 10, 2.5, 7);
+
+    // A full lane loses its far block.
+    label(cr, "A FULL LANE PUSHES ITS FAR BLOCK OFF", kTextLeft, 216, Align::Left, 10, 0.85, 0.88,
+          1);
+    board(cr, x0, 226, cell, {"#53126434#"});
+    drawBlock(cr, x0, 226, cell, 1);
+    whiteArrow(cr, x0 - 22, 226 + cell / 2, x0 - 2, 226 + cell / 2, 3, 7);
+    board(cr, x0, 274, cell, {"#15312643#"});
+    // The pushed-off block tumbles away.
+    cairo_save(cr);
+    cairo_translate(cr, x0 + 9.75 * cell, 274 + 1.3 * cell);
+    cairo_rotate(cr, 0.45);
+    drawBlock(cr, -cell / 2, -cell / 2, cell, 4);
+    cairo_restore(cr);
+
+    captions(cr, 350,
+             {"Shots never pass a block: they push.",
+              "An empty lane cannot be shot into.",
+              "Your next block waits in the panel",
+              "-at the bottom right."});
+}
+
+void page3(cairo_t* cr) {
+    pageFrame(cr, 3, "WHAT CLEARS");
+    const double cell = 20;
+    struct Example {
+        double x, y;
+        std::vector<std::string> rows;
+        const char* name;
+        bool clears;
+        std::vector<std::pair<int, int>> glowCells;
+    };
+    const Example ex[] = {
+        {40, 74, {"4.5.", "2226", "1.4.", ".3.1"}, "LINE OF THREE", true, {{0, 1}, {1, 1}, {2, 1}}},
+        {190, 74, {".6..", ".55.", "25.4", "1..3"}, "L SHAPE", true, {{1, 1}, {2, 1}, {1, 2}}},
+        {40, 194, {"3...", "3334", ".3..", "1.52"}, "BIGGER SHAPES", true,
+         {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}},
+        {190, 194, {"6.2.", ".6.2", "1.6.", "44.5"}, "DIAGONAL: NO", false, {}},
+    };
+    for (const Example& e : ex) {
+        board(cr, e.x, e.y, cell, e.rows, true, e.glowCells);
+        checkMark(cr, e.x + 4 * cell + 2, e.y - 2, 8, e.clears);
+        label(cr, e.name, e.x + 2 * cell, e.y + 4 * cell + 20, Align::Center, 10.5);
+    }
+    captions(cr, 340,
+             {"A block with two neighbours of its",
+              "-own colour clears with them.",
+              "Lines of three, L shapes and any",
+              "-bigger shape built from them clear.",
+              "Neighbours touch by an edge, never",
+              "-by a corner."});
+}
+
+void page4(cairo_t* cr) {
+    pageFrame(cr, 4, "SCORING");
+    const double cell = 14;
+    struct Line {
+        std::vector<std::string> shape;
+        const char* what;
+        const char* points;
+        bool good;
+    };
+    const Line lines[] = {
+        {{"333"}, "THREE IN A LINE", "+300", true},
+        {{"1111"}, "FOUR IN A LINE", "+500", true},
+        {{"44", "44"}, "SQUARE OF FOUR", "+900", true},
+        {{"555.6", "....6", "....6"}, "TWO GROUPS", "+1,200", true},
+        {{"2.4.2"}, "SECOND MISS IN A ROW", "-100", false},
+    };
+    double y = 70;
+    for (const Line& l : lines) {
+        const double h = std::max(2.0, double(l.shape.size())) * cell + 18;
+        roundedRect(cr, kTextLeft, y, 300 - kTextLeft, h, 7);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.05);
+        cairo_fill(cr);
+        const double sy = y + (h - l.shape.size() * cell) / 2;
+        board(cr, kTextLeft + 12, sy, cell, l.shape, false);
+        setFace(cr, Face::Condensed, 10.5);
+        shadowText(cr, l.what, kTextLeft + 90, y + h / 2 + 3.5, Align::Left, 0.88, 0.9, 1.0);
+        const Rgb c = l.good ? lighter(blockColor(3), 0.2) : lighter(blockColor(6), 0.25);
+        label(cr, l.points, 292, y + h / 2 + 5, Align::Right, 14, c.r, c.g, c.b);
+        y += h + 8;
+    }
+    captions(cr, 376,
+             {"Bigger shapes score more.",
+              "Several groups in one shot multiply.",
+              "Misses in a row cost more each time;",
+              "-the first one is free."});
+}
+
+void modeCard(cairo_t* cr, double y, const char* name, int color, const std::string& l1,
+              const std::string& l2) {
+    const double h = 76;
+    roundedRect(cr, kTextLeft, y, 300 - kTextLeft, h, 9);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+    cairo_fill_preserve(cr);
+    setRgb(cr, blockColor(color), 0.8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    drawBlock(cr, kTextLeft + 12, y + 14, 34, color);
+    label(cr, name, kTextLeft + 58, y + 30, Align::Left, 18);
+    setFace(cr, Face::Condensed, 11.5);
+    shadowText(cr, l1, kTextLeft + 58, y + 50, Align::Left, 0.9, 0.92, 1.0);
+    shadowText(cr, l2, kTextLeft + 58, y + 65, Align::Left, 0.9, 0.92, 1.0);
+}
+
+void page5(cairo_t* cr) {
+    pageFrame(cr, 5, "GAME TYPES");
+    modeCard(cr, 70, "NORMAL", 4, "No limit: play as long as you like.",
+             "Misses in a row cost points.");
+    modeCard(cr, 158, "HARD", 6, "Every shot must clear something:",
+             "the first miss ends the game.");
+    modeCard(cr, 246, "TIMED", 2, "30 seconds on the clock.",
+             "Every score adds time. See page 6.");
+    captions(cr, 358,
+             {"Clear every block to finish with",
+              "-COMPLETE! in any game type.",
+              "Each type keeps its own best score",
+              "-and its own table."});
+}
+
+void page6(cairo_t* cr) {
+    pageFrame(cr, 6, "THE CLOCK");
+    // A big clock face.
+    const double cx = 100, cy = 150, r = 58;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + 2, cy + 3, r, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    setRgb(cr, blockColor(2));
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r * 0.84, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.97, 0.97, 0.97);
+    cairo_fill(cr);
+    // The part of the 30 seconds already gone, shaded.
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, r * 0.78, -M_PI / 2, -M_PI / 2 + 2 * M_PI * 0.35);
+    cairo_close_path(cr);
+    setRgb(cr, lighter(blockColor(2), 0.55));
+    cairo_fill(cr);
+    for (int i = 0; i < 12; ++i) {
+        double a = i * M_PI / 6;
+        double r0 = r * (i % 3 == 0 ? 0.62 : 0.7);
+        cairo_move_to(cr, cx + r0 * std::cos(a), cy + r0 * std::sin(a));
+        cairo_line_to(cr, cx + r * 0.8 * std::cos(a), cy + r * 0.8 * std::sin(a));
+    }
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, cx, cy);
+    const double a = -M_PI / 2 + 2 * M_PI * 0.35;
+    cairo_line_to(cr, cx + r * 0.66 * std::cos(a), cy + r * 0.66 * std::sin(a));
+    setRgb(cr, blockColor(6));
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, 4, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
+    cairo_fill(cr);
+
+    // The readout as the play screen shows it.
+    roundedRect(cr, 180, 92, 118, 64, 8);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_fill(cr);
+    label(cr, "TIME LEFT", 239, 112, Align::Center, 11, 0.85, 0.88, 1);
+    label(cr, "30.00", 239, 144, Align::Center, 26);
+
+    // Clearing adds time.
+    board(cr, 203, 176, 18, {"1114", ".6.5"}, true, {{0, 0}, {1, 0}, {2, 0}});
+    const Rgb g = lighter(blockColor(3), 0.3);
+    label(cr, "+300 POINTS", 239, 232, Align::Center, 11, g.r, g.g, g.b);
+    label(cr, "+0.945 s", 239, 247, Align::Center, 11, g.r, g.g, g.b);
+    whiteArrow(cr, 239, 256, 239, 276, 3, 7);
+    label(cr, "30.94", 239, 304, Align::Center, 22);
+
+    captions(cr, 340,
+             {"TIMED starts with 30 seconds.",
+              "Every 100 points add 0.315 s;",
+              "-misses take time away.",
+              "When the clock runs out, the game",
+              "-is over."});
+}
+
+void page7(cairo_t* cr) {
+    pageFrame(cr, 7, "SCORE TABLES");
+    // A table as the scores screen shows it.
+    roundedRect(cr, 40, 66, 240, 172, 9);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_fill(cr);
+    label(cr, "<", 58, 92, Align::Center, 18);
+    label(cr, ">", 262, 92, Align::Center, 18);
+    label(cr, "NORMAL", 160, 92, Align::Center, 16);
+    const char* names[] = {"ANNA", "Player", "MAX", "LEE", "SAM", "JO"};
+    const char* scores[] = {"48,200", "35,900", "21,400", "12,300", "9,800", "4,100"};
+    setFace(cr, Face::Condensed, 12);
+    for (int i = 0; i < 6; ++i) {
+        double y = 118 + i * 19;
+        if (i == 1) {
+            roundedRect(cr, 52, y - 13, 216, 18, 4);
+            setRgb(cr, blockColor(4), 0.55);
+            cairo_fill(cr);
+        }
+        shadowText(cr, std::to_string(i + 1) + ".", 66, y, Align::Right, 0.7, 0.74, 0.85);
+        shadowText(cr, names[i], 74, y, Align::Left);
+        shadowText(cr, scores[i], 254, y, Align::Right);
+    }
+    // The name entry.
+    label(cr, "GAME OVER", 160, 272, Align::Center, 16);
+    roundedRect(cr, 82, 284, 156, 30, 4);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    label(cr, "Player", 90, 305, Align::Left, 15);
+    cairo_rectangle(cr, 90 + 54, 292, 2, 16);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    // A Return key.
+    roundedRect(cr, 246, 286, 50, 26, 4);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_fill(cr);
+    setFace(cr, Face::Bold, 9);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.15);
+    text(cr, "RETURN", 271, 302.5, Align::Center);
+
+    captions(cr, 346,
+             {"Each game type keeps its ten best",
+              "-results. Tap < and > to turn tables.",
+              "After a game, type your name and",
+              "-press Return, or tap the lower screen."});
+}
+
+void page8(cairo_t* cr) {
+    pageFrame(cr, 8, "CONTROLS");
+    const double cell = 18, x0 = 70, y0 = 66;
+    // Holding on the left edge lights the aimed row; the rest dims.
+    board(cr, x0, y0, cell,
+          {" oooooooo ",
+           "oacdbefado",
+           "obfeadcbeo",
+           "o31452634o",
+           "odabecfdao",
+           "oefcadbfeo",
+           "ocdbfaebco",
+           "obaedfcado",
+           "ofcbeadbeo",
+           " oooooooo "});
+    drawBlock(cr, x0 - 14, y0 + 3 * cell, cell, 2);
+    // A pointer on the edge.
+    cairo_save(cr);
+    cairo_translate(cr, x0 - 18, y0 + 3.9 * cell);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 0, 17);
+    cairo_line_to(cr, 4.2, 13);
+    cairo_line_to(cr, 7.5, 20);
+    cairo_line_to(cr, 10, 19);
+    cairo_line_to(cr, 7, 12);
+    cairo_line_to(cr, 12.5, 12);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    label(cr, "HOLD TO AIM", x0 + 5 * cell, y0 + 10 * cell + 18, Align::Center, 11, 0.85, 0.88, 1);
+
+    // Pause button and Escape key.
+    roundedRect(cr, 40, 286, 30, 30, 5);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 48, 293, 4, 16);
+    cairo_rectangle(cr, 57, 293, 4, 16);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_fill(cr);
+    label(cr, "MENU", 80, 306, Align::Left, 11);
+    roundedRect(cr, 180, 286, 40, 30, 5);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_fill(cr);
+    setFace(cr, Face::Bold, 11);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.15);
+    text(cr, "ESC", 200, 305, Align::Center);
+    label(cr, "QUIT", 228, 306, Align::Left, 11);
+
+    captions(cr, 346,
+             {"Tap or click an edge and release",
+              "-there to shoot into that lane.",
+              "Hold to aim: the lane lights up.",
+              "The pause button, bottom left, opens",
+              "-the menu. Escape quits and keeps",
+              "-your game for next time."},
+             12);
+}
+
+}  // namespace
+
+Canvas helpPicture(int page) {
+    Canvas c = makeScreenCanvas(512, 1024);
+    switch (page) {
+        case 1: page1(c.cr); break;
+        case 2: page2(c.cr); break;
+        case 3: page3(c.cr); break;
+        case 4: page4(c.cr); break;
+        case 5: page5(c.cr); break;
+        case 6: page6(c.cr); break;
+        case 7: page7(c.cr); break;
+        case 8: page8(c.cr); break;
+    }
+    return c;
+}
+
+}  // namespace art

@@ -1,0 +1,17 @@
+#pragma once
+// Every picture of the game, each drawn onto a fresh canvas.
+#include "art.h"
+
+namespace art {
+
+Canvas blockPicture(int color);        // "1.tga" .. "6.tga"
+Canvas particlePicture();
+Canvas gradientPicture();
+Canvas backgroundPicture();
+Canvas logoPicture();
+Canvas buttonsPicture();
+Canvas buttonTextPicture();
+Canvas menuTextPicture();
+Canvas helpPicture(int page);          // page 1..8
+
+}  // namespace art
