@@ -45,8 +45,12 @@ void spawnBurst(float red, float green, float blue, float x, float y)
         const float angle = static_cast<float>((std::rand() % 360) * 0.017453292519943295);
         const double sx = (std::rand() % 40) * 0.1 + 1.0;
         const double sy = (std::rand() % 40) * 0.1 + 1.0;
-        const float sine = static_cast<float>(std::sin(static_cast<double>(angle)));
-        const float cosine = static_cast<float>(std::cos(static_cast<double>(angle)));
+        // The sine and cosine are rounded to single precision before the
+        // products. volatile keeps that rounding: GCC 12's SLP vectoriser
+        // otherwise drops the float round trip and the velocities differ in
+        // the last bit.
+        volatile float sine = static_cast<float>(std::sin(static_cast<double>(angle)));
+        volatile float cosine = static_cast<float>(std::cos(static_cast<double>(angle)));
         const float vx = static_cast<float>(sx * sine * 0.00390625);
         const float vy = static_cast<float>(sy * cosine * 0.00390625);
         addParticle(rgba, vx, vy, x + vx, y + vy);
