@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "game/board.h"
 #include "game/particles.h"
@@ -145,6 +148,87 @@ TEST_F(ParticlesTest, SwappedInParticleSkipsTheMoveButFadesAndIsTested)
     EXPECT_EQ(alpha(0), 49);
     EXPECT_EQ(px(1), -99.0f);
     EXPECT_EQ(alpha(1), 99);
+}
+
+// The rule written as plainly as possible, to hold the pool update to.
+struct Pool {
+    int32_t count;
+    std::vector<uint8_t> colors;
+    std::vector<float> velocities;
+    std::vector<float> positions;
+};
+
+Pool snapshot()
+{
+    const GameState& gs = gameState;
+    return Pool{gs.particleCount,
+                std::vector<uint8_t>(gs.particleColors, gs.particleColors + 4 * gs.particleCount),
+                std::vector<float>(gs.particleVelocities, gs.particleVelocities + 2 * gs.particleCount),
+                std::vector<float>(gs.particlePositions, gs.particlePositions + 2 * gs.particleCount)};
+}
+
+void plainUpdate(Pool& pool)
+{
+    for (int k = 0; k < pool.count; ++k) {
+        pool.positions[2 * k] += pool.velocities[2 * k];
+        pool.positions[2 * k + 1] += pool.velocities[2 * k + 1];
+        const float x = pool.positions[2 * k];
+        const float y = pool.positions[2 * k + 1];
+        if (pool.colors[4 * k + 3] == 0 || x < -170 || x > 170 || y < -200 || y > 200) {
+            const int last = pool.count - 1;
+            for (int b = 0; b < 4; ++b) pool.colors[4 * k + b] = pool.colors[4 * last + b];
+            for (int b = 0; b < 2; ++b) {
+                pool.velocities[2 * k + b] = pool.velocities[2 * last + b];
+                pool.positions[2 * k + b] = pool.positions[2 * last + b];
+            }
+            pool.count -= 1;
+        }
+        if (k >= pool.count) break;
+        const int column = static_cast<int>(pool.positions[2 * k] + 160) / 32;
+        const int row = static_cast<int>(pool.positions[2 * k + 1] + 160) / 32;
+        if (column >= 1 && column <= 8 && row >= 1 && row <= 8 && gameState.board[column][row].color > 0) {
+            pool.positions[2 * k] = -500;
+        }
+        uint8_t& alpha = pool.colors[4 * k + 3];
+        alpha = static_cast<uint8_t>(alpha - 0.01);
+    }
+    pool.colors.resize(4 * pool.count);
+    pool.velocities.resize(2 * pool.count);
+    pool.positions.resize(2 * pool.count);
+}
+
+TEST_F(ParticlesTest, PoolUpdateMatchesThePlainRuleExactly)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 gen(seed);
+        resetGameState();
+        clearBoard();
+        for (int column = 1; column <= 8; ++column) {
+            for (int row = 1; row <= 8; ++row) {
+                if (gen() % 3 == 0) gameState.board[column][row].color = 1 + gen() % 6;
+            }
+        }
+        const int live = static_cast<int>(gen() % 3000);
+        std::uniform_real_distribution<float> across(-175.0f, 175.0f);
+        std::uniform_real_distribution<float> down(-205.0f, 205.0f);
+        std::uniform_real_distribution<float> speed(-1.5f, 1.5f);
+        for (int k = 0; k < live; ++k) {
+            const uint8_t alphas[] = {0, 1, 2, 255, static_cast<uint8_t>(gen() % 256)};
+            const uint8_t rgba[4] = {static_cast<uint8_t>(k), 2, 3, alphas[gen() % 5]};
+            addParticle(rgba, speed(gen), speed(gen), across(gen), down(gen));
+        }
+        Pool expected = snapshot();
+        for (int frame = 0; frame < 30; ++frame) {
+            plainUpdate(expected);
+            updateParticles();
+            const Pool got = snapshot();
+            ASSERT_EQ(got.count, expected.count) << "frame " << frame;
+            ASSERT_EQ(got.colors, expected.colors) << "frame " << frame;
+            ASSERT_EQ(got.velocities, expected.velocities) << "frame " << frame;
+            ASSERT_EQ(got.positions, expected.positions) << "frame " << frame;
+        }
+    }
 }
 
 }  // namespace
