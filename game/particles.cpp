@@ -183,6 +183,7 @@ void updateParticles()
     uint8_t* color = gs.particleColors;
     int32_t count = gs.particleCount;
     if (count > kParticleCapacity) count = kParticleCapacity;
+    if (count < 0) count = 0;
 
 #if defined(__SSE2__)
     CellGrid grid;

@@ -67,12 +67,31 @@ TEST_F(FrameTest, EachPhaseStartsInTheFirstFrameWithoutMovement)
     EXPECT_EQ(gameState.blocksOnBoard, 64);
 }
 
-TEST_F(FrameTest, BlockStartingAtHomePushesInTheFirstFrame)
+TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
 {
-    shootBlock(Top, 5, 46);  // near edge 30: exactly the home y of row 0
-    ASSERT_EQ(gameState.board[5][0].y, homeY(0));
-    runFrame(nullptr);
-    EXPECT_EQ(gameState.shotActive, 2);
+    struct {
+        int side;
+        int lane;
+        int pointer;
+        int pushFrame;
+    } cases[] = {
+        {Top, 5, 46, 1},      // starts exactly at the home of row 0
+        {Bottom, 5, 317, 3},  // 2 units short of the home of row 9
+        {Right, 2, 330, 27},  // 26 units beyond the home of column 9
+        {Left, 4, -16, 33},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " pointer " << c.pointer);
+        SetUp();
+        shootBlock(c.side, c.lane, c.pointer);
+        ASSERT_EQ(gameState.shotActive, 1);
+        int frame = 0;
+        while (gameState.shotActive == 1 && frame < 100) {
+            runFrame(nullptr);
+            frame += 1;
+        }
+        EXPECT_EQ(frame, c.pushFrame);
+    }
 }
 
 TEST_F(FrameTest, NothingSlidesOffThePlayScreen)
