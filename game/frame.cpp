@@ -94,15 +94,19 @@ void runTimedClock()
         gs.shotActive = 0;
         gs.busy = 0;
     } else if (gs.screen == Playing) {
+        // Modulo 2^32, like the tick counter itself: a restored lastTick
+        // ahead of the counter must not overflow the subtraction.
         const uint32_t now = currentTicks();
-        gs.timeLeft -= static_cast<int32_t>(now - gs.lastTick);
+        gs.timeLeft = static_cast<int32_t>(static_cast<uint32_t>(gs.timeLeft) - (now - gs.lastTick));
         gs.lastTick = currentTicks();
     }
 }
 
 void endPlayingFrame()
 {
-    if (gameState.busy != 0) gameState.busy += 1;
+    if (gameState.busy != 0) {
+        gameState.busy = static_cast<int32_t>(static_cast<uint32_t>(gameState.busy) + 1u);
+    }
     gameState.tintTo = -1;
     gameState.tintMix = 0.0f;
 }

@@ -1,10 +1,145 @@
 #include "game/shot.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/board.h"
+#include "game/queue.h"
 #include "game/state.h"
+
+namespace {
+
+bool isSide(int32_t side) { return side >= Top && side <= Left; }
+
+// Top and Left shots travel towards index 8, Bottom and Right towards 1.
+int32_t travel(int32_t side) { return (side == Top || side == Left) ? 1 : -1; }
+
+// Board coordinates of index `k` along a lane.
+void lanePoint(int32_t side, int32_t lane, int32_t k, int32_t& column, int32_t& row)
+{
+    if (side == Top || side == Bottom) {
+        column = lane;
+        row = k;
+    } else {
+        column = k;
+        row = lane;
+    }
+}
+
+Cell laneCell(int32_t side, int32_t lane, int32_t k)
+{
+    int32_t column, row;
+    lanePoint(side, lane, k, column, row);
+    return cellAt(column, row);
+}
+
+// Direct access for copies; callers keep k in 0..9 and the lane in 1..8.
+Cell& laneSlot(int32_t side, int32_t lane, int32_t k)
+{
+    int32_t column, row;
+    lanePoint(side, lane, k, column, row);
+    return gameState.board[column][row];
+}
+
+// Index of the lane's first occupied playable cell seen from the entry
+// edge, or 0 when there is none. Reads only through cellAt, so a lane
+// outside 1..8 is simply empty.
+int32_t firstOccupied(int32_t side, int32_t lane)
+{
+    const int32_t step = travel(side);
+    int32_t k = step > 0 ? 1 : 8;
+    for (int i = 0; i < 8; ++i, k += step) {
+        if (laneCell(side, lane, k).color != 0) return k;
+    }
+    return 0;
+}
+
+// Single-precision min/max result, truncated toward zero; the clamp only
+// keeps absurd pointers from overflowing the conversion.
+int32_t truncate(float value)
+{
+    value = std::min(std::max(value, -1.0e9f), 1.0e9f);
+    return static_cast<int32_t>(value);
+}
+
+void launch(int32_t side, int32_t lane, int32_t pointer)
+{
+    GameState& gs = gameState;
+    if (!isSide(side)) {
+        repairAfterNextColor();
+        return;
+    }
+    const int32_t k = firstOccupied(side, lane);
+    if (k == 0) return;  // nothing to stop the block: refused, nothing used
+
+    Cell& landing = laneSlot(side, lane, k - travel(side));
+    const float near = static_cast<float>(static_cast<int64_t>(pointer) - 16);
+    switch (side) {
+    case Top:
+        landing.x = homeX(lane);
+        landing.y = truncate(std::min(near, 30.0f)) - 190;
+        break;
+    case Bottom:
+        landing.x = homeX(lane);
+        landing.y = truncate(std::max(near, 316.0f)) - 190;
+        break;
+    case Left:
+        landing.x = truncate(std::min(near, 0.0f)) - 160;
+        landing.y = homeY(lane);
+        break;
+    default:  // Right
+        landing.x = truncate(std::max(near, 288.0f)) - 160;
+        landing.y = homeY(lane);
+        break;
+    }
+
+    const BlockColor color = gs.nextColor;
+    landing.color = color;
+    gs.shotColor = color;
+    if (color >= 1 && color <= kBlockColors) gs.colorCounts[color] += 1;
+    if (color > 0) gs.blocksOnBoard += 1;
+    gs.nextColor = gs.afterNextColor;
+    gs.afterNextColor = std::rand() % 6 + 1;
+    gs.shotActive = 1;
+    repairAfterNextColor();
+    gs.busy = 1;
+}
+
+void push(int32_t side, int32_t lane)
+{
+    GameState& gs = gameState;
+    const int32_t f = isSide(side) ? firstOccupied(side, lane) : 0;
+    if (f != 0) {
+        const int32_t step = travel(side);
+        std::printf("f=%i\n", f);
+        // The far border position always reads as empty, so l stops at 0 or 9.
+        int32_t l = f;
+        while (laneCell(side, lane, l).color > 0) l += step;
+        std::printf("l=%i\n", l);
+        for (int32_t m = l; m != f - step; m -= step) {
+            laneSlot(side, lane, m) = laneSlot(side, lane, m - step);
+        }
+        laneSlot(side, lane, f - step).color = 0;
+    }
+    // With no block in the lane (only a damaged save can bring that) the
+    // shot still finishes, so scoring runs and the input is released.
+    gs.shotActive = 2;
+    repairAfterNextColor();
+}
+
+}  // namespace
 
 void shootBlock(int32_t side, int32_t lane, int32_t pointer)
 {
-    (void)pointer;
-    gameState.shotSide = static_cast<ShotSide>(side);
-    gameState.shotLane = lane;
+    GameState& gs = gameState;
+    gs.shotSide = static_cast<ShotSide>(side);
+    gs.shotLane = lane;
+    if (gs.shotActive == 0) {
+        launch(side, lane, pointer);
+    } else if (gs.shotActive == 1) {
+        push(side, lane);
+    } else {
+        repairAfterNextColor();
+    }
 }

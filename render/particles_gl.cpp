@@ -1,3 +1,27 @@
 #include "render/particles.h"
 
-void drawParticles() {}
+#include <GL/gl.h>
+
+#include "game/state.h"
+
+void drawParticles()
+{
+    const GameState& gs = gameState;
+    glColor3f(1, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, gs.particlePositions);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, gs.particleColors);
+
+    // Nothing else draws points, so the smoothing may stay on.
+    glPointSize(1.5f);
+    glEnable(GL_POINT_SMOOTH);
+
+    glDrawArrays(GL_POINTS, 0, gs.particleCount);
+
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glColor3f(1, 1, 1);
+}

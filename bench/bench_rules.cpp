@@ -1,0 +1,169 @@
+// Cost of the rule steps that run every frame or every shot, with the
+// particle pool at its limit. Compare within one run: the particle update
+// against a plain copy of the same arrays, a whole rule frame against the
+// 17 ms frame budget.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/board.h"
+#include "game/frame.h"
+#include "game/particles.h"
+#include "game/resolve.h"
+#include "game/shot.h"
+#include "game/state.h"
+
+namespace {
+
+// Refill the pool this often (outside the timing) so that no particle fades
+// out or drifts away during a measurement.
+constexpr int64_t kRefillEvery = 128;
+
+void clearColours()
+{
+    for (auto& column : gameState.board) {
+        for (Cell& cell : column) cell.color = 0;
+    }
+}
+
+// A full pool of slow, opaque particles spread over the box, in the band
+// [top, bottom] of board y.
+void fillPool(float top, float bottom)
+{
+    GameState& gs = gameState;
+    gs.particleCount = 0;
+    std::srand(1);
+    for (int k = 0; k < kParticleCapacity; ++k) {
+        const uint8_t rgba[4] = {200, 100, 50, 255};
+        const float x = -165.0f + static_cast<float>(std::rand() % 33000) / 100.0f;
+        const float y = top + static_cast<float>(std::rand() % 1000) / 1000.0f * (bottom - top);
+        addParticle(rgba, 0.001f * (k % 3 - 1), 0.001f * (k % 5 - 2), x, y);
+    }
+}
+
+void BM_UpdateParticles(benchmark::State& state)
+{
+    resetGameState();
+    gameState.mode = Normal;
+    gameState.screen = Playing;
+    newGame();
+    clearColours();  // empty board: every particle passes the cell test
+    fillPool(-195.0f, 195.0f);
+    int64_t sinceRefill = 0;
+    for (auto _ : state) {
+        if (++sinceRefill == kRefillEvery) {
+            state.PauseTiming();
+            fillPool(-195.0f, 195.0f);
+            sinceRefill = 0;
+            state.ResumeTiming();
+        }
+        updateParticles();
+        benchmark::ClobberMemory();
+    }
+    if (gameState.particleCount != kParticleCapacity) state.SkipWithError("particles died");
+    state.SetItemsProcessed(state.iterations() * kParticleCapacity);
+}
+BENCHMARK(BM_UpdateParticles);
+
+// Baseline: copying the pool's three arrays once.
+void BM_CopyParticleArrays(benchmark::State& state)
+{
+    resetGameState();
+    fillPool(-195.0f, 195.0f);
+    const GameState& gs = gameState;
+    std::vector<uint8_t> colors(sizeof gs.particleColors);
+    std::vector<float> velocities(kParticleCapacity * 2);
+    std::vector<float> positions(kParticleCapacity * 2);
+    for (auto _ : state) {
+        std::memcpy(colors.data(), gs.particleColors, sizeof gs.particleColors);
+        std::memcpy(velocities.data(), gs.particleVelocities, sizeof gs.particleVelocities);
+        std::memcpy(positions.data(), gs.particlePositions, sizeof gs.particlePositions);
+        benchmark::DoNotOptimize(colors.data());
+        benchmark::DoNotOptimize(velocities.data());
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kParticleCapacity);
+}
+BENCHMARK(BM_CopyParticleArrays);
+
+// Rows 1..7 in single-colour columns (56 blocks clear), row 8 in two other
+// colours so the game goes on. Argument: particles already in the pool.
+void BM_ResolveBoard(benchmark::State& state)
+{
+    resetGameState();
+    buildBurstTables();
+    gameState.mode = Normal;
+    gameState.screen = Playing;
+    newGame();
+    for (int column = 1; column <= 8; ++column) {
+        for (int row = 1; row <= 8; ++row) {
+            gameState.board[column][row].color = row == 8 ? 3 + column % 2 : 1 + column % 2;
+        }
+    }
+    for (int32_t& count : gameState.colorCounts) count = 0;
+    for (int column = 1; column <= 8; ++column) {
+        for (int row = 1; row <= 8; ++row) gameState.colorCounts[gameState.board[column][row].color] += 1;
+    }
+    gameState.blocksOnBoard = 64;
+    gameState.nextColor = 3;
+    gameState.afterNextColor = 4;
+    Cell board[kBoardSize][kBoardSize];
+    int32_t counts[kBlockColors + 1];
+    std::memcpy(board, gameState.board, sizeof board);
+    std::memcpy(counts, gameState.colorCounts, sizeof counts);
+    const int32_t prefilled = static_cast<int32_t>(state.range(0));
+
+    for (auto _ : state) {
+        // Restoring the board is a few hundred bytes; it is timed with the call.
+        std::memcpy(gameState.board, board, sizeof board);
+        std::memcpy(gameState.colorCounts, counts, sizeof counts);
+        gameState.blocksOnBoard = 64;
+        gameState.particleCount = prefilled;
+        gameState.missStreak = 0;
+        resolveBoard();
+        benchmark::ClobberMemory();
+    }
+    if (gameState.blocksOnBoard != 8) state.SkipWithError("unexpected clearing");
+    state.counters["particles_made"] = gameState.particleCount - prefilled;
+}
+BENCHMARK(BM_ResolveBoard)->Arg(0)->Arg(kParticleCapacity - 2048);
+
+// One headless frame in the middle of a shot, with a full pool of live
+// particles above and below the board.
+void BM_RuleFrameDuringShot(benchmark::State& state)
+{
+    resetGameState();
+    buildBurstTables();
+    gameState.mode = Normal;
+    gameState.screen = Playing;
+    newGame();
+    shootBlock(Left, 4, -2000);  // starts far out: thousands of frames of sliding
+    const Cell launched = gameState.board[0][4];
+    auto refill = [&] {
+        gameState.board[0][4] = launched;
+        // Top band only: the full board would park anything over it.
+        fillPool(-199.0f, -130.0f);
+    };
+    refill();
+    int64_t sinceRefill = 0;
+    for (auto _ : state) {
+        if (++sinceRefill == kRefillEvery) {
+            state.PauseTiming();
+            refill();
+            sinceRefill = 0;
+            state.ResumeTiming();
+        }
+        runFrame(nullptr);
+        benchmark::ClobberMemory();
+    }
+    if (gameState.shotActive != 1 || gameState.particleCount != kParticleCapacity) {
+        state.SkipWithError("shot or pool not as planned");
+    }
+}
+BENCHMARK(BM_RuleFrameDuringShot);
+
+}  // namespace

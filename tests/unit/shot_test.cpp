@@ -1,0 +1,255 @@
+// Firing a block into a lane and pushing the lane.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/board.h"
+#include "game/shot.h"
+#include "game/state.h"
+#include "rules_fixture.h"
+
+using namespace rules_test;
+
+namespace {
+
+constexpr BlockColor kShotColor = 6;
+
+// Board position of index k along a lane.
+Cell& laneCell(int side, int lane, int k)
+{
+    return (side == Top || side == Bottom) ? gameState.board[lane][k] : gameState.board[k][lane];
+}
+
+// A lane written as ten characters, index 0..9: '.' empty, a digit a colour.
+void setLane(int side, int lane, const std::string& text)
+{
+    for (int k = 0; k < 10; ++k) laneCell(side, lane, k).color = text[k] == '.' ? 0 : text[k] - '0';
+}
+
+std::string laneText(int side, int lane)
+{
+    std::string text;
+    for (int k = 0; k < 10; ++k) {
+        const BlockColor c = laneCell(side, lane, k).color;
+        text += c > 0 ? static_cast<char>('0' + c) : '.';
+    }
+    return text;
+}
+
+class ShotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        std::srand(3);
+        startPlaying(Normal);
+        clearBoard();
+        gameState.nextColor = kShotColor;
+        gameState.afterNextColor = 1;
+    }
+};
+
+struct PushCase {
+    int side;
+    int lane;
+    const char* before;
+    int landing;
+    int f;
+    int l;
+    const char* after;
+};
+
+TEST_F(ShotTest, LaunchLandsBeforeTheFirstBlockAndPushMovesTheRun)
+{
+    const PushCase cases[] = {
+        {Top, 3, ".....1234.", 4, 4, 9, ".....61234"},  // run pushed off the far end
+        {Top, 3, ".....12...", 4, 4, 7, ".....612.."},  // run stops at a gap
+        {Left, 4, ".12345123.", 0, 1, 9, ".612345123"}, // full lane: waits in the border
+        {Bottom, 2, ".12345123.", 9, 8, 0, "123451236."},
+        {Right, 2, ".123......", 4, 4, 0, "1236......"},
+        {Bottom, 5, "....1.....", 5, 5, 3, "...16....."},
+        {Left, 8, "........2.", 7, 7, 9, "........62"},
+    };
+    for (const PushCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " lane " << c.lane << " " << c.before);
+        SetUp();
+        setLane(c.side, c.lane, c.before);
+        recount();
+        const int32_t blocks = gameState.blocksOnBoard;
+
+        shootBlock(c.side, c.lane, 0);
+        ASSERT_EQ(gameState.shotActive, 1);
+        EXPECT_EQ(gameState.busy, 1);
+        EXPECT_EQ(laneCell(c.side, c.lane, c.landing).color, kShotColor);
+        EXPECT_EQ(gameState.shotColor, kShotColor);
+        EXPECT_EQ(gameState.blocksOnBoard, blocks + 1);
+        EXPECT_EQ(gameState.colorCounts[kShotColor], 1);
+
+        // The push happens when everything rests at home.
+        for (int k = 0; k < 10; ++k) {
+            Cell& cell = laneCell(c.side, c.lane, k);
+            int32_t column = (c.side == Top || c.side == Bottom) ? c.lane : k;
+            int32_t row = (c.side == Top || c.side == Bottom) ? k : c.lane;
+            cell.x = homeX(column);
+            cell.y = homeY(row);
+        }
+        Cell before[10];
+        for (int k = 0; k < 10; ++k) before[k] = laneCell(c.side, c.lane, k);
+        gameState.busy = 20;
+
+        testing::internal::CaptureStdout();
+        shootBlock(gameState.shotSide, gameState.shotLane, 0);
+        const std::string printed = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(printed, "f=" + std::to_string(c.f) + "\nl=" + std::to_string(c.l) + "\n");
+        EXPECT_EQ(gameState.shotActive, 2);
+        EXPECT_EQ(gameState.busy, 20);
+        EXPECT_EQ(laneText(c.side, c.lane), c.after);
+        EXPECT_EQ(gameState.blocksOnBoard, blocks + 1);
+        // Whole cells moved: each block keeps the position it was drawn at.
+        const int step = (c.side == Top || c.side == Left) ? 1 : -1;
+        for (int m = c.f; m != c.l + step; m += step) {
+            const Cell& moved = laneCell(c.side, c.lane, m);
+            if (moved.color <= 0) continue;
+            EXPECT_EQ(moved.x, before[m - step].x) << m;
+            EXPECT_EQ(moved.y, before[m - step].y) << m;
+        }
+    }
+}
+
+TEST_F(ShotTest, StartPositionFollowsThePointerButNotPastTheNearBorder)
+{
+    struct {
+        int side;
+        int pointer;
+        int32_t x;
+        int32_t y;
+    } cases[] = {
+        {Top, 10, homeX(4), -196},    {Top, 50, homeX(4), -160},
+        {Bottom, 317, homeX(4), 126}, {Bottom, 340, homeX(4), 134},
+        {Left, 5, -171, homeY(4)},    {Left, 100, -160, homeY(4)},
+        {Right, 300, 128, homeY(4)},  {Right, 310, 134, homeY(4)},
+        {Top, -40, homeX(4), -246},   {Right, 100000, 99824, homeY(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " pointer " << c.pointer);
+        SetUp();
+        fillPattern();
+        recount();
+        shootBlock(c.side, 4, c.pointer);
+        ASSERT_EQ(gameState.shotActive, 1);
+        const int landing = (c.side == Top || c.side == Left) ? 0 : 9;
+        const Cell& cell = laneCell(c.side, 4, landing);
+        EXPECT_EQ(cell.color, kShotColor);
+        EXPECT_EQ(cell.x, c.x);
+        EXPECT_EQ(cell.y, c.y);
+    }
+}
+
+TEST_F(ShotTest, RefusedShotOnlyRecordsSideAndLane)
+{
+    struct {
+        int side;
+        int lane;
+    } cases[] = {{Top, 3}, {Top, 9}, {Top, 0}, {Left, -5}, {Right, 100}, {Bottom, 3}, {7, 4}, {-1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " lane " << c.lane);
+        SetUp();
+        fillPattern();
+        for (int row = 0; row < 10; ++row) gameState.board[3][row].color = 0;  // column 3 empty
+        recount();
+        gameState.afterNextColor = 2;  // on the board: nothing to repair
+        Cell before[kBoardSize][kBoardSize];
+        std::memcpy(before, gameState.board, sizeof before);
+
+        std::srand(11);
+        shootBlock(c.side, c.lane, 40);
+        const int nextDraw = std::rand();
+        std::srand(11);
+        EXPECT_EQ(nextDraw, std::rand()) << "the generator was drawn from";
+
+        EXPECT_EQ(gameState.shotSide, c.side);
+        EXPECT_EQ(gameState.shotLane, c.lane);
+        EXPECT_EQ(std::memcmp(before, gameState.board, sizeof before), 0);
+        EXPECT_EQ(gameState.shotActive, 0);
+        EXPECT_EQ(gameState.busy, 0);
+        EXPECT_EQ(gameState.nextColor, kShotColor);
+        EXPECT_EQ(gameState.afterNextColor, 2);
+        EXPECT_EQ(gameState.blocksOnBoard, 56);
+    }
+}
+
+TEST_F(ShotTest, QueueMovesOnAndTheColourAfterNextIsOnTheBoard)
+{
+    for (unsigned seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        std::srand(seed);
+        paint({{2, 2}, {5, 5}}, 2);
+        paint({{7, 1}}, 3);
+        recount();
+        gameState.nextColor = 4;
+        gameState.afterNextColor = 1;  // not on the board
+        shootBlock(Top, 2, 0);
+        ASSERT_EQ(gameState.shotActive, 1);
+        EXPECT_EQ(gameState.nextColor, 1);
+        const BlockColor after = gameState.afterNextColor;
+        EXPECT_TRUE(after == 2 || after == 3 || after == 4) << after;
+    }
+}
+
+// Only a damaged save brings a push without a block in its lane; it must
+// stay inside the board and still let the shot finish.
+TEST_F(ShotTest, PushOfAnEmptyOrInvalidLaneFinishesTheShot)
+{
+    struct {
+        int side;
+        int lane;
+    } cases[] = {{Top, 3}, {Left, 12}, {Right, -7}, {Bottom, 0}, {9, 4}, {-2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " lane " << c.lane);
+        SetUp();
+        fillPattern();
+        for (int row = 0; row < 10; ++row) gameState.board[3][row].color = 0;
+        recount();
+        gameState.shotActive = 1;
+        gameState.busy = 9;
+        gameState.afterNextColor = 1;  // not on the board: step T repairs it
+        Cell before[kBoardSize][kBoardSize];
+        std::memcpy(before, gameState.board, sizeof before);
+
+        testing::internal::CaptureStdout();
+        shootBlock(c.side, c.lane, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+        EXPECT_EQ(gameState.shotActive, 2);
+        EXPECT_EQ(gameState.busy, 9);
+        EXPECT_EQ(std::memcmp(before, gameState.board, sizeof before), 0);
+        EXPECT_GE(gameState.afterNextColor, 2);
+        EXPECT_LE(gameState.afterNextColor, 6);
+    }
+}
+
+TEST_F(ShotTest, OtherPhasesOnlyRepairTheQueue)
+{
+    fillPattern();
+    recount();
+    for (int32_t phase : {2, 5, -1}) {
+        SCOPED_TRACE(phase);
+        gameState.shotActive = phase;
+        gameState.afterNextColor = 1;
+        Cell before[kBoardSize][kBoardSize];
+        std::memcpy(before, gameState.board, sizeof before);
+        shootBlock(Left, 4, 0);
+        EXPECT_EQ(gameState.shotActive, phase);
+        EXPECT_EQ(gameState.shotSide, Left);
+        EXPECT_EQ(gameState.shotLane, 4);
+        EXPECT_EQ(std::memcmp(before, gameState.board, sizeof before), 0);
+        EXPECT_NE(gameState.afterNextColor, 1);
+        EXPECT_EQ(gameState.nextColor, kShotColor);
+    }
+}
+
+}  // namespace
