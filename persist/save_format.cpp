@@ -330,8 +330,10 @@ void readSaveText(const char* data, size_t size)
 
     std::string text;
     if (in.line(text)) {
-        stripCarriageReturns(text);
+        // Cut first, so that the kept name cannot end in a carriage return
+        // that the next read would take for part of the line end.
         gs.playerName = cleanName(text);
+        stripCarriageReturns(gs.playerName);
     } else {
         gs.playerName = "Player";
     }
