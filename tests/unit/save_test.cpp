@@ -591,6 +591,20 @@ TEST_F(SaveFileTest, NamesAndTableLinesFromAnEditedFile)
     EXPECT_EQ(gs.highScores[1][0].score, 77);
 }
 
+TEST_F(SaveFileTest, CutPlayerNameReadsBackTheSame)
+{
+    setUpGameAtRest();
+    std::vector<std::string> lines = splitLines(writeSaveText());
+    for (const std::string& name : {std::string(98, 'n') + "\r\rxyz", std::string("ab\r") + '\0' + "cd"}) {
+        lines[122] = name;
+        loadText(joinLines(lines, 153));
+        const std::string kept = gameState.playerName;
+        EXPECT_LE(kept.size(), 99u);
+        loadText(writeSaveText());
+        EXPECT_EQ(gameState.playerName, kept);
+    }
+}
+
 TEST_F(SaveFileTest, SavingReplacesTheOldFileAndAStaleTemporary)
 {
     writeFile("hiscore.dat", "old");
