@@ -1,0 +1,676 @@
+// The save file: its exact text, reading it back, damaged and cut files,
+// and a save that cannot be written.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/state.h"
+#include "persist/save.h"
+#include "persist/save_format.h"
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines, size_t count, const char* end = "\n")
+{
+    std::string text;
+    for (size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + end;
+    return text;
+}
+
+std::vector<std::string> directoryEntries()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every stored field, gathered independently of the writer.
+struct Stored {
+    std::vector<int32_t> numbers;
+    std::string playerName;
+    std::vector<std::string> names;
+    std::vector<int32_t> scores;
+};
+
+Stored stored()
+{
+    const GameState& gs = gameState;
+    Stored s;
+    for (int32_t best : gs.bestScore) s.numbers.push_back(best);
+    for (const auto& column : gs.board) {
+        for (const Cell& cell : column) {
+            s.numbers.insert(s.numbers.end(), {cell.color, cell.x, cell.y});
+        }
+    }
+    s.numbers.push_back(gs.blocksOnBoard);
+    for (int32_t count : gs.colorCounts) s.numbers.push_back(count);
+    s.numbers.insert(s.numbers.end(),
+                     {gs.nextColor, gs.afterNextColor, gs.shotActive, gs.score, gs.cleared, gs.screen,
+                      gs.mode, gs.missStreak, gs.shotSide, gs.shotLane, gs.busy, gs.shotColor,
+                      gs.timeLeft});
+    s.playerName = gs.playerName;
+    for (const auto& table : gs.highScores) {
+        for (const HighScoreEntry& place : table) {
+            s.names.push_back(place.name);
+            s.scores.push_back(place.score);
+        }
+    }
+    return s;
+}
+
+void expectSame(const Stored& expected, const Stored& actual)
+{
+    EXPECT_EQ(expected.numbers, actual.numbers);
+    EXPECT_EQ(expected.playerName, actual.playerName);
+    EXPECT_EQ(expected.names, actual.names);
+    EXPECT_EQ(expected.scores, actual.scores);
+}
+
+void expectFreshBoard()
+{
+    const GameState& gs = gameState;
+    EXPECT_EQ(gs.blocksOnBoard, 64);
+    int sum = 0;
+    for (int c = 1; c <= 6; ++c) sum += gs.colorCounts[c];
+    EXPECT_EQ(sum, 64);
+    EXPECT_EQ(gs.colorCounts[0], 0);
+    EXPECT_GE(gs.nextColor, 1);
+    EXPECT_LE(gs.nextColor, 6);
+    EXPECT_GE(gs.afterNextColor, 1);
+    EXPECT_LE(gs.afterNextColor, 6);
+    EXPECT_EQ(gs.shotActive, 0);
+    EXPECT_EQ(gs.busy, 0);
+    EXPECT_EQ(gs.score, 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(gs.board[i][0].color, 0);
+        EXPECT_EQ(gs.board[i][9].color, 0);
+        EXPECT_EQ(gs.board[0][i].color, 0);
+        EXPECT_EQ(gs.board[9][i].color, 0);
+    }
+}
+
+std::string firstRunText()
+{
+    std::string text = "0\n0\n0\n";
+    for (int i = 0; i < 100; ++i) text += "0 0,0\n";
+    for (int i = 0; i < 8; ++i) text += "0\n";
+    text += "0,0\n0\n0\n0\n1\n0\n0\n0,0\n0\n0\n0\nPlayer\n";
+    for (int i = 0; i < 30; ++i) text += "Player -1\n";
+    return text;
+}
+
+std::string thirtyPlayers()
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "Player\n";
+    return text;
+}
+
+// A TIMED game caught with a Left shot into row 4 in flight, and tables
+// with awkward names and extreme numbers.
+void setUpShotInFlight()
+{
+    GameState& gs = gameState;
+    std::srand(7);
+    gs.mode = Timed;
+    gs.screen = Playing;
+    newGame();
+    const BlockColor fired = gs.nextColor;
+    gs.board[0][4] = Cell{fired, -171, -32};
+    gs.colorCounts[fired] += 1;
+    gs.blocksOnBoard += 1;
+    gs.shotColor = fired;
+    gs.nextColor = gs.afterNextColor;
+    gs.afterNextColor = fired;
+    gs.shotActive = 1;
+    gs.busy = 9;
+    gs.shotSide = Left;
+    gs.shotLane = 4;
+    gs.score = -40;
+    gs.cleared = 12;
+    gs.missStreak = 3;
+    gs.timeLeft = -15;
+    gs.bestScore[0] = INT32_MIN;
+    gs.bestScore[1] = 0;
+    gs.bestScore[2] = INT32_MAX;
+    gs.playerName = "Ada Lovelace";
+    for (int t = 0; t < 3; ++t) {
+        for (int k = 0; k < 10; ++k) gs.highScores[t][k] = {"Player", -1};
+    }
+    gs.highScores[0][0] = {"", 900};
+    gs.highScores[0][1] = {" two  blanks ", 800};
+    gs.highScores[0][2] = {"-1", 800};
+    gs.highScores[1][0] = {"Bob", INT32_MAX};
+    gs.highScores[2][9] = {"last place", 0};
+}
+
+// A NORMAL game at rest on the play screen.
+void setUpGameAtRest()
+{
+    GameState& gs = gameState;
+    std::srand(11);
+    gs.mode = Normal;
+    gs.screen = Playing;
+    newGame();
+    gs.score = 350;
+    gs.cleared = 9;
+    gs.bestScore[0] = 1200;
+    gs.bestScore[1] = 40;
+    gs.bestScore[2] = 7;
+    gs.playerName = "Grace";
+    for (int t = 0; t < 3; ++t) {
+        for (int k = 0; k < 10; ++k) gs.highScores[t][k] = {"Player", -1};
+    }
+    gs.highScores[0][0] = {"Grace", 1200};
+    gs.highScores[0][1] = {"Linus T", 300};
+    gs.highScores[1][0] = {"Ken", 40};
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        char pattern[] = "/tmp/quarv_save_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        char* cwd = getcwd(nullptr, 0);
+        ASSERT_NE(cwd, nullptr);
+        oldDir_ = cwd;
+        std::free(cwd);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(oldDir_.c_str()), 0);
+        std::error_code ignored;
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(dir_, ignored);
+        resetGameState();
+    }
+
+    // Loads `text` from hiscore.dat and returns what was printed.
+    std::string loadText(const std::string& text)
+    {
+        writeFile("hiscore.dat", text);
+        resetGameState();
+        std::srand(3);
+        testing::internal::CaptureStdout();
+        loadGame();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::string saveAndCapture()
+    {
+        testing::internal::CaptureStdout();
+        saveGame();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::string dir_;
+    std::string oldDir_;
+};
+
+TEST_F(SaveFileTest, FirstRunPrintsTheDefaultsWritesThemAndThenDeals)
+{
+    std::srand(5);
+    testing::internal::CaptureStdout();
+    loadGame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), thirtyPlayers() + "loaded Player\n");
+
+    // The file holds the state from before the deal.
+    EXPECT_EQ(readFile("hiscore.dat"), firstRunText());
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
+
+    const GameState& gs = gameState;
+    expectFreshBoard();
+    EXPECT_EQ(gs.screen, Menu);
+    EXPECT_EQ(gs.mode, NoGame);
+    EXPECT_EQ(gs.playerName, "Player");
+    for (const auto& table : gs.highScores) {
+        for (const HighScoreEntry& place : table) {
+            EXPECT_EQ(place.name, "Player");
+            EXPECT_EQ(place.score, -1);
+        }
+    }
+
+    // The first-run file itself leads to the defaults again.
+    EXPECT_EQ(loadText(firstRunText()),
+              "dg\nloaded Player\n" + thirtyPlayers() + "loaded Player\n");
+    expectFreshBoard();
+}
+
+TEST_F(SaveFileTest, EveryCellHasItsOwnLine)
+{
+    GameState& gs = gameState;
+    for (int column = 0; column < 10; ++column) {
+        for (int row = 0; row < 10; ++row) {
+            gs.board[column][row] = Cell{column % 7 - 1, -column, 100 * row + column};
+        }
+    }
+    gs.nextColor = 4;
+    gs.afterNextColor = 6;
+    gs.shotSide = Bottom;
+    gs.shotLane = 9;
+    const std::vector<std::string> lines = splitLines(writeSaveText());
+    ASSERT_EQ(lines.size(), 153u);
+    for (int column = 0; column < 10; ++column) {
+        for (int row = 0; row < 10; ++row) {
+            const std::string expected = std::to_string(column % 7 - 1) + " " +
+                                         std::to_string(-column) + "," +
+                                         std::to_string(100 * row + column);
+            EXPECT_EQ(lines[3 + 10 * row + column], expected) << column << "," << row;
+        }
+    }
+    EXPECT_EQ(lines[111], "4,6");
+    EXPECT_EQ(lines[118], "2,9");
+}
+
+TEST_F(SaveFileTest, SaveThenLoadGivesBackEveryField)
+{
+    for (auto setUp : {setUpShotInFlight, setUpGameAtRest}) {
+        resetGameState();
+        setUp();
+        const Stored before = stored();
+        testing::internal::CaptureStdout();
+        saveGame();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
+
+        resetGameState();
+        gameState.particleCount = 50;
+        testing::internal::CaptureStdout();
+        loadGame();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "dg\nloaded " + before.playerName + "\n");
+        expectSame(before, stored());
+        EXPECT_EQ(gameState.particleCount, 0);
+    }
+}
+
+TEST_F(SaveFileTest, EmptyPlayerNameAndBlankNamesReadBackUnchanged)
+{
+    setUpShotInFlight();
+    gameState.playerName = "";
+    gameState.highScores[2][0] = {" ", 5};
+    const Stored before = stored();
+    saveGame();
+    EXPECT_EQ(loadText(readFile("hiscore.dat")), "dg\nloaded \n");
+    expectSame(before, stored());
+}
+
+TEST_F(SaveFileTest, CarriageReturnsBeforeLineEndsAreAccepted)
+{
+    setUpShotInFlight();
+    const Stored before = stored();
+    const std::vector<std::string> lines = splitLines(writeSaveText());
+    loadText(joinLines(lines, lines.size(), "\r\n"));
+    expectSame(before, stored());
+}
+
+// What survives when the file ends early or holds text where a number is due.
+TEST_F(SaveFileTest, CutAndGarbledFiles)
+{
+    setUpGameAtRest();
+    const std::vector<std::string> lines = splitLines(writeSaveText());
+    const Stored full = stored();
+
+    struct Case {
+        const char* what;
+        std::function<std::string()> text;
+        bool defaults;          // the first-run defaults apply
+        int32_t normalBest;     // bestScore of NORMAL afterwards
+        const char* printed;    // the name "loaded" shows first
+        const char* player;     // playerName afterwards
+        int placesFromFile;     // leading places of the NORMAL table kept from the file
+        bool boardKept;         // the saved board is still in play
+    };
+    const Case cases[] = {
+        {"empty file", [&] { return std::string(); }, true, 0, "Player", "Player", 0, false},
+        {"cut after line 3", [&] { return joinLines(lines, 3); }, true, 1200, "Player", "Player", 0, false},
+        {"cut after line 111", [&] { return joinLines(lines, 111); }, true, 1200, "Player", "Player", 0,
+         false},
+        {"cut inside line 112", [&] { return joinLines(lines, 111) + lines[111].substr(0, 2); },
+         false, 1200, "Player", "Player", 0, false},
+        {"cut after line 122", [&] { return joinLines(lines, 122); }, false, 1200, "Player", "Player", 0,
+         true},
+        {"cut after line 123", [&] { return joinLines(lines, 123); }, false, 1200, "Grace", "Grace", 0,
+         true},
+        {"cut after line 125", [&] { return joinLines(lines, 125); }, false, 1200, "Grace", "Grace", 2,
+         true},
+        {"last line without its line end",
+         [&] { std::string t = joinLines(lines, 153); t.pop_back(); return t; }, false, 1200,
+         "Grace", "Grace", 10, true},
+        {"text in a cell line", [&] {
+             std::vector<std::string> l = lines;
+             l[49] = "blue 0,0";
+             return joinLines(l, 153);
+         }, true, 1200, "Grace", "Player", 0, false},
+        {"text as missStreak", [&] {
+             std::vector<std::string> l = lines;
+             l[117] = "many";
+             return joinLines(l, 153);
+         }, false, 1200, "Grace", "Grace", 10, true},
+        {"comma missing between side and lane", [&] {
+             std::vector<std::string> l = lines;
+             l[118] = "0 0";
+             return joinLines(l, 153);
+         }, false, 1200, "Grace", "Grace", 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string output = loadText(c.text());
+        const GameState& gs = gameState;
+        EXPECT_EQ(output.rfind("dg\nloaded " + std::string(c.printed) + "\n", 0), 0u) << output;
+        EXPECT_EQ(gs.bestScore[0], c.normalBest);
+        EXPECT_EQ(gs.playerName, c.player);
+        if (c.defaults) {
+            EXPECT_EQ(output.substr(output.size() - 14), "loaded Player\n");
+            for (const auto& table : gs.highScores) {
+                for (const HighScoreEntry& place : table) {
+                    EXPECT_EQ(place.name, "Player");
+                    EXPECT_EQ(place.score, -1);
+                }
+            }
+            continue;
+        }
+        for (int k = 0; k < 10; ++k) {
+            const HighScoreEntry expected =
+                k < c.placesFromFile ? HighScoreEntry{full.names[k], full.scores[k]}
+                                     : HighScoreEntry{"Player", -1};
+            EXPECT_EQ(gs.highScores[0][k].name, expected.name) << k;
+            EXPECT_EQ(gs.highScores[0][k].score, expected.score) << k;
+        }
+        if (c.boardKept) {
+            EXPECT_EQ(gs.screen, Playing);
+            EXPECT_EQ(gs.score, 350);
+            for (int column = 0; column < 10; ++column) {
+                for (int row = 0; row < 10; ++row) {
+                    EXPECT_EQ(gs.board[column][row].color, full.numbers[3 + 3 * (10 * column + row)]);
+                }
+            }
+        } else {
+            EXPECT_EQ(gs.screen, Menu);
+            expectFreshBoard();
+        }
+    }
+}
+
+TEST_F(SaveFileTest, NoBoardYetKeepsTheBestScoresAndResetsTheTables)
+{
+    setUpGameAtRest();
+    gameState.nextColor = 0;
+    gameState.afterNextColor = 0;
+    gameState.screen = Scores;
+    const std::string text = writeSaveText();
+    EXPECT_EQ(loadText(text), "dg\nloaded Grace\n" + thirtyPlayers() + "loaded Player\n");
+    const GameState& gs = gameState;
+    EXPECT_EQ(gs.bestScore[0], 1200);
+    EXPECT_EQ(gs.bestScore[1], 40);
+    EXPECT_EQ(gs.bestScore[2], 7);
+    EXPECT_EQ(gs.playerName, "Player");
+    EXPECT_EQ(gs.highScores[0][0].name, "Player");
+    EXPECT_EQ(gs.highScores[0][0].score, -1);
+    EXPECT_EQ(gs.screen, Scores);
+    EXPECT_EQ(gs.mode, Normal);
+    expectFreshBoard();
+
+    // The file written by the defaults still has no board dealt.
+    const std::vector<std::string> lines = splitLines(readFile("hiscore.dat"));
+    ASSERT_EQ(lines.size(), 153u);
+    EXPECT_EQ(lines[111], "0,0");
+    EXPECT_EQ(lines[122], "Player");
+    EXPECT_EQ(lines[123], "Player -1");
+}
+
+// A game in progress that cannot be trusted is dealt anew on the menu; the
+// scores, best scores and the name stay.
+TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GameState&)> damage;
+        GameMode modeAfter;
+    };
+    const Case cases[] = {
+        {"colour above 6", [](GameState& gs) { gs.board[3][3].color = 7; }, Normal},
+        {"screen above 5", [](GameState& gs) { gs.screen = static_cast<ScreenState>(6); }, Normal},
+        {"negative screen", [](GameState& gs) { gs.screen = static_cast<ScreenState>(-1); }, Normal},
+        {"mode above 3", [](GameState& gs) { gs.mode = static_cast<GameMode>(4); }, NoGame},
+        {"play screen without a game type", [](GameState& gs) { gs.mode = NoGame; }, NoGame},
+        {"name entry without a game type",
+         [](GameState& gs) { gs.mode = NoGame; gs.screen = NameEntry; }, NoGame},
+        {"shot side 4", [](GameState& gs) { gs.shotSide = static_cast<ShotSide>(4); }, Normal},
+        {"shot lane 10", [](GameState& gs) { gs.shotLane = 10; }, Normal},
+        {"negative shot lane", [](GameState& gs) { gs.shotLane = -1; }, Normal},
+        {"busy on the menu", [](GameState& gs) { gs.screen = Menu; gs.busy = 5; }, Normal},
+        {"busy without a shot", [](GameState& gs) { gs.busy = 5; }, Normal},
+        {"shot without busy", [](GameState& gs) { gs.shotActive = 2; }, Normal},
+        {"shot phase 3", [](GameState& gs) { gs.shotActive = 3; gs.busy = 4; gs.shotColor = 2; },
+         Normal},
+        {"shot in flight on game over",
+         [](GameState& gs) { gs.screen = GameOver; gs.shotActive = 2; gs.busy = 4; gs.shotColor = 2; },
+         Normal},
+        {"shot in flight into an empty lane",
+         [](GameState& gs) {
+             for (int row = 1; row <= 8; ++row) {
+                 gs.colorCounts[gs.board[5][row].color] -= 1;
+                 gs.blocksOnBoard -= 1;
+                 gs.board[5][row].color = 0;
+             }
+             gs.shotActive = 1;
+             gs.busy = 3;
+             gs.shotColor = 1;
+             gs.shotSide = Top;
+             gs.shotLane = 5;
+         },
+         Normal},
+        {"shot in flight into border lane 9",
+         [](GameState& gs) { gs.shotActive = 1; gs.busy = 3; gs.shotColor = 1; gs.shotLane = 9; },
+         Normal},
+        {"busy with no colour fired",
+         [](GameState& gs) { gs.shotActive = 2; gs.busy = 3; gs.shotColor = 0; }, Normal},
+        {"negative busy", [](GameState& gs) { gs.shotActive = 2; gs.busy = -3; gs.shotColor = 1; },
+         Normal},
+        {"shot colour 9", [](GameState& gs) { gs.shotColor = 9; }, Normal},
+        {"next colour 7", [](GameState& gs) { gs.nextColor = 7; }, Normal},
+        {"negative next colour", [](GameState& gs) { gs.nextColor = -2; }, Normal},
+        {"after-next colour 0", [](GameState& gs) { gs.afterNextColor = 0; }, Normal},
+        {"block count off by one", [](GameState& gs) { gs.blocksOnBoard = 63; }, Normal},
+        {"colour count off", [](GameState& gs) { gs.colorCounts[2] += 1; }, Normal},
+        {"count of colour 0", [](GameState& gs) { gs.colorCounts[0] = 1; }, Normal},
+        {"block far from home", [](GameState& gs) { gs.board[2][2].x = 2000000000; }, Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        setUpGameAtRest();
+        const Stored before = stored();
+        c.damage(gameState);
+        const std::string output = loadText(writeSaveText());
+        EXPECT_EQ(output, "dg\nloaded Grace\n");
+
+        const GameState& gs = gameState;
+        const Stored after = stored();
+        EXPECT_EQ(after.playerName, before.playerName);
+        EXPECT_EQ(after.names, before.names);
+        EXPECT_EQ(after.scores, before.scores);
+        EXPECT_EQ(gs.bestScore[0], 1200);
+        EXPECT_EQ(gs.bestScore[1], 40);
+        EXPECT_EQ(gs.bestScore[2], 7);
+        EXPECT_EQ(gs.screen, Menu);
+        EXPECT_EQ(gs.mode, c.modeAfter);
+        EXPECT_GE(gs.shotColor, 0);
+        EXPECT_LE(gs.shotColor, 6);
+        expectFreshBoard();
+        EXPECT_TRUE(gameInProgressIsSound());
+    }
+}
+
+TEST_F(SaveFileTest, EmptyCellsOfAnyNegativeColourAreKept)
+{
+    setUpGameAtRest();
+    gameState.board[9][9].color = -1;
+    gameState.board[0][3].color = INT32_MIN;
+    const Stored before = stored();
+    loadText(writeSaveText());
+    expectSame(before, stored());
+}
+
+TEST_F(SaveFileTest, NamesAndTableLinesFromAnEditedFile)
+{
+    setUpGameAtRest();
+    std::vector<std::string> lines = splitLines(writeSaveText());
+    const std::string longName(150, 'n');
+    lines[122] = longName;
+    const struct {
+        const char* line;
+        const char* name;
+        int32_t score;
+    } places[] = {
+        {"Bob Smith 12", "Bob Smith", 12},
+        {" 5", "", 5},
+        {"NoScore", "NoScore", -1},
+        {"Bob x", "Bob x", -1},
+        {"", "", -1},
+        {"Eve 0x10", "Eve", 16},
+        {"Max 99999999999", "Max", INT32_MAX},
+        {"Tab\t-7", "Tab\t-7", -1},
+    };
+    for (size_t k = 0; k < std::size(places); ++k) lines[123 + k] = places[k].line;
+    lines[133] = std::string(120, 'h') + " 77";
+    loadText(joinLines(lines, 153));
+
+    const GameState& gs = gameState;
+    EXPECT_EQ(gs.playerName, longName.substr(0, 99));
+    for (size_t k = 0; k < std::size(places); ++k) {
+        SCOPED_TRACE(places[k].line);
+        EXPECT_EQ(gs.highScores[0][k].name, places[k].name);
+        EXPECT_EQ(gs.highScores[0][k].score, places[k].score);
+    }
+    EXPECT_EQ(gs.highScores[1][0].name, std::string(99, 'h'));
+    EXPECT_EQ(gs.highScores[1][0].score, 77);
+}
+
+TEST_F(SaveFileTest, CutPlayerNameReadsBackTheSame)
+{
+    setUpGameAtRest();
+    std::vector<std::string> lines = splitLines(writeSaveText());
+    for (const std::string& name : {std::string(98, 'n') + "\r\rxyz", std::string("ab\r") + '\0' + "cd"}) {
+        lines[122] = name;
+        loadText(joinLines(lines, 153));
+        const std::string kept = gameState.playerName;
+        EXPECT_LE(kept.size(), 99u);
+        loadText(writeSaveText());
+        EXPECT_EQ(gameState.playerName, kept);
+    }
+}
+
+TEST_F(SaveFileTest, SavingReplacesTheOldFileAndAStaleTemporary)
+{
+    writeFile("hiscore.dat", "old");
+    writeFile("hiscore.dat.tmp", "left by a crash");
+    setUpShotInFlight();
+    EXPECT_EQ(saveAndCapture(), "");
+    EXPECT_EQ(readFile("hiscore.dat"), writeSaveText());
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
+}
+
+TEST_F(SaveFileTest, LinkedSaveFileStaysLinked)
+{
+    ASSERT_EQ(mkdir("real", 0755), 0);
+    writeFile("real/scores", "old");
+    ASSERT_EQ(symlink("real/scores", "hiscore.dat"), 0);
+    setUpGameAtRest();
+    EXPECT_EQ(saveAndCapture(), "");
+    struct stat info;
+    ASSERT_EQ(lstat("hiscore.dat", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile("real/scores"), writeSaveText());
+}
+
+TEST_F(SaveFileTest, TemporaryThatCannotBeCreatedKeepsTheOldFile)
+{
+    const std::string old = "1\n2\n3\nsaved earlier\n";
+    writeFile("hiscore.dat", old);
+    // A directory in the way stops the create even for root.
+    ASSERT_EQ(mkdir("hiscore.dat.tmp", 0755), 0);
+    setUpGameAtRest();
+    EXPECT_EQ(saveAndCapture(), "HISCORE NO SAVE");
+    EXPECT_EQ(readFile("hiscore.dat"), old);
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.tmp"}));
+}
+
+TEST_F(SaveFileTest, ShortWriteKeepsTheOldFileAndLeavesNoTemporary)
+{
+    const std::string old = firstRunText();
+    writeFile("hiscore.dat", old);
+    setUpShotInFlight();
+
+    // A file size limit fails the write part way, whoever runs the test.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 512;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string output = saveAndCapture();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(output, "HISCORE NO SAVE");
+    EXPECT_EQ(readFile("hiscore.dat"), old);
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
+}
+
+TEST_F(SaveFileTest, ReadOnlySaveFileIsLeftAlone)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    writeFile("hiscore.dat", "kept");
+    ASSERT_EQ(chmod("hiscore.dat", 0444), 0);
+    setUpGameAtRest();
+    EXPECT_EQ(saveAndCapture(), "HISCORE NO SAVE");
+    EXPECT_EQ(readFile("hiscore.dat"), "kept");
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
+}
+
+}  // namespace
