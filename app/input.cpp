@@ -133,7 +133,7 @@ void keyDown(SDL_Keycode key)
     } else if (key == 13) {
         actions->confirmName();
     } else if (key >= 32 && key <= 127) {
-        actions->appendNameChar(static_cast<char>(key));
+        actions->appendNameChar(static_cast<int32_t>(key));
     }
 }
 

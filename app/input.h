@@ -12,7 +12,7 @@ void handleEvent(const SDL_Event& event);
 // puts recorders in their place to see exactly what was decided.
 struct InputActions {
     void (*shootBlock)(int32_t side, int32_t lane, int32_t pointer);
-    void (*appendNameChar)(char c);
+    void (*appendNameChar)(int32_t code);
     void (*removeNameChar)();
     void (*confirmName)();
 };

@@ -35,3 +35,8 @@ wait_exit() {
 }
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# click_at X Y: press and release the left button at window pixel (X, Y).
+click_at() {
+  xdotool mousemove --window "$GAME_WINDOW" "$1" "$2" click 1
+}

@@ -21,7 +21,7 @@ std::vector<Shot> shots;
 std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm
 
 void recordShot(int32_t side, int32_t lane, int32_t pointer) { shots.push_back({side, lane, pointer}); }
-void recordAppend(char c) { nameKeys += '+'; nameKeys += c; }
+void recordAppend(int32_t code) { nameKeys += '+'; nameKeys += static_cast<char>(code); }
 void recordRemove() { nameKeys += '<'; }
 void recordConfirm()
 {
