@@ -19,7 +19,9 @@ void drawParticles()
     glPointSize(1.5f);
     glEnable(GL_POINT_SMOOTH);
 
-    glDrawArrays(GL_POINTS, 0, gs.particleCount);
+    // Mesa drops the colour set after an empty draw from a colour array and
+    // keeps the lane markers' blue for the board, so skip empty draws.
+    if (gs.particleCount > 0) glDrawArrays(GL_POINTS, 0, gs.particleCount);
 
     glDisableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

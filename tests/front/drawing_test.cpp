@@ -206,6 +206,22 @@ TEST_F(DrawingTest, LaneMarkersShowOnlyOnPlayAndGameOver)
     for (const auto& s : spots) expectNear(at(s[0], s[1]), kClear, kClear, kClear);
 }
 
+TEST_F(DrawingTest, BlocksKeepTheirColoursAfterTheBlueLaneMarkers)
+{
+    // The markers are drawn in blue just before the particles and blocks;
+    // with or without particles the blocks must come out in their own colour.
+    gameState.particleTexture = picture(whiteName);
+    put(1, 1, 1);
+    for (int32_t particles : {0, 1}) {
+        gameState.particleCount = particles;
+        gameState.particlePositions[0] = 150.0f;  // far from the block
+        gameState.particlePositions[1] = 150.0f;
+        drawFrame();
+        SCOPED_TRACE(particles);
+        expectRgb(cellPixel(1, 1), kBlockRgb[0]);
+    }
+}
+
 TEST_F(DrawingTest, PanelFadesFromTheFiredColourToTheNextOverFortyFrames)
 {
     gameState.gradientTexture = picture(whiteName);
