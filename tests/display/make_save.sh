@@ -5,7 +5,7 @@
 set -eu
 screen=$1 mode=$2 score=$3 player=${4:-Player}
 awk -v screen="$screen" -v mode="$mode" -v score="$score" -v player="$player" 'BEGIN {
-  print score; print 0; print 0            # best scores: the running score is the best
+  for (m = 1; m <= 3; m++) print (m == mode ? score : 0)   # the running score is the best of its type
   for (r = 0; r < 10; r++) for (c = 0; c < 10; c++) {
     color = 0
     if (c >= 1 && c <= 8 && r >= 1 && r <= 8) { color = (c + 2 * r) % 6 + 1; counts[color]++; total++ }
