@@ -44,13 +44,14 @@ Cell& laneSlot(int32_t side, int32_t lane, int32_t k)
 
 // Index of the lane's first occupied playable cell seen from the entry
 // edge, or 0 when there is none. Reads only through cellAt, so a lane
-// outside 1..8 is simply empty.
+// outside 1..8 is simply empty; a colour of 0 or less (a restored save may
+// hold -1) is an empty cell, as everywhere else in the rules.
 int32_t firstOccupied(int32_t side, int32_t lane)
 {
     const int32_t step = travel(side);
     int32_t k = step > 0 ? 1 : 8;
     for (int i = 0; i < 8; ++i, k += step) {
-        if (laneCell(side, lane, k).color != 0) return k;
+        if (laneCell(side, lane, k).color > 0) return k;
     }
     return 0;
 }

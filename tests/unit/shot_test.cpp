@@ -22,10 +22,13 @@ Cell& laneCell(int side, int lane, int k)
     return (side == Top || side == Bottom) ? gameState.board[lane][k] : gameState.board[k][lane];
 }
 
-// A lane written as ten characters, index 0..9: '.' empty, a digit a colour.
+// A lane written as ten characters, index 0..9: '.' empty, '-' a restored
+// colour of -1 (empty to the rules), a digit a colour.
 void setLane(int side, int lane, const std::string& text)
 {
-    for (int k = 0; k < 10; ++k) laneCell(side, lane, k).color = text[k] == '.' ? 0 : text[k] - '0';
+    for (int k = 0; k < 10; ++k) {
+        laneCell(side, lane, k).color = text[k] == '.' ? 0 : text[k] == '-' ? -1 : text[k] - '0';
+    }
 }
 
 std::string laneText(int side, int lane)
@@ -71,6 +74,8 @@ TEST_F(ShotTest, LaunchLandsBeforeTheFirstBlockAndPushMovesTheRun)
         {Right, 2, ".123......", 4, 4, 0, "1236......"},
         {Bottom, 5, "....1.....", 5, 5, 3, "...16....."},
         {Left, 8, "........2.", 7, 7, 9, "........62"},
+        {Top, 3, ".-...12...", 4, 4, 7, ".....612.."},  // a negative colour is no block
+        {Top, 3, "....-12...", 4, 4, 7, ".....612.."},
     };
     for (const PushCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " lane " << c.lane << " " << c.before);
