@@ -9,6 +9,9 @@
 // damaged before a byte is allocated.
 constexpr int32_t kGlfMaxTextureSide = 4096;
 constexpr int64_t kGlfMaxGlyphs = 65536;
+// Header, glyph records and texels of the largest font accepted.
+constexpr size_t kGlfMaxFileBytes =
+    24 + size_t(kGlfMaxGlyphs) * 24 + size_t(kGlfMaxTextureSide) * kGlfMaxTextureSide * 2;
 
 // Parses GLF bytes (no GL). On success fills the font's texture size,
 // character range and glyphs (not its textureName) and `texels` with

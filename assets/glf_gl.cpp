@@ -14,7 +14,7 @@ bool loadFont(Font& font, const char* path, uint32_t textureName)
     std::vector<FontGlyph>().swap(font.glyphs);
 
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) return false;
+    if (!readWholeFile(path, bytes, kGlfMaxFileBytes)) return false;
 
     std::vector<uint8_t> texels;
     if (!decodeGlf(bytes.data(), bytes.size(), font, texels)) {

@@ -1,15 +1,17 @@
 #include "assets/read_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes)
+bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes)
 {
     bytes.clear();
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
     uint8_t chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    while (bytes.size() < maxBytes &&
+           (got = std::fread(chunk, 1, std::min(sizeof chunk, maxBytes - bytes.size()), file)) > 0) {
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     std::fclose(file);

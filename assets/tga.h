@@ -8,6 +8,9 @@
 // Largest picture accepted, per side. Keeps the pixel buffer of a damaged or
 // hostile header bounded (8192 x 8192 x 4 bytes = 256 MiB at most).
 constexpr int kTgaMaxSide = 8192;
+// The longest file the decoder can use: header, ID field, and run-length
+// data at its worst (a packet header before every 4-byte pixel).
+constexpr size_t kTgaMaxFileBytes = 18 + 255 + size_t(kTgaMaxSide) * kTgaMaxSide * 5;
 
 // Decodes TGA bytes into a Texture (no GL): uncompressed or run-length
 // true-colour (24/32 bit) and greyscale (8 bit) pictures without a colour

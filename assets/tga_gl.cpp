@@ -45,7 +45,7 @@ void upload(Texture& texture)
 std::unique_ptr<Texture> loadTga(const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) {
+    if (!readWholeFile(path, bytes, kTgaMaxFileBytes)) {
         std::printf("ERROR: File %s doesnt exist\n", path);
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "game/frame.h"
 
+#include <cstdint>
+
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/particles.h"
@@ -55,7 +57,9 @@ void runFrame(const FrameDrawing* drawing)
 
 void countHoldFrame()
 {
-    if (gameState.hoverRow != -1 || gameState.hoverCol != -1) gameState.holdFrames += 1;
+    GameState& gs = gameState;
+    // Saturates: an aim held for years must not wrap into a negative count.
+    if ((gs.hoverRow != -1 || gs.hoverCol != -1) && gs.holdFrames < INT32_MAX) gs.holdFrames += 1;
 }
 
 bool slideCell(int column, int row)
@@ -104,9 +108,9 @@ void runTimedClock()
 
 void endPlayingFrame()
 {
-    if (gameState.busy != 0) {
-        gameState.busy = static_cast<int32_t>(static_cast<uint32_t>(gameState.busy) + 1u);
-    }
+    // Saturates: a damaged save may restore a huge count, which must not
+    // wrap into a negative one.
+    if (gameState.busy != 0 && gameState.busy < INT32_MAX) gameState.busy += 1;
     gameState.tintTo = -1;
     gameState.tintMix = 0.0f;
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/board.h"
@@ -27,9 +28,11 @@ void drawBlockPicture(BlockColor color, float x1, float y1, float x2, float y2)
 }
 
 // Progress of the shot's fades: 1 right after firing, 0 from frame 40 on.
+// The clamp below 0 only matters for a damaged save; it keeps the preview
+// arithmetic in range.
 float shotFade()
 {
-    return 1.0f - static_cast<float>(std::min(gameState.busy, 40)) / 40.0f;
+    return 1.0f - static_cast<float>(std::clamp(gameState.busy, 0, 40)) / 40.0f;
 }
 
 void drawPanel(float fade)
@@ -80,8 +83,10 @@ void drawPreviews(float fade)
 void drawNumberEndingAt85(const std::string& number, float scale, float y)
 {
     const Font& font = gameState.font;
-    const float width = textWidth(font, number.c_str());
-    const float x = 85.0f - static_cast<float>(static_cast<int>(width * scale));
+    float width = textWidth(font, number.c_str()) * scale;
+    // A damaged font may hold absurd glyph widths; never convert those to int.
+    if (!(std::fabs(width) < 1.0e6f)) width = 0.0f;
+    const float x = 85.0f - static_cast<float>(static_cast<int>(width));
     drawText(font, scale, x, number.c_str(), y);
 }
 

@@ -43,11 +43,13 @@ void beginFrame()
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         glScissor(v.x, glY, v.width, v.height);
+    } else {
+        // A scissor box left from a letterboxed frame must not clip this clear.
+        glDisable(GL_SCISSOR_TEST);
     }
     glViewport(v.x, glY, v.width, v.height);
     glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (!bars) glDisable(GL_SCISSOR_TEST);
     glLoadIdentity();
     glTranslatef(0.0f, -30.0f, 0.0f);
 }

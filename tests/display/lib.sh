@@ -7,9 +7,18 @@ start_game() {
   if [ -d "$data" ]; then
     for f in "$data"/*; do [ -e "$f" ] && ln -sf "$f" "$work/"; done
   fi
+  GAME_OUT=$work/stdout.txt
   (cd "$work" && exec "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt") &
   GAME_PID=$!
-  GAME_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quarv$' | head -n 1)
+  # Poll rather than --sync: a window that vanishes during xdotool's walk of
+  # the window tree (SDL makes short-lived helper windows) makes it fail.
+  local i
+  GAME_WINDOW=
+  for i in $(seq 200); do
+    GAME_WINDOW=$(xdotool search --onlyvisible --name '^Quarv$' 2>/dev/null | head -n 1)
+    [ -n "$GAME_WINDOW" ] && break
+    sleep 0.1
+  done
   if [ -z "$GAME_WINDOW" ]; then
     echo "FAIL: no window titled Quarv appeared"
     cat "$work/stderr.txt"
@@ -39,4 +48,32 @@ fail() { echo "FAIL: $*"; exit 1; }
 # click_at X Y: press and release the left button at window pixel (X, Y).
 click_at() {
   xdotool mousemove --window "$GAME_WINDOW" "$1" "$2" click 1
+}
+
+# click_handled X Y: clicks at window pixel (X, Y) until the game's trace of
+# that release shows up on its standard output (a release is dropped while a
+# shot is in flight, and a loaded machine may be slow to handle it). Needs
+# GAME_OUT, the game's standard output file.
+click_handled() {
+  local x=$(( $1 * 2 / 3 )) y=$(( $2 * 2 / 3 )) before tries i
+  local trace="^$x\.000000,$y\.000000\$"
+  before=$(grep -c "$trace" "$GAME_OUT")
+  for tries in 1 2 3 4 5 6; do
+    click_at "$1" "$2"
+    for i in $(seq 40); do
+      [ "$(grep -c "$trace" "$GAME_OUT")" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the click at $1,$2 was never handled"
+}
+
+# wait_for_line TEXT: waits up to 20 s for a whole line TEXT on the game's output.
+wait_for_line() {
+  local i
+  for i in $(seq 200); do
+    grep -qx -- "$1" "$GAME_OUT" && return 0
+    sleep 0.1
+  done
+  fail "the game never printed '$1'"
 }

@@ -11,12 +11,11 @@ trap 'rm -rf "$work"' EXIT
 
 bash "$here/make_save.sh" 4 2 1234 Player >"$work/hiscore.dat"
 start_game "$binary" "$data" "$work" || exit 1
-click_at 240 360      # any tap on the game-over panel
-sleep 0.3
+click_handled 240 360  # any tap on the game-over panel
 for i in 1 2 3 4 5 6; do xdotool key --window "$GAME_WINDOW" BackSpace; done
 xdotool type --window "$GAME_WINDOW" --delay 30 "zed"
 xdotool key --window "$GAME_WINDOW" Return
-sleep 0.3
+wait_for_line '0: zed 1234'  # the HARD table listing after the entry
 xdotool key --window "$GAME_WINDOW" Escape
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"

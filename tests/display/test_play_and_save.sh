@@ -11,12 +11,12 @@ trap 'rm -rf "$work"' EXIT
 
 start_game "$binary" "$data" "$work" || exit 1
 # Window pixels are logical units x 1.5.
-click_at 120 285      # NORMAL row (logical 80, 190)
-sleep 0.5
-click_at 15 261       # left edge, row 4 (logical 10, 174)
-sleep 2.5             # the block slides in, the lane is pushed, the shot resolves
-click_at 15 700       # pause button (logical 10, 466)
-sleep 0.5
+click_handled 120 285  # NORMAL row (logical 80, 190)
+click_handled 15 261   # left edge, row 4 (logical 10, 174)
+wait_for_line 'l=9'    # the block slid in and the full row was pushed
+# The pause button only answers once the shot has resolved and the input is
+# free again, so this also waits for the end of the shot.
+click_handled 15 700   # pause button (logical 10, 466)
 xdotool key --window "$GAME_WINDOW" Escape
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"

@@ -6,7 +6,9 @@ if [ -n "${QUARV_USE_DISPLAY:-}" ]; then exec "$@"; fi
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+# -noreset: the server must not restart between two programs that connect
+# one after the other (a connection during the restart fails).
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
 xvfb=$!
 read -r -t 20 display <"$fifo"
 rm -f "$fifo"
@@ -17,6 +19,8 @@ if [ -z "${display:-}" ]; then
 fi
 export DISPLAY=":$display"
 export LIBGL_ALWAYS_SOFTWARE=1
+# Fail rather than fall back to SDL's offscreen driver, which has no window.
+export SDL_VIDEODRIVER=x11
 "$@"
 status=$?
 kill "$xvfb" 2>/dev/null

@@ -15,6 +15,7 @@
 #include "render/palette.h"
 #include "render/text.h"
 #include "render/viewport.h"
+#include "window_size.h"
 
 namespace {
 
@@ -374,18 +375,7 @@ TEST_F(DrawingTest, AlignedTextLeavesTheMatrixAsItFoundIt)
 TEST_F(DrawingTest, AnyWindowShapeKeepsThePictureWholeBetweenBlackBars)
 {
     put(1, 1, 1);
-    SDL_SetWindowSize(window, 800, 600);
-    int width = 0;
-    int height = 0;
-    for (int i = 0; i < 200 && (width != 800 || height != 600); ++i) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
-        SDL_GL_GetDrawableSize(window, &width, &height);
-        if (width != 800 || height != 600) SDL_Delay(10);
-    }
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
-    SDL_GL_SwapWindow(window);
+    ASSERT_TRUE(resizeWindowAndWait(window, 800, 600));
     drawFrame();
 
     // A 400 x 600 picture at x 200.
@@ -406,17 +396,13 @@ TEST_F(DrawingTest, AnyWindowShapeKeepsThePictureWholeBetweenBlackBars)
     EXPECT_EQ(p.y, 77);
     EXPECT_FALSE(pixelToLogical(v, 100, 300, &p));
 
-    SDL_SetWindowSize(window, 480, 720);
-    for (int i = 0; i < 200 && (width != 480 || height != 720); ++i) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
-        SDL_GL_GetDrawableSize(window, &width, &height);
-        if (width != 480 || height != 720) SDL_Delay(10);
-    }
-    SDL_GL_SwapWindow(window);
+    ASSERT_TRUE(resizeWindowAndWait(window, 480, 720));
     drawFrame();
     EXPECT_EQ(windowViewport().width, 480);
     expectRgb(cellPixel(1, 1), kBlockRgb[0]);
+    // Back to 2 : 3, the whole window is cleared again, bars included.
+    expectNear(pixel(10, 10), kClear, kClear, kClear);
+    expectNear(pixel(470, 710), kClear, kClear, kClear);
 }
 
 }  // namespace

@@ -191,4 +191,20 @@ TEST_F(FrameTest, ClockRunningOutFreezesTheShot)
     EXPECT_EQ(gameState.screen, GameOver);
 }
 
+TEST_F(FrameTest, ShotCounterAndHoldCounterStopAtTheirLimit)
+{
+    // A damaged save may restore huge counts; they must never wrap negative.
+    const struct { int32_t before, after; } busyCases[] = {
+        {0, 0}, {1, 2}, {39, 40}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+    for (const auto& c : busyCases) {
+        gameState.busy = c.before;
+        endPlayingFrame();
+        EXPECT_EQ(gameState.busy, c.after) << c.before;
+    }
+    gameState.hoverRow = 3;
+    gameState.holdFrames = INT32_MAX;
+    countHoldFrame();
+    EXPECT_EQ(gameState.holdFrames, INT32_MAX);
+}
+
 }  // namespace
