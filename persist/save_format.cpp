@@ -1,5 +1,6 @@
 #include "persist/save_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -8,10 +9,12 @@
 
 namespace {
 
-// A block further than this from its home cell would keep the shot sliding
-// (and the mouse locked) for a very long time. Real shots start at most about
-// 330 units away.
-constexpr int64_t kMaxSlide = 640;
+// A block drawn further than this from its home cell would keep a shot
+// sliding (and the mouse locked) for a very long time. Shots released far
+// outside the window, or stranded when the clock ran out, can be saved that
+// far away; they are brought this close instead of costing the game. Beyond
+// it a block is off the screen either way.
+constexpr int32_t kMaxSlide = 640;
 
 bool isSpace(char c)
 {
@@ -374,9 +377,6 @@ bool gameInProgressIsSound()
             if (cell.color <= 0) continue;
             counted[cell.color] += 1;
             blocks += 1;
-            const int64_t dx = int64_t{cell.x} - homeX(column);
-            const int64_t dy = int64_t{cell.y} - homeY(row);
-            if (dx < -kMaxSlide || dx > kMaxSlide || dy < -kMaxSlide || dy > kMaxSlide) return false;
         }
     }
     if (blocks != gs.blocksOnBoard) return false;
@@ -384,6 +384,18 @@ bool gameInProgressIsSound()
         if (counted[c] != gs.colorCounts[c]) return false;
     }
     return true;
+}
+
+static void keepBlocksNearHome()
+{
+    for (int column = 0; column < kBoardSize; ++column) {
+        for (int row = 0; row < kBoardSize; ++row) {
+            Cell& cell = gameState.board[column][row];
+            if (cell.color <= 0) continue;
+            cell.x = std::clamp(cell.x, homeX(column) - kMaxSlide, homeX(column) + kMaxSlide);
+            cell.y = std::clamp(cell.y, homeY(row) - kMaxSlide, homeY(row) + kMaxSlide);
+        }
+    }
 }
 
 void settleLoadedState(bool fileWasRead, void (*save)())
@@ -401,5 +413,7 @@ void settleLoadedState(bool fileWasRead, void (*save)())
         tidyScalars();
         gs.screen = Menu;
         newGame();
+    } else {
+        keepBlocksNearHome();
     }
 }

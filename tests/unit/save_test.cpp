@@ -518,7 +518,6 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
         {"block count off by one", [](GameState& gs) { gs.blocksOnBoard = 63; }, Normal},
         {"colour count off", [](GameState& gs) { gs.colorCounts[2] += 1; }, Normal},
         {"count of colour 0", [](GameState& gs) { gs.colorCounts[0] = 1; }, Normal},
-        {"block far from home", [](GameState& gs) { gs.board[2][2].x = 2000000000; }, Normal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -544,6 +543,41 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
         expectFreshBoard();
         EXPECT_TRUE(gameInProgressIsSound());
     }
+}
+
+TEST_F(SaveFileTest, BlocksFarFromHomeComeBackCloserAndTheGameIsKept)
+{
+    // A shot released far outside the window starts far away; so does a
+    // block stranded when the clock ran out. Neither may cost the game, but a
+    // slide of years must not lock the mouse either.
+    setUpGameAtRest();
+    GameState& gs = gameState;
+    const int32_t homeLeft = gs.board[0][4].x;
+    gs.board[0][4].color = 2;
+    gs.colorCounts[2] += 1;
+    gs.blocksOnBoard += 1;
+    gs.board[0][4].x = homeLeft - 935;  // released at logical x -933
+    gs.board[0][4].y += 20;
+    gs.board[5][5].y = 2000000000;
+    gs.board[6][6].x = INT32_MIN;
+    gs.shotActive = 1;
+    gs.busy = 3;
+    gs.shotColor = 2;
+    gs.shotSide = Left;
+    gs.shotLane = 4;
+    Stored expected = stored();
+
+    loadText(writeSaveText());
+
+    const Cell& shot = gs.board[0][4];
+    EXPECT_EQ(shot.x, homeLeft - 640);
+    EXPECT_EQ(shot.y, homeY(4) + 20);
+    EXPECT_EQ(gs.board[5][5].y, homeY(5) + 640);
+    EXPECT_EQ(gs.board[6][6].x, homeX(6) - 640);
+    gs.board[0][4].x = homeLeft - 935;
+    gs.board[5][5].y = 2000000000;
+    gs.board[6][6].x = INT32_MIN;
+    expectSame(expected, stored());
 }
 
 TEST_F(SaveFileTest, EmptyCellsOfAnyNegativeColourAreKept)
