@@ -17,7 +17,16 @@ for target in "$build"/fuzz/fuzz_*; do
   name=$(basename "$target")
   scratch=$(mktemp -d)
   seeds=("$top/fuzz/corpus/$name")
-  [ -d "$data" ] && seeds+=("$data")
+  # The game's own pictures and fonts seed their decoders; the full-screen
+  # pictures are left out, their size only slows every mutation down.
+  if [ -d "$data" ]; then
+    extra=$(mktemp -d)
+    case $name in
+      fuzz_tga) find "$data" -name '*.tga' -size -100k -exec cp {} "$extra/" \; ;;
+      fuzz_glf) cp "$data"/*.glf "$extra/" 2>/dev/null || true ;;
+    esac
+    seeds+=("$extra")
+  fi
   echo "fuzzing $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
     "$scratch" "${seeds[@]}" >"$scratch.log" 2>&1 || {
@@ -26,5 +35,5 @@ for target in "$build"/fuzz/fuzz_*; do
       exit 1
     }
   grep -E '^(Done|#[0-9]+ +DONE)' "$scratch.log" | tail -n 1 || true
-  rm -rf "$scratch" "$scratch.log"
+  rm -rf "$scratch" "$scratch.log" "${extra:-}"
 done
