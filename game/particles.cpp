@@ -154,13 +154,20 @@ inline bool updateFour(int32_t k, float* position, const float* velocity, uint8_
     const __m128i columns = _mm_add_epi32(_mm_srai_epi32(_mm_cvttps_epi32(_mm_add_ps(xs, offset)), 5), two);
     const __m128i rows = _mm_add_epi32(_mm_srai_epi32(_mm_cvttps_epi32(_mm_add_ps(ys, offset)), 5), two);
     const __m128i index = _mm_and_si128(_mm_add_epi32(_mm_slli_epi32(columns, 4), rows), _mm_set1_epi32(255));
-    alignas(16) int32_t slots[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(slots), index);
+    // Take the four indices straight out of the register: going through a
+    // stored array stalls store forwarding and costs more than the rest of
+    // the update together.
+    const int hits = grid.occupied[_mm_extract_epi16(index, 0)] |
+                     grid.occupied[_mm_extract_epi16(index, 2)] << 1 |
+                     grid.occupied[_mm_extract_epi16(index, 4)] << 2 |
+                     grid.occupied[_mm_extract_epi16(index, 6)] << 3;
 
     _mm_storeu_ps(position + 2 * k, m0);
     _mm_storeu_ps(position + 2 * k + 4, m1);
-    for (int i = 0; i < 4; ++i) {
-        if (grid.occupied[slots[i]]) position[2 * (k + i)] = -500.0f;
+    if (hits != 0) {
+        for (int i = 0; i < 4; ++i) {
+            if (hits & (1 << i)) position[2 * (k + i)] = -500.0f;
+        }
     }
     // Every alpha is at least 1 here: take one off the top byte.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(color + 4 * k),
