@@ -1,15 +1,21 @@
-// Entry point and the only loop: events, one frame, swap, pace to 17 ms.
+// Entry point: command line, paths, window, start-up, then the paced loop.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
-#include "app/frame.h"
-#include "app/input.h"
+#include "app/checkpoint.h"
+#include "app/cli.h"
+#include "app/loop.h"
+#include "app/paths.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
 #include "persist/save.h"
+#include "render/screens.h"
 
 namespace {
 constexpr int32_t kFrameMs = 17;
@@ -23,17 +29,39 @@ int failStart(const char* what)
     SDL_Quit();
     return 1;
 }
+
+std::string shownSaveFile(const GamePaths& paths)
+{
+    if (!paths.saveDir.empty()) return paths.saveDir + "hiscore.dat";
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd)) return std::string(cwd) + "/hiscore.dat";
+    return "hiscore.dat";
+}
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    (void)argc;
-    (void)argv;
     // Diagnostics are whole lines; keep them in order and intact even when
     // stdout is a pipe and the game is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setTickSource(sdlTicks);
     gameState.lastTick = currentTicks();
+
+    const GamePaths paths = chooseGamePaths(systemPathInputs(argc > 0 ? argv[0] : nullptr));
+    switch (parseCommandLine(argc, argv, shownSaveFile(paths))) {
+    case CliAction::ExitOk: return 0;
+    case CliAction::ExitUsage: return 2;
+    case CliAction::Play: break;
+    }
+    if (!paths.dataFound) {
+        std::string places;
+        for (const std::string& place : paths.searched) places += (places.empty() ? "" : ", ") + place;
+        std::fprintf(stderr, "Quarv: no game data found; looked in %s\n", places.c_str());
+    }
+    // A directory that cannot be made only costs the save ("HISCORE NO SAVE").
+    makePrivateDirs(paths.saveDir);
+    setDataDirectory(paths.dataDir);
+    setSaveDirectory(paths.saveDir);
 
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS |
                  SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -50,31 +78,21 @@ int main(int argc, char* argv[])
     if (!window) return failStart("cannot open the window");
     if (!SDL_GL_CreateContext(window)) return failStart("cannot create the OpenGL context");
 
-    bool quit = false;
     startup();
+    resetCheckpoints();
+    LoopPlatform platform;
+    platform.window = window;
+    platform.drawing = &glFrameDrawing;
+
     uint32_t frameStart = SDL_GetTicks();
-
     for (;;) {
-        SDL_Event event;
-        // Events queued behind a quit are still handled in this frame.
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) {
-                quit = true;
-            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-                quit = true;
-            } else {
-                handleEvent(event);
-            }
-        }
-        drawFrame();
-        SDL_GL_SwapWindow(window);
-
+        const bool running = loopIteration(platform);
         const uint32_t now = SDL_GetTicks();
         int32_t delay = kFrameMs - static_cast<int32_t>(now - frameStart);
         if (delay < 0) delay = 0;
         SDL_Delay(static_cast<uint32_t>(delay));
         frameStart = SDL_GetTicks();
-        if (quit) break;
+        if (!running) break;
     }
 
     saveGame();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "assets/glf.h"
 #include "assets/tga.h"
@@ -16,14 +17,21 @@
 
 namespace {
 
+std::string dataDir;
+
+std::unique_ptr<Texture> loadData(const char* name) { return loadTga((dataDir + name).c_str()); }
+
 std::unique_ptr<Texture> loadNumbered(const char* pattern, int n)
 {
-    char path[32];
-    std::snprintf(path, sizeof path, pattern, n);
-    return loadTga(path);
+    char name[32];
+    std::snprintf(name, sizeof name, pattern, n);
+    return loadData(name);
 }
 
 }  // namespace
+
+void setDataDirectory(const std::string& dir) { dataDir = dir; }
+const std::string& dataDirectory() { return dataDir; }
 
 void startup()
 {
@@ -50,18 +58,18 @@ void startup()
 
     glEnableClientState(GL_VERTEX_ARRAY);
 
-    gs.particleTexture = loadTga("particle.tga");
-    gs.gradientTexture = loadTga("gradient.tga");
-    gs.backgroundTexture = loadTga("background.tga");
-    gs.buttonsTexture = loadTga("buttons.tga");
-    gs.buttonTextTexture = loadTga("buttontext.tga");
-    gs.menuTextTexture = loadTga("menutext.tga");
-    gs.logoTexture = loadTga("quarv.tga");
+    gs.particleTexture = loadData("particle.tga");
+    gs.gradientTexture = loadData("gradient.tga");
+    gs.backgroundTexture = loadData("background.tga");
+    gs.buttonsTexture = loadData("buttons.tga");
+    gs.buttonTextTexture = loadData("buttontext.tga");
+    gs.menuTextTexture = loadData("menutext.tga");
+    gs.logoTexture = loadData("quarv.tga");
 
     GLuint fontNames[2] = {0, 0};
     glGenTextures(2, fontNames);
-    loadFont(gs.font, "font.glf", fontNames[0]);
-    loadFont(gs.smallFont, "smallfont.glf", fontNames[1]);
+    loadFont(gs.font, (dataDir + "font.glf").c_str(), fontNames[0]);
+    loadFont(gs.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
 
     buildBurstTables();
 

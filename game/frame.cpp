@@ -4,6 +4,7 @@
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/events.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
@@ -93,6 +94,7 @@ void runTimedClock()
     if (gs.mode != Timed) return;
     if (gs.timeLeft < 0) {
         // Time ran out: the shot in flight is abandoned where it stands.
+        if (gs.screen != GameOver) gameEvents.gameOver = true;
         gs.screen = GameOver;
         gs.timeLeft = 0;
         gs.shotActive = 0;

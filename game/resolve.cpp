@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/board.h"
+#include "game/events.h"
 #include "game/particles.h"
 #include "game/queue.h"
 #include "game/state.h"
@@ -159,6 +160,7 @@ void resolveBoard()
 
     // 1. Marking: a block with two or more equal neighbours is a centre;
     // it and those neighbours are cleared.
+    GameEvents& ev = gameEvents;
     bool marked[kBoardSize][kBoardSize] = {};
     int32_t matchPoints = 0;
     int32_t groups = 0;
@@ -188,6 +190,8 @@ void resolveBoard()
         }
     }
 
+    int32_t fallen = 0;
+    int32_t burst = 0;
     // 2. Clearing, bottom row first: pushed-off blocks fall away unscored,
     // marked blocks burst.
     for (int row = kBoardSize - 1; row >= 0; --row) {
@@ -197,11 +201,13 @@ void resolveBoard()
             if (!isPlayable(column, row)) {
                 fallOffBurst(column, row, cell.color);
                 removeBlock(cell);
+                fallen += 1;
             } else if (marked[column][row]) {
                 radialBurst(column, row, cell.color);
                 gs.missStreak = 0;
                 gs.cleared = wrapAdd(gs.cleared, 1);
                 removeBlock(cell);
+                burst += 1;
             }
         }
     }
@@ -214,9 +220,19 @@ void resolveBoard()
         if (gs.score > *best) *best = gs.score;
     }
 
+    ev.shotsResolved += 1;
+    ev.groups = groups;
+    ev.matchPoints = matchPoints;
+    ev.blocksCleared = burst;
+    ev.blocksFallen = fallen;
+    ev.miss = matchPoints == 0;
+    ev.missCost = matchPoints == 0 && gs.missStreak > 0;
+
     // 4. End of the game.
     if ((matchPoints == 0 && gs.mode == Hard) || gs.blocksOnBoard < 1 ||
         (gs.mode == Timed && gs.timeLeft < 0)) {
+        ev.gameOver = true;
+        ev.complete = gs.blocksOnBoard < 1;
         gs.screen = GameOver;
         fireworks();
         gs.timeLeft = 0;

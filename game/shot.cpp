@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/board.h"
+#include "game/events.h"
 #include "game/queue.h"
 #include "game/state.h"
 
@@ -105,6 +106,7 @@ void launch(int32_t side, int32_t lane, int32_t pointer)
     gs.shotActive = 1;
     repairAfterNextColor();
     gs.busy = 1;
+    gameEvents.shotsFired += 1;
 }
 
 void push(int32_t side, int32_t lane)
@@ -127,6 +129,7 @@ void push(int32_t side, int32_t lane)
     // shot still finishes, so scoring runs and the input is released.
     gs.shotActive = 2;
     repairAfterNextColor();
+    gameEvents.lanePushes += 1;
 }
 
 }  // namespace

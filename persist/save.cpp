@@ -14,6 +14,9 @@
 namespace {
 
 const char* const kSaveName = "hiscore.dat";
+std::string saveDir;
+
+std::string savePath() { return saveDir + kSaveName; }
 // A real save is a few kilobytes; anything past this is read as if cut here.
 constexpr size_t kMaxSaveBytes = size_t{16} << 20;
 
@@ -105,15 +108,25 @@ bool replaceFile(const char* path, const std::string& text)
 
 }  // namespace
 
+void setSaveDirectory(const std::string& dir) { saveDir = dir; }
+const std::string& saveDirectory() { return saveDir; }
+
+bool writeFileSafely(const std::string& path, const std::string& text)
+{
+    return replaceFile(path.c_str(), text);
+}
+
+bool writeSaveFile(const std::string& text) { return replaceFile(savePath().c_str(), text); }
+
 void saveGame()
 {
-    if (!replaceFile(kSaveName, writeSaveText())) std::printf("HISCORE NO SAVE");
+    if (!writeSaveFile(writeSaveText())) std::printf("HISCORE NO SAVE");
 }
 
 void loadGame()
 {
     std::string data;
-    const bool fileWasRead = readWholeFile(kSaveName, data);
+    const bool fileWasRead = readWholeFile(savePath().c_str(), data);
     if (fileWasRead) readSaveText(data.data(), data.size());
     settleLoadedState(fileWasRead, saveGame);
 }

@@ -8,7 +8,10 @@ start_game() {
     for f in "$data"/*; do [ -e "$f" ] && ln -sf "$f" "$work/"; done
   fi
   GAME_OUT=$work/stdout.txt
-  (cd "$work" && exec "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+  # A private home: the game never touches the real player's save.
+  mkdir -p "$work/.home"
+  (cd "$work" && HOME="$work/.home" XDG_DATA_HOME="$work/.home/.local/share" \
+     exec "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt") &
   GAME_PID=$!
   # Poll rather than --sync: a window that vanishes during xdotool's walk of
   # the window tree (SDL makes short-lived helper windows) makes it fail.

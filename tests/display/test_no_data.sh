@@ -8,7 +8,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
 work=$(mktemp -d)
-start_game "$binary" /nonexistent "$work" || exit 1
+# A copy outside the build tree: beside the real binary lies build/data.
+mkdir -p "$work/bin"
+cp "$binary" "$work/bin/quarv"
+start_game "$work/bin/quarv" /nonexistent "$work" || exit 1
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game did not keep running"
 xdotool key --window "$GAME_WINDOW" Escape
 wait_exit
@@ -26,5 +29,7 @@ if ! diff -u "$expected" "$work/errors.txt"; then
   fail "missing-file messages differ (diff above)"
 fi
 grep -qi 'glf' "$work/stdout.txt" && fail "a missing font printed something"
+grep -q 'no game data found; looked in the working directory' "$work/stderr.txt" ||
+  fail "the places looked in were not named"
 echo "ok: 21 missing pictures reported in order, game ran on"
 rm -rf "$work" "$expected"

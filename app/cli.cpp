@@ -1,0 +1,48 @@
+#include "app/cli.h"
+
+#include <cstring>
+
+#ifndef QUARV_VERSION
+#define QUARV_VERSION "0"
+#endif
+
+void printUsage(std::FILE* out, const std::string& saveFile)
+{
+    std::fprintf(out,
+                 "Usage: quarv [--help] [--version]\n"
+                 "\n"
+                 "Quarv: shoot blocks into the lanes of an 8 x 8 board; three or more\n"
+                 "of a colour clear. Game types NORMAL, HARD and TIMED.\n"
+                 "\n"
+                 "Controls:\n"
+                 "  mouse          press on an edge to aim at a lane, release to shoot\n"
+                 "  Escape         save and quit (the game resumes where it stopped)\n"
+                 "  keyboard       type your name after a game; Return confirms\n"
+                 "\n"
+                 "Options:\n"
+                 "  --help         show this text and exit\n"
+                 "  --version      show the version and exit\n"
+                 "\n"
+                 "The game in progress and the score tables are saved in\n"
+                 "  %s\n",
+                 saveFile.c_str());
+}
+
+CliAction parseCommandLine(int argc, char** argv, const std::string& saveFile)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            printUsage(stdout, saveFile);
+            return CliAction::ExitOk;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("quarv %s\n", QUARV_VERSION);
+            return CliAction::ExitOk;
+        }
+        std::fprintf(stderr, "quarv: unknown option '%s'\n\n", arg);
+        printUsage(stderr, saveFile);
+        return CliAction::ExitUsage;
+    }
+    return CliAction::Play;
+}

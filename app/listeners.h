@@ -1,0 +1,4 @@
+#pragma once
+// What runs after every frame, reading what the rules recorded
+// (game/events.h): checkpoints and sound. Then the record is cleared.
+void afterFrame();

@@ -1,0 +1,115 @@
+#include "app/paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+const char* const kPictures[] = {"1.tga", "2.tga", "3.tga", "4.tga", "5.tga", "6.tga",
+                                 "h1.tga", "h2.tga", "h3.tga", "h4.tga", "h5.tga", "h6.tga",
+                                 "h7.tga", "h8.tga", "particle.tga", "gradient.tga",
+                                 "background.tga", "buttons.tga", "buttontext.tga",
+                                 "menutext.tga", "quarv.tga"};
+
+std::string withSlash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string parentOf(const std::string& dir)
+{
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    const size_t slash = d.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : d.substr(0, slash);
+}
+
+}  // namespace
+
+std::string playerDataDir(const std::string& xdgDataHome, const std::string& home)
+{
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    if (!xdgDataHome.empty() && xdgDataHome[0] == '/') return withSlash(xdgDataHome) + "quarv/";
+    if (home.empty()) return "";
+    return withSlash(home) + ".local/share/quarv/";
+}
+
+GamePaths chooseGamePaths(const PathInputs& in)
+{
+    GamePaths paths;
+    paths.searched.push_back("the working directory");
+    if (in.holdsData && in.holdsData("")) return paths;  // all in the working directory
+
+    paths.saveDir = playerDataDir(in.xdgDataHome, in.home);
+    if (!in.exeDir.empty()) {
+        const std::string exe = withSlash(in.exeDir);
+        // A build tree keeps its data beside the program; an install keeps it
+        // in <prefix>/share/quarv with the program in <prefix>/bin.
+        const std::string candidates[] = {exe + "data/",
+                                          withSlash(parentOf(in.exeDir)) + "share/quarv/"};
+        for (const std::string& dir : candidates) {
+            paths.searched.push_back(dir);
+            if (in.holdsData && in.holdsData(dir)) {
+                paths.dataDir = dir;
+                return paths;
+            }
+        }
+    }
+    // Nothing anywhere: load from the working directory as before, so that
+    // each missing picture is reported by its own name.
+    paths.dataFound = false;
+    return paths;
+}
+
+bool holdsGameData(const std::string& dir)
+{
+    for (const char* name : kPictures) {
+        struct stat info;
+        if (::stat((dir + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
+    }
+    return false;
+}
+
+PathInputs systemPathInputs(const char* argv0)
+{
+    PathInputs in;
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        in.exeDir = parentOf(exe);
+    } else if (argv0 && std::string(argv0).find('/') != std::string::npos) {
+        if (char* real = ::realpath(argv0, nullptr)) {
+            in.exeDir = parentOf(real);
+            std::free(real);
+        }
+    }
+    if (const char* xdg = std::getenv("XDG_DATA_HOME")) in.xdgDataHome = xdg;
+    if (const char* home = std::getenv("HOME")) {
+        in.home = home;
+    } else if (const passwd* pw = ::getpwuid(::getuid())) {
+        if (pw->pw_dir) in.home = pw->pw_dir;
+    }
+    in.holdsData = holdsGameData;
+    return in;
+}
+
+bool makePrivateDirs(const std::string& dir)
+{
+    if (dir.empty()) return true;
+    struct stat info;
+    if (::stat(dir.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    const std::string parent = parentOf(dir);
+    if (!parent.empty() && parent != dir && !makePrivateDirs(parent)) return false;
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
+        return ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+    return false;
+}

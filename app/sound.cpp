@@ -1,0 +1,4 @@
+#include "app/sound.h"
+
+void toggleSound() {}
+void soundAfterFrame() {}
