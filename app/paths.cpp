@@ -8,7 +8,14 @@
 #include <climits>
 #include <cstdlib>
 
+#ifndef QUARV_DATA_FROM_BIN
+#define QUARV_DATA_FROM_BIN "../share/quarv"
+#endif
+
 namespace {
+
+// Where an install keeps the data, seen from the program's own directory.
+const char* const kDataFromBin = QUARV_DATA_FROM_BIN;
 
 const char* const kPictures[] = {"1.tga", "2.tga", "3.tga", "4.tga", "5.tga", "6.tga",
                                  "h1.tga", "h2.tga", "h3.tga", "h4.tga", "h5.tga", "h6.tga",
@@ -29,6 +36,28 @@ std::string parentOf(const std::string& dir)
     const size_t slash = d.rfind('/');
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : d.substr(0, slash);
+}
+
+// Folds "dir/../" so that the places named to the player read plainly.
+std::string lexicallyNormal(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") parts.pop_back();
+            else parts.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out = path.empty() || path[0] != '/' ? "" : "/";
+    for (const std::string& part : parts) out += part + "/";
+    return out;
 }
 
 }  // namespace
@@ -52,8 +81,7 @@ GamePaths chooseGamePaths(const PathInputs& in)
         const std::string exe = withSlash(in.exeDir);
         // A build tree keeps its data beside the program; an install keeps it
         // in <prefix>/share/quarv with the program in <prefix>/bin.
-        const std::string candidates[] = {exe + "data/",
-                                          withSlash(parentOf(in.exeDir)) + "share/quarv/"};
+        const std::string candidates[] = {exe + "data/", lexicallyNormal(exe + kDataFromBin)};
         for (const std::string& dir : candidates) {
             paths.searched.push_back(dir);
             if (in.holdsData && in.holdsData(dir)) {

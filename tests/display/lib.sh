@@ -2,6 +2,8 @@
 # directory under the Xvfb that with_xvfb.sh started.
 
 # start_game BINARY DATA_DIR WORKDIR: starts the game, sets GAME_PID and GAME_WINDOW.
+# It runs in WORKDIR (or GAME_CWD when set) with HOME=WORKDIR/.home and
+# XDG_DATA_HOME=WORKDIR/.home/.local/share.
 start_game() {
   local binary=$1 data=$2 work=$3
   if [ -d "$data" ]; then
@@ -10,7 +12,7 @@ start_game() {
   GAME_OUT=$work/stdout.txt
   # A private home: the game never touches the real player's save.
   mkdir -p "$work/.home"
-  (cd "$work" && HOME="$work/.home" XDG_DATA_HOME="$work/.home/.local/share" \
+  (cd "${GAME_CWD:-$work}" && HOME="$work/.home" XDG_DATA_HOME="$work/.home/.local/share" \
      exec "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt") &
   GAME_PID=$!
   # Poll rather than --sync: a window that vanishes during xdotool's walk of
@@ -79,4 +81,25 @@ wait_for_line() {
     sleep 0.1
   done
   fail "the game never printed '$1'"
+}
+
+# block_pixels: how many pixels of the game window show a block colour.
+block_pixels() {
+  local shot
+  shot=$(mktemp --suffix=.ppm)
+  import -window "$GAME_WINDOW" -depth 8 "ppm:$shot"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/block_colours.py" "$shot"
+  rm -f "$shot"
+}
+
+# wait_block_pixels MIN: waits up to 10 s for the window to show at least MIN
+# block-coloured pixels (the first frames may still be loading); sets PIXELS.
+wait_block_pixels() {
+  local i
+  for i in $(seq 20); do
+    PIXELS=$(block_pixels)
+    [ "$PIXELS" -ge "$1" ] && return 0
+    sleep 0.5
+  done
+  return 1
 }
