@@ -1,0 +1,22 @@
+# Runs icongen twice into two fresh directories and compares every file.
+file(REMOVE_RECURSE ${WORK})
+foreach(run a b)
+  execute_process(COMMAND ${ICONGEN} ${WORK}/${run} ${WORK}/${run}/window_icon.inc
+    RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "icongen run ${run} failed: ${rc}")
+  endif()
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${WORK}/a ${WORK}/a/*)
+list(LENGTH files count)
+if(NOT count EQUAL 9)
+  message(FATAL_ERROR "expected 8 icons and the window icon, got ${count}: ${files}")
+endif()
+foreach(f ${files})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/${f} ${WORK}/b/${f}
+    RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${f} differs between two runs")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
