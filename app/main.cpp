@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -64,6 +65,10 @@ int main(int argc, char* argv[])
     setDataDirectory(paths.dataDir);
     setSaveDirectory(paths.saveDir);
 
+    // The desktop matches the window to its menu entry and icon by this id.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", "org.quarv.Quarv", 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.quarv.Quarv", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Quarv");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS |
                  SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) {
         // Audio, haptics or controllers may be missing on a desktop; only

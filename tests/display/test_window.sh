@@ -12,6 +12,9 @@ for how in escape close; do
   start_game "$binary" "$data" "$work" || exit 1
   size=$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
   [ "$size" = "480x720" ] || fail "window is $size, not 480x720"
+  # The class names the desktop entry, so the desktop shows its icon.
+  xprop -id "$GAME_WINDOW" WM_CLASS | grep -q '"org.quarv.Quarv"' ||
+    fail "window class is $(xprop -id "$GAME_WINDOW" WM_CLASS)"
   # The icon compiled into the program.
   icon=$(xprop -id "$GAME_WINDOW" -notype _NET_WM_ICON | head -c 200)
   case $icon in *"Icon (32 x 32)"*) ;; *) fail "no 32 x 32 window icon: $icon" ;; esac
