@@ -11,6 +11,7 @@
 #include "app/cli.h"
 #include "app/loop.h"
 #include "app/paths.h"
+#include "app/sound.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
     if (!SDL_GL_CreateContext(window)) return failStart("cannot create the OpenGL context");
 
     startup();
+    startSound();
     resetCheckpoints();
     LoopPlatform platform;
     platform.window = window;
@@ -96,6 +98,7 @@ int main(int argc, char* argv[])
     }
 
     saveGame();
+    stopSound();
     SDL_Quit();
     return 0;
 }
