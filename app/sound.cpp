@@ -82,6 +82,8 @@ Mix_Chunk* loadEffect(const char* name)
 void play(Effect effect)
 {
     if (!deviceOpen || !soundOn || !chunks[effect]) return;
+    // Read before the start: the effect is mixed from this frame on.
+    const int mixedBefore = SDL_AtomicGet(&mixedFrames);
     int channel = Mix_PlayChannel(-1, chunks[effect], 0);
     if (channel < 0) {
         // All channels busy: the oldest effect gives way.
@@ -92,7 +94,7 @@ void play(Effect effect)
         }
     }
     if (trace && channel >= 0) {
-        std::fprintf(stderr, "sound %s %d\n", kNames[effect], SDL_AtomicGet(&mixedFrames));
+        std::fprintf(stderr, "sound %s %d\n", kNames[effect], mixedBefore);
     }
 }
 
@@ -175,7 +177,7 @@ void startSound()
     if (trace) {
         SDL_AtomicSet(&mixedFrames, 0);
         Mix_SetPostMix(countMixed, nullptr);
-        std::fprintf(stderr, "sound open %d %d\n", rate, channels);
+        std::fprintf(stderr, "sound open %d %d %d\n", rate, channels, kChunkVolume);
     }
     for (int e = 0; e < kEffects; ++e) chunks[e] = loadEffect(kNames[e]);
 }

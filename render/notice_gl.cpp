@@ -12,7 +12,7 @@ void drawNotice()
     if (gs.soundNoticeFrames <= 0) return;
     glLoadIdentity();
     glColor4f(0.0f, 0.0f, 0.0f, 0.75f);
-    drawPlainQuad(-62.0f, -14.0f, 62.0f, 14.0f);
+    drawPlainQuad(-74.0f, -15.0f, 74.0f, 15.0f);
     bindFont(gs.smallFont);
     loadTextFrame();
     glColor3f(1.0f, 1.0f, 1.0f);
