@@ -33,7 +33,7 @@ grep -q '^sound open 22050 1 ' "$work/stderr.txt" || fail "not 22,050 Hz mono: $
 sounds=$(awk '$1 == "sound" && $2 != "open" { printf "%s ", $2 }' "$work/stderr.txt")
 [ "$sounds" = "shot push settle clear2 fall " ] || fail "effects played: $sounds"
 
-shot=$(traced shot) settle=$(traced settle)
+shot=$(traced shot) push=$(traced push) settle=$(traced settle)
 [ "$(traced clear2)" = "$settle" ] && [ "$(traced fall)" = "$settle" ] ||
   fail "the clear, its settling and the fall did not start together"
 
@@ -41,9 +41,9 @@ shot=$(traced shot) settle=$(traced settle)
 [ "$shot" -ge 11025 ] || fail "only $shot frames recorded before the shot"
 [ "$(peak "$raw" 0 "$shot")" = 0.000000 ] || fail "the still screen was not silent"
 
-delay=$(heard "$raw" "$shot" "$volume" "$data" shot) || fail "the shot was not heard: $delay"
+delay=$(heard "$raw" "$shot" "$push" "$volume" "$data" shot) || fail "the shot was not heard: $delay"
 echo "shot heard $delay frames after its frame"
-delay=$(heard "$raw" "$settle" "$volume" "$data" settle clear2 fall) ||
+delay=$(heard "$raw" "$settle" "" "$volume" "$data" settle clear2 fall) ||
   fail "the clear was not heard: $delay"
 echo "clear heard $delay frames after its frame"
 
