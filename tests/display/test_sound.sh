@@ -47,6 +47,11 @@ delay=$(heard "$raw" "$settle" "" "$volume" "$data" settle clear2 fall) ||
   fail "the clear was not heard: $delay"
 echo "clear heard $delay frames after its frame"
 
-# After the longest of them (fall, 0.42 s) and 100 ms, silence again.
-[ "$(peak "$raw" $((settle + 9261 + 2205)))" = 0.000000 ] || fail "sound after the clear ended"
+# After the longest of them and 100 ms, silence again.
+longest=0
+for name in settle clear2 fall; do
+  frames=$(( ($(stat -L -c %s "$data/$name.wav") - 44) / 2 ))
+  [ "$frames" -gt "$longest" ] && longest=$frames
+done
+[ "$(peak "$raw" $((settle + longest + 2205)))" = 0.000000 ] || fail "sound after the clear ended"
 echo "ok: silence, then the shot and its clear, each within 100 ms"

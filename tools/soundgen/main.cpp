@@ -203,12 +203,13 @@ std::vector<int16_t> missCost()
     return s.finish(-2.0, 0.002, 0.01);
 }
 
-// A block pushed off the board: a falling whistle.
+// A block pushed off the board: a short falling whistle, kept soft, as a
+// shot into a full lane always pushes one off.
 std::vector<int16_t> fall()
 {
-    Sound s(0.42);
+    Sound s(0.32);
     Voice v;
-    v.length = 0.4;
+    v.length = 0.3;
     v.freqFrom = 900.0;
     v.freqTo = 180.0;
     v.amp = 0.7;
@@ -216,7 +217,7 @@ std::vector<int16_t> fall()
     v.decay = 0.3;
     v.vibrato = 0.02;
     s.add(v);
-    return s.finish(-4.0, 0.003, 0.01);
+    return s.finish(-8.0, 0.003, 0.01);
 }
 
 std::vector<int16_t> gameOver()

@@ -92,12 +92,17 @@ void Sound::add(const Noise& n)
     Lcg random{n.seed};
     const long first = std::lround(n.start * kRate);
     const long count = std::lround(n.length * kRate);
+    double stage1 = 0.0;
     double low = 0.0;
     double lowForHighPass = 0.0;
     for (long i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double cutoff = n.cutoffFrom * std::pow(n.cutoffTo / n.cutoffFrom, t / n.length);
-        low += onePoleCoefficient(cutoff) * (random.next() - low);
+        // Two one-pole stages: 12 dB per octave above the cutoff, so a low
+        // rumble carries no hiss.
+        const double a = onePoleCoefficient(cutoff);
+        stage1 += a * (random.next() - stage1);
+        low += a * (stage1 - low);
         double sample = low;
         if (n.highPass > 0.0) {
             lowForHighPass += onePoleCoefficient(n.highPass) * (low - lowForHighPass);

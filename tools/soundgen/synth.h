@@ -36,7 +36,7 @@ struct Noise {
     double amp = 0.3;
     double attack = 0.002;
     double decay = 0.05;
-    double cutoffFrom = 4000.0;  // one-pole low-pass, gliding
+    double cutoffFrom = 4000.0;  // two-pole low-pass, gliding
     double cutoffTo = 4000.0;
     double highPass = 0.0;       // 0: none, else a one-pole high-pass at this frequency
     uint32_t seed = 1;
