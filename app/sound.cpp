@@ -50,7 +50,8 @@ Mix_Chunk* loadEffect(const char* name)
         why = "too long";
     } else if (decodeWav(bytes.data(), bytes.size(), &decoded, &why)) {
         // The mixer converts the checked file to the device's format.
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
         if (chunk) {
             Mix_VolumeChunk(chunk, kChunkVolume);
             return chunk;

@@ -75,4 +75,7 @@ std::string readSettings()
 
 bool loadSoundSetting() { return soundOnInSettings(readSettings()); }
 
-bool saveSoundSetting(bool on) { return writeFileSafely(settingsPath(), withSoundSetting(readSettings(), on)); }
+bool saveSoundSetting(bool on)
+{
+    return writeFileSafely(settingsPath(), withSoundSetting(readSettings(), on));
+}

@@ -105,7 +105,8 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         {"not yet 5 s", none, seen(Playing, 0, 6000), timed(5000), ""},
         {"1 s left", none, seen(Playing, 0, 1000), timed(983), "tick"},
         {"below the last second", none, seen(Playing, 0, 900), timed(883), ""},
-        {"a clear wound the clock back", resolved(1, 3), seen(Playing, 0, 3010), timed(3950), "settle clear1"},
+        {"a clear wound the clock back", resolved(1, 3), seen(Playing, 0, 3010), timed(3950),
+         "settle clear1"},
         {"NORMAL has no clock", none, seen(Playing, 0, 5200), timed(4990, Normal), ""},
         {"resumed from the menu", none, seen(Menu, 0, 5200), timed(4990), "tap"},
     };
