@@ -18,6 +18,7 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  "  mouse          press on an edge to aim at a lane, release to shoot\n"
                  "  Escape         save and quit (the game resumes where it stopped)\n"
                  "  keyboard       type your name after a game; Return confirms\n"
+                 "  M              sound on or off (remembered; not while typing a name)\n"
                  "\n"
                  "Options:\n"
                  "  --help         show this text and exit\n"

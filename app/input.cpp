@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/sound.h"
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/shot.h"
@@ -10,7 +11,7 @@
 #include "render/viewport.h"
 
 namespace {
-const InputActions gameActions = {shootBlock, appendNameChar, removeNameChar, confirmName};
+const InputActions gameActions = {shootBlock, appendNameChar, removeNameChar, confirmName, toggleSound};
 const InputActions* actions = &gameActions;
 
 // The lane under the pointer while a button is held: a row from the side
@@ -127,7 +128,11 @@ void release(LogicalPoint p)
 
 void keyDown(SDL_Keycode key)
 {
-    if (gameState.screen != NameEntry) return;
+    if (gameState.screen != NameEntry) {
+        // On name entry M is a letter of the name.
+        if (key == SDLK_m && actions->toggleSound) actions->toggleSound();
+        return;
+    }
     if (key == 8) {
         actions->removeNameChar();
     } else if (key == 13) {

@@ -15,6 +15,7 @@ struct InputActions {
     void (*appendNameChar)(int32_t code);
     void (*removeNameChar)();
     void (*confirmName)();
+    void (*toggleSound)();  // the M key; may be null
 };
 // Null restores the game's own actions.
 void setInputActions(const InputActions* actions);

@@ -12,6 +12,7 @@
 #include "app/cli.h"
 #include "app/loop.h"
 #include "app/paths.h"
+#include "app/sound.h"
 #include "app/window_icon.h"
 #include "assets/startup.h"
 #include "game/clock.h"
@@ -86,6 +87,7 @@ int main(int argc, char* argv[])
     if (!SDL_GL_CreateContext(window)) return failStart("cannot create the OpenGL context");
 
     startup();
+    startSound();
     resetCheckpoints();
     LoopPlatform platform;
     platform.window = window;
@@ -103,6 +105,7 @@ int main(int argc, char* argv[])
     }
 
     saveGame();
+    stopSound();
     SDL_Quit();
     return 0;
 }

@@ -54,6 +54,7 @@ void runFrame(const FrameDrawing* drawing)
     } else {
         draw(d.overlay);
     }
+    draw(d.notice);
 }
 
 void countHoldFrame()

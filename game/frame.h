@@ -13,6 +13,7 @@ struct FrameDrawing {
     void (*hud)();                      // bottom panel, previews, score texts
     void (*menuButton)();
     void (*overlay)();                  // Menu, NameEntry, Scores, GameOver, Help
+    void (*notice)();                   // short notices over everything (SOUND OFF)
 };
 
 // Runs one frame; `drawing` may be null (headless: rules only).

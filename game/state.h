@@ -87,6 +87,10 @@ struct GameState {
     int32_t tintFrom = 0;
     float tintMix = 0.0f;
 
+    // --- the SOUND ON / SOUND OFF notice after the M key (drawing state) ---
+    int32_t soundNoticeFrames = 0;  // frames it still shows; counted down after each frame
+    bool soundNoticeOn = true;      // which of the two it says
+
     // --- assets, filled once by start-up ---
     Font font;
     Font smallFont;

@@ -10,3 +10,4 @@ void drawBlock(int column, int row);  // one occupied cell, after it slid
 void drawHud();                       // panel, previews, score texts
 void drawMenuButton();
 void drawOverlay();                   // the screen over the play screen
+void drawNotice();                    // SOUND ON / SOUND OFF after the M key

@@ -56,4 +56,5 @@ void beginFrame()
 
 const FrameDrawing glFrameDrawing = {
     beginFrame, drawLaneMarkers, drawParticles, beginBoard, drawBlock, drawHud, drawMenuButton, drawOverlay,
+    drawNotice,
 };

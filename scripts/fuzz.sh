@@ -24,6 +24,7 @@ for target in "$build"/fuzz/fuzz_*; do
     case $name in
       fuzz_tga) find "$data" -name '*.tga' -size -100k -exec cp {} "$extra/" \; ;;
       fuzz_glf) cp "$data"/*.glf "$extra/" 2>/dev/null || true ;;
+      fuzz_wav) find "$data" -name '*.wav' -size -20k -exec cp {} "$extra/" \; ;;
     esac
     seeds+=("$extra")
   fi

@@ -18,7 +18,7 @@ struct Shot {
 };
 
 std::vector<Shot> shots;
-std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm
+std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm, '~' for sound on/off
 
 void recordShot(int32_t side, int32_t lane, int32_t pointer) { shots.push_back({side, lane, pointer}); }
 void recordAppend(int32_t code) { nameKeys += '+'; nameKeys += static_cast<char>(code); }
@@ -28,7 +28,8 @@ void recordConfirm()
     nameKeys += '!';
     gameState.screen = Menu;
 }
-const InputActions recorders = {recordShot, recordAppend, recordRemove, recordConfirm};
+void recordToggle() { nameKeys += '~'; }
+const InputActions recorders = {recordShot, recordAppend, recordRemove, recordConfirm, recordToggle};
 
 uint32_t fixedTicks() { return 4242; }
 
@@ -348,18 +349,21 @@ TEST_F(InputTest, GameOverAndNameEntryReleases)
 TEST_F(InputTest, NameEntryKeysEditTheName)
 {
     gameState.screen = NameEntry;
-    const SDL_Keycode codes[] = {8, 31, 32, 'a', 'Z', 127, 128, SDLK_KP_ENTER, SDLK_LSHIFT, SDLK_F1, 13};
+    // M is a letter here, not the sound key.
+    const SDL_Keycode codes[] = {8, 31, 32, 'a', 'Z', 'm', 127, 128, SDLK_KP_ENTER, SDLK_LSHIFT, SDLK_F1, 13};
     for (SDL_Keycode code : codes) {
         handleEvent(key(code));
     }
-    EXPECT_EQ(nameKeys, std::string("<+ +a+Z+\x7f!"));
+    EXPECT_EQ(nameKeys, std::string("<+ +a+Z+m+\x7f!"));
 
-    // Keys on any other screen are ignored.
+    // Keys on any other screen are ignored, but for M: sound on or off.
     for (ScreenState screen : {Playing, Menu, Scores, GameOver, Help}) {
         nameKeys.clear();
         gameState.screen = screen;
-        for (SDL_Keycode code : {SDL_Keycode{8}, SDL_Keycode{13}, SDL_Keycode{'a'}}) handleEvent(key(code));
-        EXPECT_EQ(nameKeys, "") << screen;
+        for (SDL_Keycode code : {SDL_Keycode{8}, SDL_Keycode{13}, SDL_Keycode{'a'}, SDL_Keycode{'m'}}) {
+            handleEvent(key(code));
+        }
+        EXPECT_EQ(nameKeys, "~") << screen;
         EXPECT_EQ(gameState.screen, screen);
     }
 }
