@@ -11,6 +11,7 @@
 #include "app/cli.h"
 #include "app/loop.h"
 #include "app/paths.h"
+#include "app/window.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
                                           480, 720,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) return failStart("cannot open the window");
+    setGameWindow(window);
     if (!SDL_GL_CreateContext(window)) return failStart("cannot create the OpenGL context");
 
     startup();

@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev clang
   xvfb xdotool x11-utils imagemagick
+  openbox
 )
 
 missing=()

@@ -354,11 +354,12 @@ TEST_F(InputTest, NameEntryKeysEditTheName)
     }
     EXPECT_EQ(nameKeys, std::string("<+ +a+Z+\x7f!"));
 
-    // Keys on any other screen are ignored.
+    // Other screens never type; keys without a use there do nothing
+    // (keyboard_test.cpp covers the keys that stand for clicks).
     for (ScreenState screen : {Playing, Menu, Scores, GameOver, Help}) {
         nameKeys.clear();
         gameState.screen = screen;
-        for (SDL_Keycode code : {SDL_Keycode{8}, SDL_Keycode{13}, SDL_Keycode{'a'}}) handleEvent(key(code));
+        for (SDL_Keycode code : {SDL_Keycode{'a'}, SDL_Keycode{'z'}, SDL_Keycode{'1'}}) handleEvent(key(code));
         EXPECT_EQ(nameKeys, "") << screen;
         EXPECT_EQ(gameState.screen, screen);
     }
