@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/keyboard.h"
-
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/shot.h"

@@ -89,7 +89,7 @@ std::string fitText(const Font& font, float scale, const std::string& text, floa
         const char c = keepEnd ? text[text.size() - 1 - count] : text[count];
         const char one[2] = {c, '\0'};
         const float next = used + textWidth(font, one) * scale;
-        if (next > room) break;
+        if (!(next <= room)) break;  // also ends on widths a damaged font made NaN
         used = next;
         ++count;
     }
