@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/keyboard.h"
 #include "app/sound.h"
 #include "game/board.h"
 #include "game/clock.h"
@@ -32,6 +33,14 @@ void aimLane(LogicalPoint p)
     }
     gs.hoverRow = row;
     gs.hoverCol = column;
+    // The keyboard's marker starts from the last lane aimed in play.
+    if (gs.screen == Playing && row >= 1 && row <= 8) {
+        gs.aimSide = p.x < 32 ? Left : Right;
+        gs.aimLane = row;
+    } else if (gs.screen == Playing && column >= 1 && column <= 8) {
+        gs.aimSide = p.y < 62 ? Top : Bottom;
+        gs.aimLane = column;
+    }
 }
 
 void startGame(GameMode mode)
@@ -150,6 +159,9 @@ void windowChanged(const SDL_WindowEvent& event)
 }
 }  // namespace
 
+void aimAtPoint(LogicalPoint p) { aimLane(p); }
+void releaseAtPoint(LogicalPoint p) { release(p); }
+
 void setInputActions(const InputActions* replacement) { actions = replacement ? replacement : &gameActions; }
 
 void handleEvent(const SDL_Event& event)
@@ -157,6 +169,7 @@ void handleEvent(const SDL_Event& event)
     LogicalPoint p;
     switch (event.type) {
     case SDL_KEYDOWN:
+        if (handleGameKey(event.key)) break;
         keyDown(event.key.keysym.sym);
         break;
     case SDL_MOUSEMOTION:
@@ -168,6 +181,7 @@ void handleEvent(const SDL_Event& event)
         if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) {
             aimLane(p);
             gameState.holdFrames = 0;
+            gameState.aimMarkerShown = 0;  // the mouse takes over the aim
         }
         break;
     case SDL_MOUSEBUTTONUP:

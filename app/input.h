@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "render/viewport.h"
+
 // Turns one SDL event into an action on the current screen. Window close
 // and Escape never reach it; the main loop handles those. Window size
 // changes move the letterbox that maps the pointer.
@@ -19,3 +21,9 @@ struct InputActions {
 };
 // Null restores the game's own actions.
 void setInputActions(const InputActions* actions);
+
+// The pointer steps the keyboard stands in for, at a logical point: aiming
+// as a press or drag does, and a release with everything it does on the
+// current screen. Neither looks at busy; the caller does.
+void aimAtPoint(LogicalPoint p);
+void releaseAtPoint(LogicalPoint p);

@@ -14,6 +14,7 @@
 #include "app/paths.h"
 #include "app/sound.h"
 #include "app/window_icon.h"
+#include "app/window.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) return failStart("cannot open the window");
     setWindowIcon(window);
+    setGameWindow(window);
     if (!SDL_GL_CreateContext(window)) return failStart("cannot create the OpenGL context");
 
     startup();

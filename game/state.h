@@ -74,6 +74,12 @@ struct GameState {
     int32_t hoverCol = -1;
     int32_t holdFrames = 0;
     int32_t pageIndex = 0;
+    // The keyboard's aim marker: a border cell, lane 1..8 of an edge. It
+    // keeps the last lane aimed on the play screen (by keys or the mouse)
+    // and shows from the first arrow key until the mouse is pressed.
+    ShotSide aimSide = Top;
+    int32_t aimLane = 1;
+    int32_t aimMarkerShown = 0;
     uint32_t lastTick = 0;
 
     // --- player name and score tables ---

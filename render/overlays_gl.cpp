@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "game/board.h"
 #include "game/state.h"
@@ -60,11 +61,27 @@ void drawMenu()
     glColor3f(1.0f, 1.0f, 1.0f);
     drawFullScreenPicture(gs.buttonsTexture);
     drawFullScreenPicture(gs.buttonTextTexture);
-    drawFullScreenPicture(gs.menuTextTexture);
+    // The resume button has the right half of the menu text picture to
+    // itself. Without a game the right half starts games by height like the
+    // left, so nothing there may invite a tap.
+    const bool resumable = gs.mode != NoGame;
+    if (bindPicture(gs.menuTextTexture)) {
+        drawQuadPart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
+        if (resumable) drawQuadPart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
+    }
+    if (!resumable) return;
     loadTextFrame();
     bindFont(gs.smallFont);
     drawText(gs.smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
 }
+
+// The name box runs from x -22 to 128; the typed name and the caret share it.
+constexpr float kNameLeft = -22.0f;
+constexpr float kNameScale = 0.75f;
+constexpr float kCaretWidth = 1.5f;
+constexpr float kNameRoom = 150.0f - kCaretWidth - 3.0f;
+
+float nameWidth(const std::string& text) { return textWidth(gameState.font, text.c_str()) * kNameScale; }
 
 const char* gameTypeLine(int32_t mode)
 {
@@ -88,14 +105,20 @@ void drawNameEntry()
     glDrawArrays(GL_LINE_LOOP, 0, 4);
     glEnable(GL_TEXTURE_2D);
 
-    bindFont(gs.font);
-    loadTextFrame();
-    glColor3f(1.0f, 1.0f, 1.0f);
     // A terminated copy: the buffer is only ever read up to its end.
     char name[kNameCapacity];
     std::memcpy(name, gs.nameBuffer, sizeof name);
     name[kNameCapacity - 1] = '\0';
-    drawText(gs.font, 0.75f, -22.0f, name, 28.0f);
+    // The end of a long name, so the letter just typed is always in view,
+    // and the caret after it inside the box.
+    const std::string shown = fitTextEnd(gs.font, kNameScale, name, kNameRoom);
+    const float caretX = kNameLeft + nameWidth(shown) + 1.0f;
+    drawPlainQuad(caretX, -26.0f, caretX + kCaretWidth, 0.0f);
+
+    bindFont(gs.font);
+    loadTextFrame();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    drawText(gs.font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
     if (gs.blocksOnBoard == 0) {
         drawTextCentered(gs.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
     } else {
@@ -113,6 +136,11 @@ void drawNameEntry()
     drawTextCentered(gs.smallFont, 0.75f, 52.0f, line, -6.0f);
     if (const char* type = gameTypeLine(gs.mode)) drawTextCentered(gs.smallFont, 0.75f, 52.0f, type, -70.0f);
 }
+
+// Score table rows: the name from x -80, the score ending at 60.
+constexpr float kRowLeft = -80.0f;
+constexpr float kRowScale = 0.95f;
+constexpr float kRowGap = 6.0f;
 
 void drawScores()
 {
@@ -137,8 +165,12 @@ void drawScores()
     }
     for (int i = 0; i < filled; ++i) {
         const float y = 35.0f - 25.0f * i;
-        drawText(gs.smallFont, 0.95f, -80.0f, table[i].name.c_str(), y);
-        drawTextRight(0.95f, 60.0f, formatThousands(table[i].score).c_str(), y);
+        const std::string score = formatThousands(table[i].score);
+        // A long name is cut short of its score; the table keeps it whole.
+        const float scoreLeft = 60.0f - textWidth(gs.smallFont, score.c_str()) * kRowScale;
+        const std::string name = fitTextStart(gs.smallFont, kRowScale, table[i].name, scoreLeft - kRowGap - kRowLeft);
+        drawText(gs.smallFont, kRowScale, kRowLeft, name.c_str(), y);
+        drawTextRight(kRowScale, 60.0f, score.c_str(), y);
     }
     drawText(gs.smallFont, 2.0f, -144.0f, "<", -200.0f);
     drawText(gs.smallFont, 2.0f, 112.0f, ">", -200.0f);

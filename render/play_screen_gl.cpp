@@ -113,10 +113,36 @@ void drawScoreTexts()
         drawNumberEndingAt85(formatThousands(best ? *best : 0), 0.64f, -185.0f);
     }
 }
+
+// The keyboard's aim marker: a white frame round the border cell it stands
+// on, faint while a shot runs and the keys wait.
+void drawAimMarker()
+{
+    const GameState& gs = gameState;
+    if (!gs.aimMarkerShown || gs.screen != Playing) return;
+    const int lane = std::clamp(gs.aimLane, 1, 8);
+    int column = lane;
+    int row = lane;
+    switch (gs.aimSide) {
+    case Left: column = 0; break;
+    case Right: column = 9; break;
+    case Bottom: row = 9; break;
+    case Top:
+    default: row = 0; break;
+    }
+    const float x = static_cast<float>(32 * column - 160);
+    const float y = static_cast<float>(32 * row - 160);
+    glColor4f(1.0f, 1.0f, 1.0f, gs.busy == 0 ? 0.9f : 0.35f);
+    drawPlainQuad(x + 1.0f, y + 1.0f, x + 31.0f, y + 3.0f);
+    drawPlainQuad(x + 1.0f, y + 29.0f, x + 31.0f, y + 31.0f);
+    drawPlainQuad(x + 1.0f, y + 3.0f, x + 3.0f, y + 29.0f);
+    drawPlainQuad(x + 29.0f, y + 3.0f, x + 31.0f, y + 29.0f);
+}
 }  // namespace
 
 void drawLaneMarkers()
 {
+    drawAimMarker();
     glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
     if (!bindPicture(gameState.particleTexture)) return;
     for (int k = 0; k < 8; ++k) {

@@ -2,17 +2,22 @@
 
 #include <GL/gl.h>
 
-namespace {
-// t = 1 is the picture's top edge.
-const float kQuadTexCoords[8] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-}  // namespace
+#include "render/draw_record.h"
 
-void drawQuad(float x1, float y1, float x2, float y2)
+void drawQuad(float x1, float y1, float x2, float y2) { drawQuadPart(x1, y1, x2, y2, 0.0f, 1.0f, 1.0f, 0.0f); }
+
+void drawQuadPart(float x1, float y1, float x2, float y2, float sLeft, float tTop, float sRight, float tBottom)
 {
     const float vertices[8] = {x1, y1, x2, y1, x1, y2, x2, y2};
+    const float texCoords[8] = {sLeft, tTop, sRight, tTop, sLeft, tBottom, sRight, tBottom};
+    if (drawRecord) {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        drawRecord->quads.push_back({static_cast<unsigned>(bound), x1, y1, x2, y2, sLeft, tTop, sRight, tBottom});
+    }
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     // Set even for plain quads: the array is enabled and GL reads it.
-    glTexCoordPointer(2, GL_FLOAT, 0, kQuadTexCoords);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

@@ -9,6 +9,9 @@
 // A quad from its top-left (x1, y1) to its bottom-right (x2, y2) corner as
 // one triangle strip, with the whole picture upright on it.
 void drawQuad(float x1, float y1, float x2, float y2);
+// The same quad showing only part of the picture: s runs left to right,
+// t = 1 is the picture's top edge.
+void drawQuadPart(float x1, float y1, float x2, float y2, float sLeft, float tTop, float sRight, float tBottom);
 
 // Binds a picture. A picture that failed to load binds nothing and returns
 // false: the caller skips its quad rather than draw a stale texture.

@@ -1,5 +1,6 @@
 #include "render/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/state.h"
@@ -57,6 +58,58 @@ float textWidth(const Font& font, const char* text)
         if (g) width += static_cast<float>(font.textureWidth) * g->width;
     }
     return width;
+}
+
+namespace {
+constexpr const char* kEllipsis = "...";
+
+float scaledWidth(const Font& font, float scale, const std::string& text)
+{
+    return textWidth(font, text.c_str()) * scale;
+}
+
+// Keeps `count` characters from the start (or the end) and marks the cut.
+std::string cutText(const std::string& text, size_t count, bool keepEnd)
+{
+    if (keepEnd) return kEllipsis + text.substr(text.size() - count);
+    return text.substr(0, count) + kEllipsis;
+}
+
+std::string fitText(const Font& font, float scale, const std::string& text, float room, bool keepEnd)
+{
+    if (scaledWidth(font, scale, text) <= room) return text;
+    // Add characters from the kept end while they fit beside the dots; then
+    // measure the whole cut text as drawing will, and give back any
+    // character that rounding pushed over.
+    const float dots = scaledWidth(font, scale, kEllipsis);
+    const size_t length = std::min(text.size(), static_cast<size_t>(kTextMaxChars));
+    size_t count = 0;
+    float used = dots;
+    while (count < length) {
+        const char c = keepEnd ? text[text.size() - 1 - count] : text[count];
+        const char one[2] = {c, '\0'};
+        const float next = used + textWidth(font, one) * scale;
+        if (!(next <= room)) break;  // also ends on widths a damaged font made NaN
+        used = next;
+        ++count;
+    }
+    for (;;) {
+        std::string cut = cutText(text, count, keepEnd);
+        if (scaledWidth(font, scale, cut) <= room) return cut;
+        if (count == 0) return std::string();
+        --count;
+    }
+}
+}  // namespace
+
+std::string fitTextStart(const Font& font, float scale, const std::string& text, float room)
+{
+    return fitText(font, scale, text, room, false);
+}
+
+std::string fitTextEnd(const Font& font, float scale, const std::string& text, float room)
+{
+    return fitText(font, scale, text, room, true);
 }
 
 std::string formatThousands(int32_t value)

@@ -40,3 +40,11 @@ void layoutText(const Font& font, float scale, float x, float y, const char* tex
 // The unscaled width of a text: the sum of float(textureWidth) * glyph width
 // over its drawable characters.
 float textWidth(const Font& font, const char* text);
+
+// A text cut to `room` units at `scale`: whole when it fits, else its
+// longest beginning that fits with "..." after it. For names on the score
+// tables; the stored name is not touched.
+std::string fitTextStart(const Font& font, float scale, const std::string& text, float room);
+// The same keeping the end of the text, with "..." before it: the name box
+// shows the end of what is being typed.
+std::string fitTextEnd(const Font& font, float scale, const std::string& text, float room);

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include "game/state.h"
+#include "render/draw_record.h"
 #include "render/text.h"
 
 namespace {
@@ -18,10 +19,16 @@ void drawLayout(const TextLayout& layout, float shift)
     glDrawArrays(GL_TRIANGLE_STRIP, 0, layout.vertexCount);
     if (shift != 0.0f) glPopMatrix();
 }
+
+void record(const Font& font, float scale, float x, const char* text, float y, TextAlign align)
+{
+    if (drawRecord && text) drawRecord->texts.push_back({text, &font, scale, x, y, align});
+}
 }  // namespace
 
 void drawText(const Font& font, float scale, float x, const char* text, float y)
 {
+    record(font, scale, x, text, y, TextAlign::Left);
     TextLayout layout;
     layoutText(font, scale, x, y, text, &layout);
     drawLayout(layout, 0.0f);
@@ -29,6 +36,7 @@ void drawText(const Font& font, float scale, float x, const char* text, float y)
 
 void drawTextCentered(const Font& font, float scale, float x, const char* text, float y)
 {
+    record(font, scale, x, text, y, TextAlign::Centre);
     TextLayout layout;
     layoutText(font, scale, x, y, text, &layout);
     drawLayout(layout, layout.halfAdvance);
@@ -36,6 +44,7 @@ void drawTextCentered(const Font& font, float scale, float x, const char* text, 
 
 void drawTextRight(float scale, float x, const char* text, float y)
 {
+    record(gameState.smallFont, scale, x, text, y, TextAlign::Right);
     TextLayout layout;
     layoutText(gameState.smallFont, scale, x, y, text, &layout);
     drawLayout(layout, layout.advance);

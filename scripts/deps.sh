@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev clang
   xvfb xdotool x11-utils imagemagick
   desktop-file-utils appstream lintian dpkg-dev file
+  openbox
 )
 
 missing=()

@@ -103,3 +103,19 @@ wait_block_pixels() {
   done
   return 1
 }
+
+# key_handled KEY TRACE: presses KEY until the release trace TRACE (a whole
+# line, a grep pattern) shows up: keys that stand for a click print its
+# trace, and like clicks they wait while a shot runs.
+key_handled() {
+  local before tries i
+  before=$(grep -c -x -- "$2" "$GAME_OUT")
+  for tries in 1 2 3 4 5 6; do
+    xdotool key --window "$GAME_WINDOW" "$1"
+    for i in $(seq 40); do
+      [ "$(grep -c -x -- "$2" "$GAME_OUT")" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the key $1 was never handled"
+}

@@ -356,11 +356,13 @@ TEST_F(InputTest, NameEntryKeysEditTheName)
     }
     EXPECT_EQ(nameKeys, std::string("<+ +a+Z+m+\x7f!"));
 
-    // Keys on any other screen are ignored, but for M: sound on or off.
+    // Other screens never type; keys without a use there do nothing
+    // (keyboard_test.cpp covers the keys that stand for clicks), but for M:
+    // sound on or off.
     for (ScreenState screen : {Playing, Menu, Scores, GameOver, Help}) {
         nameKeys.clear();
         gameState.screen = screen;
-        for (SDL_Keycode code : {SDL_Keycode{8}, SDL_Keycode{13}, SDL_Keycode{'a'}, SDL_Keycode{'m'}}) {
+        for (SDL_Keycode code : {SDL_Keycode{'a'}, SDL_Keycode{'z'}, SDL_Keycode{'1'}, SDL_Keycode{'m'}}) {
             handleEvent(key(code));
         }
         EXPECT_EQ(nameKeys, "~") << screen;

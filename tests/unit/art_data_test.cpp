@@ -155,6 +155,12 @@ TEST_F(ArtData, MenuRowsStandInTheirBandsOnTheLeftHalf) {
         EXPECT_EQ(labels.atLogical(x, 340)[3], 0);
         EXPECT_EQ(labels.atLogical(x, 150)[3], 0);
     }
+    // The game draws the left and right halves of the menu text apart (the
+    // right one, the resume button, only with a game to resume): nothing
+    // crosses the middle, and the button is on the right.
+    for (double y = 0; y < 480; y += 0.5)
+        for (double x = 158; x < 162; x += 0.5) ASSERT_EQ(other.atLogical(x, y)[3], 0) << x << "," << y;
+    EXPECT_GT(other.atLogical(240 - 24, 250)[3], 150) << "the resume button's ring";
     // The game writes "TAP TO RESUME" at (210, 460) over the menu.
     for (double y = 456; y < 478; y += 1)
         for (double x = 205; x < 310; x += 1) {
@@ -265,10 +271,24 @@ TEST_F(ArtData, TextsFitWhereTheScreensDrawThem) {
     GlfFont small = readFont("smallfont.glf");
     ASSERT_FALSE(font.glyphs.empty());
     ASSERT_FALSE(small.glyphs.empty());
-    // Bottom panel: the label ends before a five-digit score, right-aligned at 85, begins.
-    EXPECT_LT(-120 + 0.9 * font.width("SCORE"), 85 - 0.9 * font.width("88,888"));
-    EXPECT_LT(-145 + 0.64 * font.width("HIGHSCORE"), 85 - 0.64 * font.width("88,888"));
-    EXPECT_LT(-125 + 0.64 * font.width("TIME LEFT"), 85 - 0.64 * font.width("30.00"));
+    // Bottom panel: the label ends before any score from -9,999,999 to
+    // 9,999,999, right-aligned at 85, begins. Glyph widths add up, so the
+    // widest digit in every place gives the widest score.
+    auto widest = [](const GlfFont& f) {
+        char best = '0';
+        for (char d = '0'; d <= '9'; ++d)
+            if (f.width(std::string(1, d)) > f.width(std::string(1, best))) best = d;
+        return best;
+    };
+    const std::string d(1, widest(font));
+    const std::string score = "-" + d + "," + d + d + d + "," + d + d + d;
+    EXPECT_LT(-120 + 0.9 * font.width("SCORE"), 85 - 0.9 * font.width(score));
+    EXPECT_LT(-145 + 0.64 * font.width("HIGHSCORE"), 85 - 0.64 * font.width(score));
+    EXPECT_LT(-125 + 0.64 * font.width("TIME LEFT"), 85 - 0.64 * font.width(d + d + d + d + d + "." + d + d));
+    // Score tables: the first name fits whole beside the widest score.
+    const std::string s(1, widest(small));
+    EXPECT_LT(-80 + 0.95 * small.width("Player"), 60 - 0.95 * small.width(s + "," + s + s + s + "," + s + s + s));
+    EXPECT_LT(52 + 0.375 * small.width("FINAL SCORE:   -" + std::string(7, widest(small))), 160);
     // Name entry and help: the hint along the bottom stays on screen.
     EXPECT_LT(40 + 0.65 * small.width("TAP TO CONTINUE"), 160);
     EXPECT_LT(0.9 * font.width("COMPLETE!"), 160);

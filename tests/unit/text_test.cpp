@@ -1,6 +1,7 @@
 // Number formats and glyph layout, without GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -156,6 +157,49 @@ TEST_F(TextLayoutTest, LongTextsAreCutAtTheLayoutCapacity)
     EXPECT_EQ(layout.vertexCount, kTextMaxVertices);
     EXPECT_FLOAT_EQ(layout.advance, 2000.0f);
     EXPECT_FLOAT_EQ(textWidth(font, text.c_str()), 2000.0f);
+}
+
+// 'W' is 3 units wide, every other printable character 1 unit.
+Font cutFont()
+{
+    Font font;
+    font.textureWidth = 10;
+    font.textureHeight = 10;
+    font.firstChar = 32;
+    font.lastChar = 126;
+    font.glyphs.assign(95, FontGlyph{0.1f, 1.0f, 0, 0, 1, 1});
+    font.glyphs['W' - 32].width = 0.3f;
+    return font;
+}
+
+TEST(FitText, CutsToTheRoomWithDotsAtTheCutEnd)
+{
+    const Font font = cutFont();
+    const struct {
+        std::string text;
+        float scale, room;
+        const char* start;  // fitTextStart
+        const char* end;    // fitTextEnd
+    } cases[] = {
+        {"Ann", 1, 3, "Ann", "Ann"},  // exactly fits: whole
+        {"Anna", 1, 3, "...", "..."},
+        {"Annabel", 1, 6, "Ann...", "...bel"},
+        {"Annabel", 2, 12, "Ann...", "...bel"},
+        {"abcdWWxyz", 1, 9, "abcd...", "...Wxyz"},  // a wide letter is kept or left whole
+        {"WWW", 1, 8, "W...", "...W"},
+        {"", 1, 0, "", ""},
+        {"abc", 1, -5, "", ""},  // not even the dots fit
+        {"a\x80\x01" "bcdef", 1, 5, "a\x80\x01" "b...", "...ef"},  // bytes without a glyph cost nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fitTextStart(font, c.scale, c.text, c.room), c.start);
+        EXPECT_EQ(fitTextEnd(font, c.scale, c.text, c.room), c.end);
+    }
+    // A name longer than any layout still gives a short text, quickly.
+    const std::string huge(100000, 'x');
+    EXPECT_EQ(fitTextStart(font, 1, huge, 10), "xxxxxxx...");
+    EXPECT_EQ(fitTextEnd(font, 1, huge, 10), "...xxxxxxx");
 }
 
 }  // namespace

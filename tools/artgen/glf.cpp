@@ -44,6 +44,8 @@ struct Cell {
 
 }  // namespace
 
+bool isNumeral(int c) { return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-'; }
+
 GlfFont buildFont(const FontStyle& style) {
     FT_Face face = openFace(style.path);
     const int F = style.supersample;
@@ -76,10 +78,16 @@ GlfFont buildFont(const FontStyle& style) {
     std::vector<Cell> cells(count);
     for (int k = 0; k < count; ++k) {
         Cell& cell = cells[k];
-        if (FT_Load_Char(face, FT_ULong(font.firstChar + k), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) !=
-            0)
-            continue;
+        // Numerals are squeezed sideways: the outline and its advance alike.
+        const double squeeze = isNumeral(font.firstChar + k) ? style.numeralWidth : 1.0;
+        FT_Matrix narrow = {FT_Fixed(std::lround(squeeze * 0x10000)), 0, 0, 0x10000};
+        FT_Set_Transform(face, &narrow, nullptr);
+        const bool loaded =
+            FT_Load_Char(face, FT_ULong(font.firstChar + k), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0;
+        FT_Set_Transform(face, nullptr, nullptr);
+        if (!loaded) continue;
         FT_GlyphSlot g = face->glyph;
+        // The advance is transformed with the outline.
         cell.w = int(std::lround(g->advance.x / 64.0 + style.trackUnits * F));
         cell.bmpW = int(g->bitmap.width);
         cell.bmpH = int(g->bitmap.rows);
@@ -201,20 +209,57 @@ double textUnits(const GlfFont& font, const std::string& text) {
     return w;
 }
 
+namespace {
+
+// The widest digit of a font among `from`..'9'.
+char widestDigit(const GlfFont& font, char from) {
+    char best = from;
+    for (char d = from; d <= '9'; ++d)
+        if (textUnits(font, std::string(1, d)) >= textUnits(font, std::string(1, best))) best = d;
+    return best;
+}
+
+// The widest text of a number of at most `digits` digits, written as the
+// game writes it: grouped in threes with commas (scores) or plain (the
+// "%i" lines), with a '-' when negative values count. Widths add up glyph
+// by glyph, so the widest digit in every place (no leading zero) gives it.
+std::string widestNumber(const GlfFont& font, int digits, bool negative, bool grouped) {
+    std::string widest;
+    for (int n = 1; n <= digits; ++n) {
+        std::string text = negative ? "-" : "";
+        for (int i = 0; i < n; ++i) {
+            text += widestDigit(font, i == 0 && n > 1 ? '1' : '0');
+            const int left = n - 1 - i;
+            if (grouped && left > 0 && left % 3 == 0) text += ',';
+        }
+        if (textUnits(font, text) > textUnits(font, widest)) widest = text;
+    }
+    return widest;
+}
+
+}  // namespace
+
 bool checkFits(const GlfFont& font, const GlfFont& small, bool verbose) {
     struct Fit {
-        const char* what;
+        std::string what;
         double end, limit;
     };
     auto W = textUnits;
+    // Scores run from -9,999,999 to 9,999,999; the clock of a TIMED game
+    // stays below 100,000 s (each point adds 3.15 ms to 30 s); the tables
+    // hold scores of 0 and more.
+    const std::string score = widestNumber(font, 7, true, true);
+    const std::string clock = widestNumber(font, 5, false, false) + "." + widestNumber(font, 2, false, false);
+    const std::string plainScore = widestNumber(small, 7, true, false);
+    const std::string plainCount = widestNumber(small, 7, false, false);
+    const std::string tableScore = widestNumber(small, 7, false, true);
     const Fit fits[] = {
         // Play screen: labels left, numbers right-aligned at 85.
-        {"SCORE label vs 5-digit score", -120 + 0.9 * W(font, "SCORE") + 6,
-         85 - 0.9 * W(font, "88,888")},
-        {"HIGHSCORE label vs 5-digit best", -145 + 0.64 * W(font, "HIGHSCORE") + 5,
-         85 - 0.64 * W(font, "88,888")},
-        {"TIME LEFT label vs clock", -125 + 0.64 * W(font, "TIME LEFT") + 5,
-         85 - 0.64 * W(font, "30.00")},
+        {"SCORE label vs " + score, -120 + 0.9 * W(font, "SCORE") + 6, 85 - 0.9 * W(font, score)},
+        {"HIGHSCORE label vs " + score, -145 + 0.64 * W(font, "HIGHSCORE") + 5,
+         85 - 0.64 * W(font, score)},
+        {"TIME LEFT label vs " + clock, -125 + 0.64 * W(font, "TIME LEFT") + 5,
+         85 - 0.64 * W(font, clock)},
         // Name entry.
         {"TAP TO CONTINUE at 0.65 from 40", 40 + 0.65 * W(small, "TAP TO CONTINUE"), 158},
         {"COMPLETE! at 1.8 centred", 0.9 * W(font, "COMPLETE!"), 157},
@@ -222,8 +267,10 @@ bool checkFits(const GlfFont& font, const GlfFont& small, bool verbose) {
         {"OVER at 2 from -80", -80 + 2 * W(font, "OVER"), 157},
         {"GAME TYPE: NORMAL at 0.75 centred on 52", 52 + 0.375 * W(small, "GAME TYPE: NORMAL"),
          158},
-        {"QUARV CLEARED:   64 at 0.75 centred on 52",
-         52 + 0.375 * W(small, "QUARV CLEARED:   64"), 158},
+        {"QUARV CLEARED:   " + plainCount + " at 0.75 centred on 52",
+         52 + 0.375 * W(small, "QUARV CLEARED:   " + plainCount), 158},
+        {"FINAL SCORE:   " + plainScore + " at 0.75 centred on 52",
+         52 + 0.375 * W(small, "FINAL SCORE:   " + plainScore), 158},
         {"NEW HIGHSCORE! at 0.9 centred on 55", 55 + 0.45 * W(small, "NEW HIGHSCORE!"), 158},
         {"8-letter name at 0.75 in the name box", -22 + 0.75 * W(font, "Player12"), 128},
         // Game over panel (-100..100).
@@ -231,16 +278,17 @@ bool checkFits(const GlfFont& font, const GlfFont& small, bool verbose) {
         {"GAME at 1.75 from -95", -95 + 1.75 * W(font, "GAME"), 98},
         {"OVER at 1.75 from -65", -65 + 1.75 * W(font, "OVER"), 98},
         {"TAP TO CONTINUE at 1 centred", 0.5 * W(small, "TAP TO CONTINUE"), 98},
-        // Score tables: names from -80, numbers end at 60.
-        {"name vs 6-digit score at 0.95", -80 + 0.95 * W(small, "Player") + 6,
-         60 - 0.95 * W(small, "888,888")},
+        // Score tables: names from -80 (cut with "..." where they run
+        // long), scores end at 60; the first name fits whole beside any score.
+        {"Player vs " + tableScore + " at 0.95", -80 + 0.95 * W(small, "Player") + 6,
+         60 - 0.95 * W(small, tableScore)},
         {"TAP TO RESUME at 0.65 from 50", 50 + 0.65 * W(small, "TAP TO RESUME"), 158},
     };
     bool ok = true;
     for (const Fit& f : fits) {
         bool good = f.end <= f.limit;
         if (verbose || !good)
-            std::printf("%-44s ends %7.1f, limit %7.1f%s\n", f.what, f.end, f.limit,
+            std::printf("%-48s ends %7.1f, limit %7.1f%s\n", f.what.c_str(), f.end, f.limit,
                         good ? "" : "  DOES NOT FIT");
         ok = ok && good;
     }
@@ -345,7 +393,7 @@ void hud(Preview& p, const GlfFont& font) {
     p.fill(70, 145, 160, 260, 0.45f, 0.3f, 0.05f, 1.0f);
     p.text(font, 0.9, -120, -210, "SCORE", 0);
     p.text(font, 0.64, -145, -185, "HIGHSCORE", 0);
-    p.text(font, 0.9, 85, -210, "88,888", 2);
+    p.text(font, 0.9, 85, -210, "-9,999,999", 2);
     p.text(font, 0.64, 85, -185, "1,234,567", 2);
 }
 

@@ -28,7 +28,12 @@ struct FontStyle {
     double emUnits;       // type size; 0 picks the largest that fits the line box
     double trackUnits;    // added to every advance (negative tightens)
     int supersample;      // atlas texels per drawing unit
+    double numeralWidth = 1;  // horizontal squeeze of the digits and , . -
 };
+
+// The characters numbers are written with; a font may draw them narrower
+// than its letters so that long scores fit beside their labels.
+bool isNumeral(int c);
 
 GlfFont buildFont(const FontStyle& style);
 bool writeGlf(const std::string& path, const GlfFont& font);

@@ -3,6 +3,7 @@
 // Every page is drawn on the logical 320 x 480 screen. The game draws "X"
 // in the bottom-left corner and "TAP TO CONTINUE" along the bottom, so the
 // pages keep x < 40, y > 440 and everything below y 455 free.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -446,66 +447,62 @@ void page7(cairo_t* cr) {
               "-press Return, or tap the lower screen."});
 }
 
-void page8(cairo_t* cr) {
-    pageFrame(cr, 8, "CONTROLS");
-    const double cell = 18, x0 = 70, y0 = 66;
-    // Holding on the left edge lights the aimed row; the rest dims.
-    board(cr, x0, y0, cell,
-          {" oooooooo ",
-           "oacdbefado",
-           "obfeadcbeo",
-           "o31452634o",
-           "odabecfdao",
-           "oefcadbfeo",
-           "ocdbfaebco",
-           "obaedfcado",
-           "ofcbeadbeo",
-           " oooooooo "});
-    drawBlock(cr, x0 - 14, y0 + 3 * cell, cell, 2);
-    // A pointer on the edge.
-    cairo_save(cr);
-    cairo_translate(cr, x0 - 18, y0 + 3.9 * cell);
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 0, 17);
-    cairo_line_to(cr, 4.2, 13);
-    cairo_line_to(cr, 7.5, 20);
-    cairo_line_to(cr, 10, 19);
-    cairo_line_to(cr, 7, 12);
-    cairo_line_to(cr, 12.5, 12);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    label(cr, "HOLD TO AIM", x0 + 5 * cell, y0 + 10 * cell + 18, Align::Center, 11, 0.85, 0.88, 1);
-
-    // Pause button and Escape key.
-    roundedRect(cr, 40, 286, 30, 30, 5);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 48, 293, 4, 16);
-    cairo_rectangle(cr, 57, 293, 4, 16);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-    cairo_fill(cr);
-    label(cr, "MENU", 80, 306, Align::Left, 11);
-    roundedRect(cr, 180, 286, 40, 30, 5);
+// A key cap: a light rounded box with the key's name, from x; returns the
+// x just past it.
+double keyCap(cairo_t* cr, const std::string& name, double x, double baseline) {
+    setFace(cr, Face::Bold, 8.5);
+    const double w = std::max(14.0, textWidth(cr, name) + 8);
+    roundedRect(cr, x, baseline - 10.5, w, 14, 3);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
     cairo_fill(cr);
-    setFace(cr, Face::Bold, 11);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.15);
-    text(cr, "ESC", 200, 305, Align::Center);
-    label(cr, "QUIT", 228, 306, Align::Left, 11);
+    text(cr, name, x + w / 2, baseline, Align::Center);
+    return x + w + 3;
+}
 
-    captions(cr, 346,
-             {"Tap or click an edge and release",
-              "-there to shoot into that lane.",
-              "Hold to aim: the lane lights up.",
-              "The pause button, bottom left, opens",
-              "-the menu. Escape quits and keeps",
-              "-your game for next time."},
-             12);
+void page8(cairo_t* cr) {
+    pageFrame(cr, 8, "CONTROLS");
+    constexpr double kDoesX = 140;
+    struct Row {
+        const char* group;  // a heading over the row, or null
+        std::vector<std::string> keys;
+        const char* does;
+    };
+    // Arrows as they read on the keys.
+    const std::string left = "\u2190", up = "\u2191", right = "\u2192", down = "\u2193";
+    const Row rows[] = {
+        {"PLAY", {"MOUSE"}, "hold an edge, release to shoot"},
+        {nullptr, {left, up, right, down}, "move the aim round the edges"},
+        {nullptr, {"SPACE", "RETURN"}, "shoot from the aim"},
+        {nullptr, {"P"}, "pause: to the menu"},
+        {"MENU", {"N", "H", "T"}, "start NORMAL, HARD, TIMED"},
+        {nullptr, {"R", "SPACE", "RETURN"}, "resume the game"},
+        {nullptr, {"S", "F1"}, "score tables, help"},
+        {"SCORES AND HELP", {left, right}, "turn the page"},
+        {nullptr, {"BACKSPACE"}, "back to the menu"},
+        {"GAME OVER", {"SPACE", "RETURN"}, "on to your name"},
+        {"YOUR NAME", {"BACKSPACE"}, "erase a letter"},
+        {nullptr, {"RETURN"}, "confirm the name"},
+        {"EVERYWHERE", {"M"}, "sound on/off"},
+        {nullptr, {"F11", "ALT+RETURN"}, "fullscreen on/off"},
+        {nullptr, {"ESC"}, "save and quit"},
+    };
+    double y = 66;
+    int group = 0;
+    for (const Row& row : rows) {
+        if (row.group) {
+            y += group == 0 ? 4 : 6;
+            const Rgb accent = lighter(blockColor(group % 6 + 1), 0.35);
+            label(cr, row.group, kTextLeft, y, Align::Left, 9.5, accent.r, accent.g, accent.b);
+            y += 15;
+            ++group;
+        }
+        double x = kTextLeft + 6;
+        for (const std::string& key : row.keys) x = keyCap(cr, key, x, y);
+        setFace(cr, Face::Condensed, 10);
+        shadowText(cr, row.does, kDoesX, y, Align::Left, 0.93, 0.95, 1.0);
+        y += 16.5;
+    }
 }
 
 }  // namespace

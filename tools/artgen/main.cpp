@@ -45,6 +45,12 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Job& job : jobs) {
         Canvas c = job.draw();
+        // The game draws the two halves of the menu text apart (the resume
+        // button only with a game to resume), so nothing may cross the middle.
+        if (job.name == "menutext" && !clearBetween(c, 158, 162)) {
+            std::fprintf(stderr, "artgen: the menu text crosses the middle of the screen\n");
+            ok = false;
+        }
         if (!writeTga(out + "/" + job.name + ".tga", c)) {
             std::fprintf(stderr, "artgen: cannot write %s.tga\n", job.name.c_str());
             ok = false;
@@ -55,8 +61,10 @@ int main(int argc, char** argv) {
 
     // The big font: HUD labels, GAME OVER, the typed name. The small one:
     // hints, score rows, "TAP TO CONTINUE"; condensed so long lines fit.
-    const GlfFont font = buildFont({kBoldFontPath, 30, 25, 0, 3});
-    const GlfFont small = buildFont({kCondensedFontPath, 20, 0, 0, 3});
+    // Both draw their numerals narrower than their letters, so that every
+    // seven-digit score fits beside its label.
+    const GlfFont font = buildFont({kBoldFontPath, 30, 25, 0, 3, 0.8});
+    const GlfFont small = buildFont({kCondensedFontPath, 20, 0, 0, 3, 0.85});
     if (!checkFits(font, small, !preview.empty())) {
         std::fprintf(stderr, "artgen: the fonts do not fit the game's layouts\n");
         return 1;

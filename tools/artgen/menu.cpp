@@ -1,5 +1,7 @@
 // The title logo and the three layers of the menu.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "pictures.h"
 
@@ -271,6 +273,20 @@ Canvas menuTextPicture() {
     setFace(cr, Face::Condensed, 8);
     shadowText(cr, "TAP THIS SIDE", cx, cy + 57, Align::Center, 0.9, 0.92, 1.0);
     return c;
+}
+
+bool clearBetween(const Canvas& canvas, double from, double to) {
+    cairo_surface_flush(canvas.surface);
+    const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+    const int stride = cairo_image_surface_get_stride(canvas.surface);
+    const int x0 = int(std::floor(from * canvas.width / kScreenW));
+    const int x1 = int(std::ceil(to * canvas.width / kScreenW));
+    for (int y = 0; y < canvas.height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = std::max(0, x0); x < std::min(canvas.width, x1); ++x)
+            if ((row[x] >> 24) != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace art

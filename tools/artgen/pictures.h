@@ -14,4 +14,8 @@ Canvas buttonTextPicture();
 Canvas menuTextPicture();
 Canvas helpPicture(int page);          // page 1..8
 
+// True when a full-screen picture is fully transparent between the
+// logical x positions `from` and `to`, top to bottom.
+bool clearBetween(const Canvas& canvas, double from, double to);
+
 }  // namespace art

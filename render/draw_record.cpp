@@ -1,0 +1,3 @@
+#include "render/draw_record.h"
+
+DrawRecord* drawRecord = nullptr;

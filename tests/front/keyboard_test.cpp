@@ -1,0 +1,287 @@
+// Keyboard play through handleEvent with synthesized key events: the keys
+// act as the clicks they stand for. No window is needed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/keyboard.h"
+#include "game/clock.h"
+#include "game/state.h"
+#include "render/viewport.h"
+
+namespace {
+
+struct Shot {
+    int32_t side, lane, pointer;
+    bool operator==(const Shot& o) const { return side == o.side && lane == o.lane && pointer == o.pointer; }
+};
+
+std::vector<Shot> shots;
+std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm
+
+void recordShot(int32_t side, int32_t lane, int32_t pointer) { shots.push_back({side, lane, pointer}); }
+void recordAppend(int32_t code) { nameKeys += '+'; nameKeys += static_cast<char>(code); }
+void recordRemove() { nameKeys += '<'; }
+void recordConfirm() { nameKeys += '!'; }
+const InputActions recorders = {recordShot, recordAppend, recordRemove, recordConfirm, nullptr};
+
+uint32_t fixedTicks() { return 4242; }
+
+SDL_Event keyEvent(SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+}
+
+// Presses the keys in turn and returns what the releases printed.
+std::string press(const std::vector<SDL_Keycode>& keys)
+{
+    testing::internal::CaptureStdout();
+    for (SDL_Keycode k : keys) handleEvent(keyEvent(k));
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        windowViewport() = letterbox(480, 720);
+        setInputActions(&recorders);
+        setTickSource(fixedTicks);
+        shots.clear();
+        nameKeys.clear();
+        gameState.screen = Playing;
+        gameState.mode = Normal;
+    }
+    void TearDown() override
+    {
+        setInputActions(nullptr);
+        setTickSource(nullptr);
+    }
+};
+
+// Arrow keys written as letters: L, R, U, D.
+std::vector<SDL_Keycode> arrows(const std::string& keys)
+{
+    std::vector<SDL_Keycode> out;
+    for (char k : keys) {
+        out.push_back(k == 'L' ? SDLK_LEFT : k == 'R' ? SDLK_RIGHT : k == 'U' ? SDLK_UP : SDLK_DOWN);
+    }
+    return out;
+}
+
+TEST_F(KeyboardTest, ArrowsWalkTheMarkerRoundTheEdgesAndAimItsLane)
+{
+    const std::string eight(8, 'R');
+    const std::string down(8, 'D');
+    const std::string left(8, 'L');
+    const std::string up(8, 'U');
+    const struct {
+        const char* what;
+        std::string keys;
+        ShotSide side;
+        int32_t lane, hoverRow, hoverCol;
+    } cases[] = {
+        {"the first arrow only shows the marker", "R", Top, 1, -1, 1},
+        {"along the top edge", "RRR", Top, 3, -1, 3},
+        {"arrows across an edge stay put", "RRUD", Top, 2, -1, 2},
+        {"round the top-left corner", "LL", Left, 1, 1, -1},
+        {"round the top-right corner", "R" + eight, Right, 1, 1, -1},
+        {"down the right edge and round onto the bottom", "R" + eight + down, Bottom, 8, -1, 8},
+        {"back round the bottom-right corner", "R" + eight + down + "R", Right, 8, 8, -1},
+        {"bottom-left corner onto the left edge", "R" + eight + down + left, Left, 8, 8, -1},
+        {"all 32 places and home again", "R" + eight + down + left + up, Top, 1, -1, 1},
+        {"up the left edge onto the top", "LLDDUUU", Top, 1, -1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const std::string printed = press(arrows(c.keys));
+        EXPECT_EQ(gameState.aimMarkerShown, 1);
+        EXPECT_EQ(gameState.aimSide, c.side);
+        EXPECT_EQ(gameState.aimLane, c.lane);
+        EXPECT_EQ(gameState.hoverRow, c.hoverRow);
+        EXPECT_EQ(gameState.hoverCol, c.hoverCol);
+        EXPECT_TRUE(shots.empty());
+        EXPECT_EQ(printed, "");  // aiming is no release
+    }
+}
+
+TEST_F(KeyboardTest, SpaceOrReturnFiresAsAReleaseAtTheBorderCellCentre)
+{
+    const struct {
+        ShotSide side;
+        int32_t lane;
+        SDL_Keycode key;
+        Shot shot;
+        const char* trace;
+    } cases[] = {
+        {Top, 1, SDLK_SPACE, {Top, 1, 46}, "48.000000,46.000000\n"},
+        {Top, 8, SDLK_RETURN, {Top, 8, 46}, "272.000000,46.000000\n"},
+        {Left, 1, SDLK_SPACE, {Left, 1, 16}, "16.000000,78.000000\n"},
+        {Left, 4, SDLK_SPACE, {Left, 4, 16}, "16.000000,174.000000\n"},
+        {Right, 8, SDLK_RETURN, {Right, 8, 304}, "304.000000,302.000000\n"},
+        {Bottom, 5, SDLK_SPACE, {Bottom, 5, 334}, "176.000000,334.000000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lane);
+        SetUp();
+        gameState.aimSide = c.side;
+        gameState.aimLane = c.lane;
+        gameState.aimMarkerShown = 1;
+        gameState.hoverRow = 3;  // a release clears the aim
+        EXPECT_EQ(press({c.key}), c.trace);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0], c.shot);
+        EXPECT_EQ(gameState.hoverRow, -1);
+        EXPECT_EQ(gameState.hoverCol, -1);
+        EXPECT_EQ(gameState.aimMarkerShown, 1);  // ready for the next shot
+    }
+}
+
+TEST_F(KeyboardTest, MarkerStartsAtTheLastLaneAimedAndTheFirstKeyShootsNothing)
+{
+    // A mouse aim on the right edge, row 6, then released off the board.
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.x = 460;  // logical 306
+    down.button.y = 340;  // logical 226
+    handleEvent(down);
+    EXPECT_EQ(gameState.hoverRow, 6);
+    press({SDLK_SPACE});
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(gameState.aimSide, Right);
+    EXPECT_EQ(gameState.aimLane, 6);
+    EXPECT_EQ(gameState.hoverRow, 6);
+    EXPECT_EQ(gameState.holdFrames, 0);  // lights after the same hold as a press
+
+    // A press of the mouse hands the aim back to it.
+    handleEvent(down);
+    EXPECT_EQ(gameState.aimMarkerShown, 0);
+
+    // Aiming on other screens leaves the marker's lane alone.
+    gameState.screen = Menu;
+    down.button.x = 15;   // logical 10: a side zone
+    down.button.y = 100;
+    handleEvent(down);
+    EXPECT_EQ(gameState.aimSide, Right);
+    EXPECT_EQ(gameState.aimLane, 6);
+}
+
+TEST_F(KeyboardTest, BoardKeysDoNothingWhileAShotRuns)
+{
+    gameState.aimMarkerShown = 1;
+    gameState.aimSide = Left;
+    gameState.aimLane = 2;
+    gameState.busy = 5;
+    gameState.hoverRow = 2;
+    EXPECT_EQ(press({SDLK_RIGHT, SDLK_DOWN, SDLK_SPACE, SDLK_RETURN, SDLK_p}), "");
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(gameState.aimSide, Left);
+    EXPECT_EQ(gameState.aimLane, 2);
+    EXPECT_EQ(gameState.hoverRow, 2);
+    EXPECT_EQ(gameState.screen, Playing);
+}
+
+TEST_F(KeyboardTest, HeldKeysRepeatTheAimButNeverAShot)
+{
+    gameState.aimMarkerShown = 1;
+    handleEvent(keyEvent(SDLK_RIGHT, KMOD_NONE, 1));
+    EXPECT_EQ(gameState.aimLane, 2);
+    handleEvent(keyEvent(SDLK_SPACE, KMOD_NONE, 1));
+    EXPECT_TRUE(shots.empty());
+}
+
+// Screens other than play: each key lands where its click would.
+TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
+{
+    const struct {
+        const char* what;
+        ScreenState screen;
+        GameMode mode;
+        int32_t page;
+        SDL_Keycode key;
+        ScreenState screenAfter;
+        GameMode modeAfter;
+        int32_t pageAfter;
+    } cases[] = {
+        {"P pauses", Playing, Normal, 0, SDLK_p, Menu, Normal, 0},
+        {"N starts NORMAL", Menu, NoGame, 0, SDLK_n, Playing, Normal, 0},
+        {"H starts HARD over a game", Menu, Normal, 0, SDLK_h, Playing, Hard, 0},
+        {"T starts TIMED", Menu, NoGame, 0, SDLK_t, Playing, Timed, 0},
+        {"R resumes", Menu, Hard, 0, SDLK_r, Playing, Hard, 0},
+        {"Space resumes", Menu, Timed, 0, SDLK_SPACE, Playing, Timed, 0},
+        {"Return resumes", Menu, Normal, 0, SDLK_RETURN, Playing, Normal, 0},
+        {"R without a game does nothing", Menu, NoGame, 0, SDLK_r, Menu, NoGame, 0},
+        {"Return without a game does nothing", Menu, NoGame, 0, SDLK_RETURN, Menu, NoGame, 0},
+        {"S opens the tables", Menu, NoGame, 2, SDLK_s, Scores, NoGame, 2},
+        {"F1 opens help at its first page", Menu, Normal, 2, SDLK_F1, Help, Normal, 0},
+        {"other letters do nothing on the menu", Menu, NoGame, 0, SDLK_x, Menu, NoGame, 0},
+        {"Left turns to the previous table", Scores, NoGame, 0, SDLK_LEFT, Scores, NoGame, 2},
+        {"Right turns to the next table", Scores, NoGame, 2, SDLK_RIGHT, Scores, NoGame, 0},
+        {"Backspace leaves the tables", Scores, NoGame, 1, SDLK_BACKSPACE, Menu, NoGame, 1},
+        {"Right turns a help page", Help, NoGame, 3, SDLK_RIGHT, Help, NoGame, 4},
+        {"Right on the last page leaves help", Help, NoGame, 7, SDLK_RIGHT, Menu, NoGame, 8},
+        {"Left goes a help page back", Help, NoGame, 3, SDLK_LEFT, Help, NoGame, 2},
+        {"Left stays on the first help page", Help, NoGame, 0, SDLK_LEFT, Help, NoGame, 0},
+        {"Backspace closes help", Help, NoGame, 5, SDLK_BACKSPACE, Menu, NoGame, 5},
+        {"Space after game over", GameOver, Normal, 0, SDLK_SPACE, NameEntry, Normal, 0},
+        {"Return after game over", GameOver, Hard, 0, SDLK_RETURN, NameEntry, Hard, 0},
+        {"other keys wait on game over", GameOver, Hard, 0, SDLK_n, GameOver, Hard, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setInputActions(nullptr);  // the real actions: games are dealt
+        gameState.screen = c.screen;
+        gameState.mode = c.mode;
+        gameState.pageIndex = c.page;
+        press({c.key});
+        EXPECT_EQ(gameState.screen, c.screenAfter);
+        EXPECT_EQ(gameState.mode, c.modeAfter);
+        EXPECT_EQ(gameState.pageIndex, c.pageAfter);
+        if (c.screen == Menu && c.screenAfter == Playing && c.mode != c.modeAfter) {
+            EXPECT_EQ(gameState.blocksOnBoard, 64);  // a fresh game was dealt
+            EXPECT_EQ(gameState.lastTick, 4242u);
+        }
+    }
+}
+
+TEST_F(KeyboardTest, ScreenKeysWaitWhileBusyLikeTheMouse)
+{
+    gameState.screen = Menu;
+    gameState.busy = 3;
+    press({SDLK_n, SDLK_r, SDLK_s});
+    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(gameState.mode, Normal);
+}
+
+TEST_F(KeyboardTest, NameEntryKeepsItsOwnKeys)
+{
+    gameState.screen = NameEntry;
+    press({SDLK_n, SDLK_SPACE, SDLK_p, SDLK_LEFT, SDLK_F11, SDLK_BACKSPACE});
+    handleEvent(keyEvent(SDLK_RETURN, KMOD_LALT));  // fullscreen, not a confirm
+    EXPECT_EQ(nameKeys, "+n+ +p<");
+    handleEvent(keyEvent(SDLK_RETURN));
+    EXPECT_EQ(nameKeys, "+n+ +p<!");
+}
+
+TEST_F(KeyboardTest, FullscreenKeysNeverFireOrTypeWithoutAWindow)
+{
+    gameState.aimMarkerShown = 1;
+    handleEvent(keyEvent(SDLK_RETURN, KMOD_RALT));
+    handleEvent(keyEvent(SDLK_F11));
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(gameState.screen, Playing);
+}
+
+}  // namespace

@@ -1,0 +1,563 @@
+// What the screens lay out, read through the drawing's recording seam
+// (texts with their font, scale, position and alignment; quads with their
+// corners and picture), and a few pixel checks that pictures, glyphs and
+// the panel's curve come out upright and in place through the real paths.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "assets/glf.h"
+#include "assets/tga.h"
+#include "game/state.h"
+#include "render/draw_record.h"
+#include "render/gauge.h"
+#include "render/quad_gl.h"
+#include "render/screen_layers.h"
+#include "render/text.h"
+#include "render/viewport.h"
+
+namespace {
+
+constexpr TextAlign L = TextAlign::Left;
+constexpr TextAlign C = TextAlign::Centre;
+constexpr TextAlign R = TextAlign::Right;
+
+// Every printable character 4 units wide at scale 1.
+Font evenFont(GLuint name)
+{
+    Font font;
+    font.textureName = name;
+    font.textureWidth = 16;
+    font.textureHeight = 8;
+    font.firstChar = 32;
+    font.lastChar = 126;
+    font.glyphs.assign(font.lastChar - font.firstChar + 1, FontGlyph{0.25f, 1.0f, 0, 0, 1, 1});
+    return font;
+}
+
+struct Want {
+    std::string text;
+    const Font* font;
+    float scale, x, y;
+    TextAlign align;
+};
+
+class ScreensTest : public ::testing::Test {
+protected:
+    static SDL_Window* window;
+    static SDL_GLContext context;
+    static GLuint names[8];
+
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("Quarv screens test", 0, 0, 480, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+        // The GL state start-up leaves for every frame.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-160, 160, 260, -220, -128, 128);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.01f);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glGenTextures(8, names);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        for (GLuint name : names) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        drawRecord = nullptr;
+        resetGameState();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    static std::unique_ptr<Texture> picture(GLuint name)
+    {
+        auto t = std::make_unique<Texture>();
+        t->textureName = name;
+        return t;
+    }
+
+    void SetUp() override
+    {
+        resetGameState();
+        windowViewport() = letterbox(480, 720);
+        GameState& gs = gameState;
+        gs.font = evenFont(names[0]);
+        gs.smallFont = evenFont(names[1]);
+        gs.buttonsTexture = picture(names[2]);
+        gs.buttonTextTexture = picture(names[3]);
+        gs.menuTextTexture = picture(names[4]);
+        gs.helpTextures[3] = picture(names[5]);
+        gs.nextColor = 1;
+        gs.afterNextColor = 2;
+        drawRecord = &record;
+    }
+    void TearDown() override { drawRecord = nullptr; }
+
+    // Draws only the screen over the play screen.
+    void overlay()
+    {
+        record = DrawRecord();
+        glLoadIdentity();
+        drawOverlay();
+    }
+
+    void expectTexts(const std::vector<Want>& want)
+    {
+        ASSERT_EQ(record.texts.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            const DrawnText& got = record.texts[i];
+            SCOPED_TRACE(want[i].text);
+            EXPECT_EQ(got.text, want[i].text);
+            EXPECT_EQ(got.font, want[i].font) << (got.font == &gameState.font ? "font" : "smallFont");
+            EXPECT_FLOAT_EQ(got.scale, want[i].scale);
+            EXPECT_FLOAT_EQ(got.x, want[i].x);
+            EXPECT_FLOAT_EQ(got.y, want[i].y);
+            EXPECT_EQ(got.align, want[i].align);
+        }
+    }
+
+    // The quads drawn with a texture name.
+    std::vector<DrawnQuad> quadsOf(unsigned texture) const
+    {
+        std::vector<DrawnQuad> out;
+        for (const DrawnQuad& q : record.quads)
+            if (q.texture == texture) out.push_back(q);
+        return out;
+    }
+
+    bool hasPlainQuad(float x1, float y1, float x2, float y2) const
+    {
+        for (const DrawnQuad& q : quadsOf(0))
+            if (q.x1 == x1 && q.y1 == y1 && q.x2 == x2 && q.y2 == y2) return true;
+        return false;
+    }
+
+    static void expectQuad(const DrawnQuad& q, float x1, float y1, float x2, float y2, float sLeft, float sRight)
+    {
+        EXPECT_FLOAT_EQ(q.x1, x1);
+        EXPECT_FLOAT_EQ(q.y1, y1);
+        EXPECT_FLOAT_EQ(q.x2, x2);
+        EXPECT_FLOAT_EQ(q.y2, y2);
+        EXPECT_FLOAT_EQ(q.sLeft, sLeft);
+        EXPECT_FLOAT_EQ(q.sRight, sRight);
+        EXPECT_FLOAT_EQ(q.tTop, 1.0f);  // upright: t = 1 at the top
+        EXPECT_FLOAT_EQ(q.tBottom, 0.0f);
+    }
+
+    struct Rgb {
+        int r, g, b;
+    };
+    // The pixel under a drawing-frame point of the 480 x 720 window.
+    static Rgb at(double x, double y)
+    {
+        uint8_t rgba[4] = {};
+        glReadPixels(int((x + 160) * 1.5), 719 - int((y + 220) * 1.5), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+    static void expectRgb(Rgb got, int r, int g, int b, const char* where)
+    {
+        EXPECT_NEAR(got.r, r, 3) << where;
+        EXPECT_NEAR(got.g, g, 3) << where;
+        EXPECT_NEAR(got.b, b, 3) << where;
+    }
+
+    DrawRecord record;
+};
+
+SDL_Window* ScreensTest::window = nullptr;
+SDL_GLContext ScreensTest::context = nullptr;
+GLuint ScreensTest::names[8] = {};
+
+TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
+{
+    const Font& small = gameState.smallFont;
+    gameState.screen = Menu;
+    overlay();
+    EXPECT_EQ(quadsOf(names[2]).size(), 1u);  // the buttons, whole
+    EXPECT_EQ(quadsOf(names[3]).size(), 1u);  // their labels, whole
+    std::vector<DrawnQuad> text = quadsOf(names[4]);
+    ASSERT_EQ(text.size(), 1u);
+    expectQuad(text[0], -160, -220, 0, 260, 0.0f, 0.5f);  // hints only: the left half
+    expectTexts({});
+
+    // With a game, the resume button and its hint show as well.
+    for (GameMode mode : {Normal, Hard, Timed}) {
+        gameState.mode = mode;
+        overlay();
+        text = quadsOf(names[4]);
+        ASSERT_EQ(text.size(), 2u);
+        expectQuad(text[0], -160, -220, 0, 260, 0.0f, 0.5f);
+        expectQuad(text[1], 0, -220, 160, 260, 0.5f, 1.0f);
+        expectTexts({{"TAP TO RESUME", &small, 0.65f, 50, -240, L}});
+    }
+}
+
+TEST_F(ScreensTest, NameEntryTextsFollowTheGame)
+{
+    GameState& gs = gameState;
+    const Font& font = gs.font;
+    const Font& small = gs.smallFont;
+    gs.screen = NameEntry;
+    gs.mode = Hard;
+    gs.blocksOnBoard = 5;
+    gs.score = 700;
+    gs.bestScore[1] = 700;
+    gs.cleared = 12;
+    std::strcpy(gs.nameBuffer, "Ann");
+    gs.nameLength = 3;
+    overlay();
+    expectTexts({
+        {"Ann", &font, 0.75f, -22, 28, L},
+        {"GAME", &font, 2, -120, -90, L},
+        {"OVER", &font, 2, -80, -160, L},
+        {"TAP TO CONTINUE", &small, 0.65f, 40, -240, L},
+        {"NEW HIGHSCORE!", &small, 0.9f, 55, 60, C},
+        {"QUARV CLEARED:   12", &small, 0.75f, 52, -38, C},
+        {"FINAL SCORE:   700", &small, 0.75f, 52, -6, C},
+        {"GAME TYPE: HARD", &small, 0.75f, 52, -70, C},
+    });
+    // The caret stands right after the name (3 glyphs of 3 units).
+    EXPECT_TRUE(hasPlainQuad(-12.0f, -26.0f, -10.5f, 0.0f));
+
+    // A cleared board, a score below the best, a TIMED game.
+    gs.blocksOnBoard = 0;
+    gs.mode = Timed;
+    gs.bestScore[2] = 701;
+    gs.nameBuffer[0] = '\0';
+    gs.nameLength = 0;
+    overlay();
+    expectTexts({
+        {"", &font, 0.75f, -22, 28, L},
+        {"COMPLETE!", &font, 1.8f, 0, -120, C},
+        {"TAP TO CONTINUE", &small, 0.65f, 40, -240, L},
+        {"QUARV CLEARED:   12", &small, 0.75f, 52, -38, C},
+        {"FINAL SCORE:   700", &small, 0.75f, 52, -6, C},
+        {"GAME TYPE: TIME", &small, 0.75f, 52, -70, C},
+    });
+    EXPECT_TRUE(hasPlainQuad(-21.0f, -26.0f, -19.5f, 0.0f));
+
+    // No game type, no line for it.
+    gs.mode = NoGame;
+    overlay();
+    for (const DrawnText& t : record.texts) EXPECT_EQ(t.text.find("GAME TYPE"), std::string::npos);
+}
+
+TEST_F(ScreensTest, NameBoxShowsTheEndOfALongNameWithTheCaretInside)
+{
+    GameState& gs = gameState;
+    gs.screen = NameEntry;
+    const std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::strcpy(gs.nameBuffer, typed.c_str());
+    gs.nameLength = static_cast<int32_t>(typed.size());
+    overlay();
+    const std::string shown = record.texts.at(0).text;
+    // 3 units a glyph: the dots and 45 characters fill 144 of the 145.5
+    // units left of the caret.
+    EXPECT_EQ(shown, "..." + typed.substr(typed.size() - 45));
+    EXPECT_TRUE(hasPlainQuad(-22.0f + 144.0f + 1.0f, -26.0f, -22.0f + 144.0f + 2.5f, 0.0f));
+    EXPECT_EQ(std::string(gs.nameBuffer), typed);  // drawing never cuts what is stored
+    EXPECT_EQ(gs.nameLength, static_cast<int32_t>(typed.size()));
+}
+
+TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
+{
+    GameState& gs = gameState;
+    const Font& font = gs.font;
+    const Font& small = gs.smallFont;
+    gs.screen = Scores;
+    for (auto& table : gs.highScores)
+        for (HighScoreEntry& place : table) place = {"Player", -1};
+
+    // No scores at all.
+    gs.pageIndex = 0;
+    overlay();
+    expectTexts({
+        {"NO SCORES", &small, 1, -7, -30, C},
+        {"<", &small, 2, -144, -200, L},
+        {">", &small, 2, 112, -200, L},
+        {"MENU", &small, 1.25f, 0, -215, C},
+        {"NORMAL", &font, 0.8f, -7, 77, C},
+    });
+    for (const DrawnQuad& q : quadsOf(0)) EXPECT_FALSE(q.x1 == -85 && q.y1 == -35) << "a panel without rows";
+
+    // Three places in the HARD table; the fourth is empty and ends it.
+    const std::string longName = "Maximilian Alexander of the Far Northern Hills";
+    gs.pageIndex = 1;
+    gs.highScores[1][0] = {longName, 1234567};
+    gs.highScores[1][1] = {"Ann", 48200};
+    gs.highScores[1][2] = {"Jo", 0};
+    gs.highScores[1][3] = {"Never", -1};
+    gs.highScores[1][4] = {"Shown", 10};
+    overlay();
+    EXPECT_TRUE(hasPlainQuad(-85, -35, 65, 43));  // the panel behind three rows
+    ASSERT_EQ(record.texts.size(), 10u);
+    // "1,234,567" is 34.2 units wide at 0.95, so a name has 99.8 units:
+    // 23 characters and the dots, 3.8 units each.
+    EXPECT_EQ(record.texts[0].text, longName.substr(0, 23) + "...");
+    EXPECT_EQ(gs.highScores[1][0].name, longName);
+    record.texts[0].text = longName;  // compared in full below
+    expectTexts({
+        {longName, &small, 0.95f, -80, 35, L},
+        {"1,234,567", &small, 0.95f, 60, 35, R},
+        {"Ann", &small, 0.95f, -80, 10, L},
+        {"48,200", &small, 0.95f, 60, 10, R},
+        {"Jo", &small, 0.95f, -80, -15, L},
+        {"0", &small, 0.95f, 60, -15, R},
+        {"<", &small, 2, -144, -200, L},
+        {">", &small, 2, 112, -200, L},
+        {"MENU", &small, 1.25f, 0, -215, C},
+        {"HARD", &font, 0.8f, -7, 77, C},
+    });
+
+    // Ten places: the panel reaches 218 and the last row's top lies at 190.
+    for (int i = 0; i < kTablePlaces; ++i) gs.highScores[2][i] = {"P", 100 - i};
+    gs.pageIndex = 2;
+    overlay();
+    EXPECT_TRUE(hasPlainQuad(-85, -35, 65, 218));
+    EXPECT_FLOAT_EQ(record.texts.at(18).y, -190.0f);
+    EXPECT_EQ(record.texts.back().text, "TIMED");
+
+    // An index a damaged save left out of range: table 0, no title.
+    gs.pageIndex = 7;
+    overlay();
+    EXPECT_EQ(record.texts.at(0).text, "NO SCORES");
+    EXPECT_EQ(record.texts.back().text, "MENU");
+}
+
+TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
+{
+    GameState& gs = gameState;
+    const Font& font = gs.font;
+    const Font& small = gs.smallFont;
+    gs.screen = GameOver;
+    gs.blocksOnBoard = 3;
+    overlay();
+    EXPECT_TRUE(hasPlainQuad(-100, -130, 100, 58));
+    expectTexts({
+        {"GAME", &font, 1.75f, -95, 125, L},
+        {"OVER", &font, 1.75f, -65, 75, L},
+        {"TAP TO CONTINUE", &small, 1, 0, -10, C},
+    });
+    gs.blocksOnBoard = 0;
+    overlay();
+    EXPECT_TRUE(hasPlainQuad(-100, -75, 100, 53));
+    expectTexts({
+        {"COMPLETE", &font, 1.18f, 0, 65, C},
+        {"TAP TO CONTINUE", &small, 1, 0, -10, C},
+    });
+}
+
+TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)
+{
+    const Font& small = gameState.smallFont;
+    gameState.screen = Help;
+    gameState.pageIndex = 3;
+    overlay();
+    std::vector<DrawnQuad> page = quadsOf(names[5]);
+    ASSERT_EQ(page.size(), 1u);
+    expectQuad(page[0], -160, -220, 160, 260, 0.0f, 1.0f);
+    expectTexts({
+        {"TAP TO CONTINUE", &small, 0.65f, 40, -240, L},
+        {"X", &small, 1.25f, -155, -220, L},
+    });
+}
+
+TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
+{
+    GameState& gs = gameState;
+    const Font& font = gs.font;
+    gs.screen = Playing;
+    gs.mode = Normal;
+    gs.score = -9999999;
+    gs.bestScore[0] = 1234567;
+    record = DrawRecord();
+    drawHud();
+    // Numbers start at 85 - trunc(width x scale): 10 glyphs of 3.6, 9 of 2.56.
+    expectTexts({
+        {"SCORE", &font, 0.9f, -120, -210, L},
+        {"HIGHSCORE", &font, 0.64f, -145, -185, L},
+        {"-9,999,999", &font, 0.9f, 85 - 36, -210, L},
+        {"1,234,567", &font, 0.64f, 85 - 23, -185, L},
+    });
+    gs.mode = Timed;
+    gs.score = 0;
+    gs.timeLeft = 30000;
+    record = DrawRecord();
+    drawHud();
+    expectTexts({
+        {"SCORE", &font, 0.9f, -120, -210, L},
+        {"TIME LEFT", &font, 0.64f, -125, -185, L},
+        {"0", &font, 0.9f, 85 - 3, -210, L},
+        {"30.00", &font, 0.64f, 85 - 12, -185, L},
+    });
+}
+
+TEST_F(ScreensTest, AimMarkerFramesItsBorderCellOnlyInPlay)
+{
+    GameState& gs = gameState;
+    gs.screen = Playing;
+    gs.aimSide = Left;
+    gs.aimLane = 4;
+    gs.aimMarkerShown = 1;
+    drawLaneMarkers();
+    // Board space: the border cell of row 4 on the left spans (-160, -32)..(-128, 0).
+    std::vector<DrawnQuad> frame = quadsOf(0);
+    ASSERT_EQ(frame.size(), 4u);
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const DrawnQuad& q : frame) {
+        left = std::fmin(left, q.x1);
+        top = std::fmin(top, q.y1);
+        right = std::fmax(right, q.x2);
+        bottom = std::fmax(bottom, q.y2);
+    }
+    EXPECT_FLOAT_EQ(left, -159);
+    EXPECT_FLOAT_EQ(top, -31);
+    EXPECT_FLOAT_EQ(right, -129);
+    EXPECT_FLOAT_EQ(bottom, -1);
+
+    for (const auto& hidden : {std::make_pair(Playing, 0), std::make_pair(GameOver, 1)}) {
+        gs.screen = hidden.first;
+        gs.aimMarkerShown = hidden.second;
+        record = DrawRecord();
+        drawLaneMarkers();
+        EXPECT_TRUE(quadsOf(0).empty());
+    }
+}
+
+// --- pixels through the real loaders and drawing paths ---
+
+std::string writeTemp(const char* name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = std::string("/tmp/quarv-screens-") + std::to_string(getpid()) + "-" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
+{
+    // A 4 x 4 picture stored top row first: red top-left, green top-right,
+    // blue bottom-left, white bottom-right, each 2 x 2 texels.
+    std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 32, 0x28};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool right = x >= 2, bottom = y >= 2;
+            const uint8_t r = (!bottom && !right) || (bottom && right) ? 255 : 0;
+            const uint8_t g = (!bottom && right) || (bottom && right) ? 255 : 0;
+            const uint8_t b = bottom ? 255 : 0;
+            tga.insert(tga.end(), {b, g, r, 255});  // stored B, G, R, A
+        }
+    const std::string tgaPath = writeTemp("corners.tga", tga);
+    gameState.helpTextures[3] = loadTga(tgaPath.c_str());
+    std::remove(tgaPath.c_str());
+    ASSERT_TRUE(gameState.helpTextures[3]);
+    gameState.screen = Help;
+    gameState.pageIndex = 3;
+    drawRecord = nullptr;
+    drawFrame();
+    expectRgb(at(-80, -100), 255, 0, 0, "top-left");
+    expectRgb(at(80, -100), 0, 255, 0, "top-right");
+    expectRgb(at(-80, 140), 0, 0, 255, "bottom-left");
+    expectRgb(at(80, 140), 255, 255, 255, "bottom-right");
+
+    // One glyph, 8 x 8 texels, stored top row first: an upside-down L
+    // ("Γ"), ink along its top and its left side.
+    std::vector<uint8_t> glf;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) glf.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto putF = [&](float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        put32(v);
+    };
+    for (uint32_t v : {0u, 8u, 8u, uint32_t('A'), uint32_t('A'), 0u}) put32(v);
+    for (float f : {1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f}) putF(f);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) glf.insert(glf.end(), {255, uint8_t(y < 4 || x < 4 ? 255 : 0)});
+    const std::string glfPath = writeTemp("gamma.glf", glf);
+    Font font;
+    GLuint fontName = 0;
+    glGenTextures(1, &fontName);
+    ASSERT_TRUE(loadFont(font, glfPath.c_str(), fontName));
+    std::remove(glfPath.c_str());
+
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    bindFont(font);
+    loadTextFrame();
+    drawText(font, 10.0f, -40.0f, "A", 40.0f);  // 80 x 80 units, top at drawing y -40
+    expectRgb(at(-20, -20), 255, 255, 255, "glyph top-left");
+    expectRgb(at(20, -20), 255, 255, 255, "glyph top-right");
+    expectRgb(at(-20, 20), 255, 255, 255, "glyph bottom-left");
+    expectRgb(at(20, 20), 0, 0, 0, "glyph bottom-right");
+    glDeleteTextures(1, &fontName);
+}
+
+TEST_F(ScreensTest, PanelCurveIsDrawnShiftedFiveUnitsRight)
+{
+    GameState& gs = gameState;
+    gs.screen = Playing;
+    gs.gradientTexture = picture(names[6]);
+    gs.nextColor = 1;
+    buildGaugeStrip();
+    drawRecord = nullptr;
+    drawFrame();
+    const Rgb clear = at(0, 100);
+    auto covered = [&](double x, double y) {
+        const Rgb c = at(x, y);
+        return std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b) > 20;
+    };
+    // Only the strip, moved from 65..92 to 70..97, covers x 94..96.
+    EXPECT_TRUE(covered(95, 150));
+    EXPECT_TRUE(covered(95, 250));
+    // Its top edge curves: low near x 72, high near x 94.
+    EXPECT_FALSE(covered(72, 163));
+    EXPECT_TRUE(covered(72, 169));
+    EXPECT_FALSE(covered(94, 142));
+    EXPECT_TRUE(covered(94, 148));
+    // Left of the strip the flat panel starts at 170, right of it at 145.
+    EXPECT_FALSE(covered(40, 168));
+    EXPECT_TRUE(covered(40, 172));
+    EXPECT_FALSE(covered(130, 143));
+    EXPECT_TRUE(covered(130, 147));
+
+    // Without the strip the gap between the two flat parts stays open.
+    gs.gaugeVertexCount = 0;
+    drawFrame();
+    EXPECT_FALSE(covered(95, 200));
+}
+
+}  // namespace
