@@ -11,6 +11,7 @@
 #include "app/cli.h"
 #include "app/loop.h"
 #include "app/paths.h"
+#include "app/signals.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     // Diagnostics are whole lines; keep them in order and intact even when
     // stdout is a pipe and the game is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    installSignalHandlers();
     setTickSource(sdlTicks);
     gameState.lastTick = currentTicks();
 
@@ -95,7 +97,7 @@ int main(int argc, char* argv[])
         if (!running) break;
     }
 
-    saveGame();
+    saveAtQuit();
     SDL_Quit();
     return 0;
 }
