@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -33,12 +34,15 @@ void handOff(std::string text)
 }
 
 void startWriter() {}
+void handCarried() {}
 void stopWriter() {}
 void forgetWritten() { lastWritten.clear(); }
 #else
 // One writer thread takes the newest checkpoint text and writes it; the
 // frame thread only builds the text and hands it over. Only the newest text
-// matters, so one waiting at a time is enough.
+// matters, so one waiting at a time is enough. The frame thread never waits
+// for the lock: when the writer holds it, the text is carried to the next
+// frame.
 struct Writer {
     std::mutex lock;
     std::condition_variable wake;
@@ -47,10 +51,8 @@ struct Writer {
     bool stopping = false;
     bool hasPending = false;
     std::string pending;
-    // The newest text handed over that has not failed: equal text is not
-    // handed over again. A failed write clears it, so the next safe point
-    // tries again.
-    std::string lastHanded;
+    // Set by the writer when a write failed, so the same text is tried again.
+    std::atomic<bool> failed{false};
 
     void run()
     {
@@ -69,9 +71,8 @@ struct Writer {
             std::string text = std::move(pending);
             hasPending = false;
             held.unlock();
-            const bool ok = writeSaveFile(text);
+            if (!writeSaveFile(text)) failed = true;
             held.lock();
-            if (!ok && lastHanded == text) lastHanded.clear();
         }
     }
 };
@@ -79,42 +80,56 @@ struct Writer {
 // Never destroyed: a writer still running at exit must not take the process
 // down with it (saveAtQuit stops it in the normal course).
 Writer& writer = *new Writer;
+// Frame thread only: the newest text handed over, and one still to hand.
+std::string lastHanded;
+std::string carried;
 
-bool startWriter()
+void startWriter()
 {
-    if (writer.running) return true;
-    std::lock_guard<std::mutex> held(writer.lock);
+    if (writer.running) return;
     writer.stopping = false;
     writer.hasPending = false;
     try {
         writer.thread = std::thread([] { writer.run(); });
+        writer.running = true;
     } catch (const std::system_error&) {
-        return false;  // no thread to be had: write on the spot instead
+        // No thread to be had: checkpoints are written on the spot.
     }
-    writer.running = true;
+}
+
+bool tryHandOver(std::string& text)
+{
+    std::unique_lock<std::mutex> held(writer.lock, std::try_to_lock);
+    if (!held.owns_lock()) return false;
+    writer.pending = std::move(text);
+    writer.hasPending = true;
+    held.unlock();
+    writer.wake.notify_one();
     return true;
+}
+
+void handCarried()
+{
+    if (!carried.empty() && tryHandOver(carried)) carried.clear();
 }
 
 void handOff(std::string text)
 {
-    if (!writer.running && !startWriter()) {
-        std::lock_guard<std::mutex> held(writer.lock);
-        if (text == writer.lastHanded) return;
-        if (writeSaveFile(text)) writer.lastHanded = std::move(text);
+    if (writer.failed.exchange(false)) lastHanded.clear();
+    if (text == lastHanded) return;
+    lastHanded = text;
+    if (!writer.running) {
+        // A failed checkpoint is silent; the save at quit reports.
+        if (!writeSaveFile(text)) lastHanded.clear();
         return;
     }
-    {
-        std::lock_guard<std::mutex> held(writer.lock);
-        if (text == writer.lastHanded) return;
-        writer.lastHanded = text;
-        writer.pending = std::move(text);
-        writer.hasPending = true;
-    }
-    writer.wake.notify_one();
+    carried = std::move(text);
+    handCarried();
 }
 
 void stopWriter()
 {
+    carried.clear();  // the save at quit supersedes it
     if (!writer.running) return;
     {
         std::lock_guard<std::mutex> held(writer.lock);
@@ -129,8 +144,9 @@ void stopWriter()
 
 void forgetWritten()
 {
-    std::lock_guard<std::mutex> held(writer.lock);
-    writer.lastHanded.clear();
+    lastHanded.clear();
+    carried.clear();
+    writer.failed = false;
 }
 #endif
 }  // namespace
@@ -144,6 +160,7 @@ void resetCheckpoints()
 
 void checkpointAfterFrame()
 {
+    handCarried();
     const GameState& gs = gameState;
     const bool screenChanged = gs.screen != lastScreen;
     lastScreen = gs.screen;
