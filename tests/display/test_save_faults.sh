@@ -65,6 +65,8 @@ cmp -s "$save" "$work/before" || fail "size limit: the old file was changed"
 for signal in TERM INT HUP; do
   bash "$here/make_save.sh" 0 1 900 Signalled >"$save"
   launch "$work/stdout.txt" true
+  GAME_OUT=$work/stdout.txt
+  wait_for_line "loaded Signalled"
   rm -f "$save"  # only the save at quit can bring it back
   kill -s "$signal" "$GAME_PID"
   wait_exit
