@@ -1,7 +1,15 @@
 #pragma once
 // Saves at safe points during play, so that a crash costs at most the shot
 // in flight: after every resolved shot and on every change of screen, never
-// while a shot runs, and only when the file would change.
+// while a shot runs, and only when the file would change. On the desktop a
+// background writer does the disk work, so a checkpoint never holds up a
+// frame; a build without threads (the web) writes on the spot.
 void checkpointAfterFrame();
 // Starts tracking from the state just loaded (no save for the first frame).
 void resetCheckpoints();
+// Waits for the checkpoint being written, if any, and stops the writer; a
+// checkpoint not yet begun is dropped (the save at quit supersedes it).
+void finishCheckpoints();
+// The save at quit: finishes the checkpoints, then saves synchronously,
+// printing "HISCORE NO SAVE" when that fails.
+void saveAtQuit();

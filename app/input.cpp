@@ -146,7 +146,8 @@ void keyDown(SDL_Keycode key)
         actions->removeNameChar();
     } else if (key == 13) {
         actions->confirmName();
-    } else if (key >= 32 && key <= 127) {
+    } else if (key >= 32 && key < 127) {
+        // Delete (127) has no glyph in any font; it is not part of a name.
         actions->appendNameChar(static_cast<int32_t>(key));
     }
 }
@@ -186,7 +187,13 @@ void handleEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONUP:
         if (gameState.busy != 0) break;
-        if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) release(p);
+        if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) {
+            release(p);
+        } else {
+            // Over a letterbox bar only the action is dropped: the aim ends.
+            gameState.hoverRow = -1;
+            gameState.hoverCol = -1;
+        }
         break;
     case SDL_WINDOWEVENT:
         windowChanged(event.window);

@@ -15,6 +15,7 @@
 #include "app/sound.h"
 #include "app/window_icon.h"
 #include "app/window.h"
+#include "app/signals.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     // Diagnostics are whole lines; keep them in order and intact even when
     // stdout is a pipe and the game is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    installSignalHandlers();
     setTickSource(sdlTicks);
     gameState.lastTick = currentTicks();
 
@@ -106,7 +108,7 @@ int main(int argc, char* argv[])
         if (!running) break;
     }
 
-    saveGame();
+    saveAtQuit();
     stopSound();
     SDL_Quit();
     return 0;

@@ -83,6 +83,20 @@ std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
     const size_t bytesPerPixel = depth / 8u;
     const size_t byteSize = size_t{width} * height * bytesPerPixel;  // <= 2^28
 
+    // No picture gets more memory than its file could encode. Raw data
+    // needs every byte present; a run-length packet takes at least a header
+    // and one pixel and yields at most 128 pixels (a last packet cut short
+    // still counts, and is completed as below).
+    const size_t start = kHeaderSize + idLength;
+    const size_t available = start < size ? size - start : 0;
+    const size_t pixelCount = size_t{width} * height;
+    if (imageType == 2 || imageType == 3) {
+        if (available < byteSize) return nullptr;
+    } else {
+        const size_t packets = (available + bytesPerPixel) / (bytesPerPixel + 1);
+        if (pixelCount > packets * 128) return nullptr;
+    }
+
     auto texture = std::make_unique<Texture>();
     texture->width = width;
     texture->height = height;
@@ -92,12 +106,8 @@ std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
     texture->pixels.assign(byteSize, 0);
     uint8_t* out = texture->pixels.data();
 
-    const size_t start = kHeaderSize + idLength;
     if (imageType == 2 || imageType == 3) {
-        // Raw pixels missing at the end of a short file stay 0.
-        const size_t available = start < size ? size - start : 0;
-        const size_t copied = std::min(byteSize, available);
-        if (copied > 0) std::memcpy(out, data + start, copied);
+        if (byteSize > 0) std::memcpy(out, data + start, byteSize);
     } else {
         ByteSource in(data, size, start);
         decodeRunLength(in, out, byteSize, bytesPerPixel);

@@ -14,9 +14,11 @@ constexpr size_t kTgaMaxFileBytes = 18 + 255 + size_t(kTgaMaxSide) * kTgaMaxSide
 
 // Decodes TGA bytes into a Texture (no GL): uncompressed or run-length
 // true-colour (24/32 bit) and greyscale (8 bit) pictures without a colour
-// map. Null when the kind of file is not supported or the header is cut off.
-// Rows come out bottom row first, pixels as R,G,B(,A). Pixel data that ends
-// early is completed: run-length data with 0xFF bytes, raw data with 0.
+// map. Null when the kind of file is not supported, the header is cut off,
+// or the picture is larger than the file could encode (raw data short of
+// its size; more than 128 pixels per possible run-length packet). Rows come
+// out bottom row first, pixels as R,G,B(,A). Run-length data that ends
+// early is completed with 0xFF bytes.
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size);
 
 // Reads a TGA file from the working directory, decodes and uploads it.

@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "game/state.h"
+#include "persist/scores.h"
 
 namespace {
 
@@ -415,5 +416,8 @@ void settleLoadedState(bool fileWasRead, void (*save)())
         newGame();
     } else {
         keepBlocksNearHome();
+        // The name being typed is not saved: offer the player's name, as
+        // after a game over, so that one quick Return cannot wipe it.
+        if (gs.screen == NameEntry) beginNameEntry();
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs the fuzzers for a bounded time,
-# then every test (unit, display and end-to-end under a private Xvfb).
+# then every test (unit, display and end-to-end under a private Xvfb), then a
+# short soak of a sanitizer build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -11,5 +12,10 @@ if [ -f "$top/fuzz/CMakeLists.txt" ] && [ -z "${QUARV_SKIP_FUZZ:-}" ]; then
 fi
 
 build=${QUARV_BUILD_DIR:-$top/build}
-cd "$build"
-ctest --output-on-failure -j"$(nproc 2>/dev/null || echo 2)"
+(cd "$build" && ctest --output-on-failure -j"$(nproc 2>/dev/null || echo 2)")
+
+# The game built with sanitizers under random input (QUARV_SOAK_SECONDS long,
+# QUARV_SKIP_SOAK=1 skips it).
+if [ -z "${QUARV_SKIP_SOAK:-}" ]; then
+  "$top/scripts/soak.sh" "${QUARV_SOAK_SECONDS:-75}"
+fi

@@ -354,7 +354,8 @@ TEST_F(InputTest, NameEntryKeysEditTheName)
     for (SDL_Keycode code : codes) {
         handleEvent(key(code));
     }
-    EXPECT_EQ(nameKeys, std::string("<+ +a+Z+m+\x7f!"));
+    // Delete (127) has no glyph: it is not typed.
+    EXPECT_EQ(nameKeys, std::string("<+ +a+Z+m!"));
 
     // Other screens never type; keys without a use there do nothing
     // (keyboard_test.cpp covers the keys that stand for clicks), but for M:
@@ -429,6 +430,34 @@ TEST_F(InputTest, ResizedWindowMapsThroughTheLetterboxAndBarsTakeNothing)
     handleEvent(resize);
     EXPECT_EQ(windowViewport().width, 480);
     EXPECT_EQ(windowViewport().x, 0);
+}
+
+TEST_F(InputTest, ReleaseOverABarEndsTheAimButFiresNothing)
+{
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 800;
+    resize.window.data2 = 600;
+    handleEvent(resize);  // the picture is 400 x 600 at x 200
+    gameState.screen = Playing;
+    gameState.mode = Normal;
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.x = 210;  // left edge zone, row 4
+    e.button.y = 220;
+    handleEvent(e);
+    ASSERT_EQ(gameState.hoverRow, 4);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.x = 150;  // released over the left bar
+    testing::internal::CaptureStdout();
+    handleEvent(e);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(gameState.hoverRow, -1);
+    EXPECT_EQ(gameState.hoverCol, -1);
 }
 
 }  // namespace

@@ -327,6 +327,17 @@ TEST_F(SaveFileTest, SaveThenLoadGivesBackEveryField)
     }
 }
 
+TEST_F(SaveFileTest, NameEntryRestoredOffersThePlayersName)
+{
+    setUpGameAtRest();
+    gameState.screen = NameEntry;
+    const std::string text = writeSaveText();
+    loadText(text);
+    EXPECT_EQ(gameState.screen, NameEntry);
+    EXPECT_STREQ(gameState.nameBuffer, "Grace");
+    EXPECT_EQ(gameState.nameLength, 5);
+}
+
 TEST_F(SaveFileTest, EmptyPlayerNameAndBlankNamesReadBackUnchanged)
 {
     setUpShotInFlight();
@@ -662,15 +673,18 @@ TEST_F(SaveFileTest, LinkedSaveFileStaysLinked)
     EXPECT_EQ(readFile("real/scores"), writeSaveText());
 }
 
-TEST_F(SaveFileTest, TemporaryThatCannotBeCreatedKeepsTheOldFile)
+TEST_F(SaveFileTest, BlockedTemporaryFallsBackToARewriteInPlace)
 {
-    const std::string old = "1\n2\n3\nsaved earlier\n";
-    writeFile("hiscore.dat", old);
+    writeFile("hiscore.dat", "1\n2\n3\nsaved earlier, and longer than nothing\n");
+    ASSERT_EQ(chmod("hiscore.dat", 0640), 0);
     // A directory in the way stops the create even for root.
     ASSERT_EQ(mkdir("hiscore.dat.tmp", 0755), 0);
     setUpGameAtRest();
-    EXPECT_EQ(saveAndCapture(), "HISCORE NO SAVE");
-    EXPECT_EQ(readFile("hiscore.dat"), old);
+    EXPECT_EQ(saveAndCapture(), "");
+    EXPECT_EQ(readFile("hiscore.dat"), writeSaveText());
+    struct stat info;
+    ASSERT_EQ(stat("hiscore.dat", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.tmp"}));
 }
 

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A cut-off file reads as 0xFF bytes: a missing header is a run of 128.
         PacketCase{"truncatedInRun", 3, 1, {0x82}, {0xFF, 0xFF, 0xFF}},
         PacketCase{"truncatedInRaw", 3, 1, {0x02, 9}, {9, 0xFF, 0xFF}},
-        PacketCase{"noPixelData", 2, 2, {}, repeat(0xFF, 4)}),
+        PacketCase{"cutPacketStillCounts128", 128, 1, {0xFF}, repeat(0xFF, 128)}),
     [](const ::testing::TestParamInfo<PacketCase>& info) { return std::string(info.param.name); });
 
 TEST(Tga, RunLengthPictureEqualsItsUncompressedTwin)
@@ -239,24 +239,47 @@ TEST(Tga, RunLengthPictureEqualsItsUncompressedTwin)
     EXPECT_EQ(a->pixels, swapped(pixels, 3));
 }
 
-TEST(Tga, ShortUncompressedPictureIsCompletedWithZero)
+// A tiny file may not claim a huge picture: raw data must all be present,
+// and each possible run-length packet (a header and one pixel) counts for at
+// most 128 pixels.
+TEST(Tga, PictureLargerThanItsFileCouldEncodeIsRefused)
 {
+    const struct {
+        const char* name;
+        uint8_t imageType, depth;
+        uint16_t width, height;
+        size_t bodyBytes;
+        bool accepted;
+    } cases[] = {
+        {"rawComplete", 2, 24, 2, 1, 6, true},
+        {"rawOneByteShort", 2, 24, 2, 1, 5, false},
+        {"rawGreyShort", 3, 8, 4, 4, 15, false},
+        {"rawNoData", 2, 32, 1, 1, 0, false},
+        {"rleNoData", 11, 8, 2, 2, 0, false},
+        {"rleOnePacket128", 10, 32, 128, 1, 5, true},
+        {"rleOnePacket129", 10, 32, 129, 1, 5, false},
+        {"rleTwoPacketsCut", 10, 24, 256, 1, 5, true},
+        {"rleHugeClaim", 10, 32, 8192, 8192, 2, false},
+        {"rleHugeClaimGrey", 11, 8, 8192, 8192, 64, false},
+    };
+    for (const auto& c : cases) {
+        TgaFile file;
+        file.imageType = c.imageType;
+        file.depth = c.depth;
+        file.width = c.width;
+        file.height = c.height;
+        file.body.assign(c.bodyBytes, 0x80);
+        auto texture = decode(file.bytes());
+        EXPECT_EQ(static_cast<bool>(texture), c.accepted) << c.name;
+    }
+    // An ID field longer than the rest of the file leaves no pixel data.
     TgaFile file;
-    file.imageType = 2;
-    file.width = 2;
+    file.width = 1;
     file.height = 1;
-    file.body = {1, 2, 3, 4};
-    auto texture = decode(file.bytes());
-    ASSERT_TRUE(texture);
-    EXPECT_EQ(texture->pixels, (Bytes{3, 2, 1, 0, 0, 4}));
-
-    file.id.assign(10, 1);  // an ID field longer than what is left of the file
-    file.body.clear();
+    file.id.assign(10, 1);
     Bytes bytes = file.bytes();
     bytes.resize(20);
-    texture = decode(bytes);
-    ASSERT_TRUE(texture);
-    EXPECT_EQ(texture->pixels, Bytes(6, 0));
+    EXPECT_FALSE(decode(bytes));
 }
 
 TEST(Tga, EmptyPictureIsAccepted)
@@ -277,6 +300,7 @@ TEST(Tga, LargestSideIsAccepted)
     file.depth = 8;
     file.width = kTgaMaxSide;
     file.height = 1;
+    for (int packet = 0; packet < kTgaMaxSide / 128; ++packet) file.body.insert(file.body.end(), {0xFF, 9});
     auto texture = decode(file.bytes());
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->byteSize, kTgaMaxSide);

@@ -1,0 +1,243 @@
+// The loop iteration driven with synthesized events, the save at quit, and
+// the GL state the real start-up leaves behind. Needs a display (Xvfb).
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/checkpoint.h"
+#include "app/loop.h"
+#include "assets/startup.h"
+#include "game/state.h"
+#include "persist/save.h"
+#include "persist/save_format.h"
+#include "render/viewport.h"
+
+namespace {
+
+int fileSyncs = 0;
+
+int countingFsync(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ++fileSyncs;
+    return ::fsync(fd);
+}
+ssize_t plainPwrite(int fd, const void* data, size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
+const SaveDiskCalls counting = {plainPwrite, countingFsync};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void push(const SDL_Event& event)
+{
+    SDL_Event copy = event;
+    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+}
+
+void pushKey(SDL_Keycode code)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    push(e);
+}
+
+void pushQuit()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+}
+
+// A press and release at window pixel (x, y) of the 480 x 720 window.
+void pushClick(int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+}
+
+class LoopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("loop test", 0, 0, 480, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+    }
+    static void TearDownTestSuite()
+    {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(context_, nullptr);
+        char pattern[] = "/tmp/quarv-loop-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        setSaveDirectory(dir_ + "/");
+        resetGameState();
+        resetQuit();
+        windowViewport() = letterbox(480, 720);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        fileSyncs = 0;
+        setSaveDiskCalls(&counting);
+    }
+    void TearDown() override
+    {
+        finishCheckpoints();
+        setSaveDiskCalls(nullptr);
+        setSaveDirectory("");
+        resetQuit();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        resetGameState();
+    }
+
+    // Runs iterations the way the desktop does until one reports the quit
+    // (at most a few), then saves as at quit; returns what was printed.
+    std::string runUntilQuit()
+    {
+        testing::internal::CaptureStdout();
+        LoopPlatform platform;
+        for (int i = 0; i < 5 && loopIteration(platform); ++i) {
+        }
+        EXPECT_TRUE(quitRequested());
+        saveAtQuit();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::string savePath() const { return dir_ + "/hiscore.dat"; }
+
+    std::string dir_;
+    static SDL_Window* window_;
+    static SDL_GLContext context_;
+};
+
+SDL_Window* LoopTest::window_ = nullptr;
+SDL_GLContext LoopTest::context_ = nullptr;
+
+TEST_F(LoopTest, ClickQueuedBehindAQuitIsStillHandled)
+{
+    gameState.screen = Menu;
+    resetCheckpoints();
+    pushQuit();
+    pushClick(120, 285);  // the NORMAL row of the menu
+    runUntilQuit();
+    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_EQ(gameState.mode, Normal);
+    // The game that click started is what the file keeps.
+    EXPECT_EQ(readFile(savePath()), writeSaveText());
+}
+
+TEST_F(LoopTest, SaveAtQuitIsWrittenOnce)
+{
+    gameState.screen = Menu;
+    resetCheckpoints();
+    // Escape and the window's close both arrive: one quit, one save.
+    pushKey(SDLK_ESCAPE);
+    pushQuit();
+    const std::string printed = runUntilQuit();
+    EXPECT_EQ(printed.find("HISCORE NO SAVE"), std::string::npos);
+    EXPECT_EQ(fileSyncs, 1);
+    EXPECT_EQ(readFile(savePath()), writeSaveText());
+}
+
+TEST_F(LoopTest, SaveAtQuitThatFailsSaysSo)
+{
+    gameState.screen = Menu;
+    resetCheckpoints();
+    setSaveDirectory(dir_ + "/missing/");
+    pushQuit();
+    EXPECT_EQ(runUntilQuit(), "HISCORE NO SAVE");
+}
+
+TEST_F(LoopTest, EscapeOnNameEntryQuitsWithoutTyping)
+{
+    gameState.mode = Normal;
+    gameState.screen = NameEntry;
+    std::strcpy(gameState.nameBuffer, "Ada");
+    gameState.nameLength = 3;
+    resetCheckpoints();
+    pushKey(SDLK_ESCAPE);
+    pushKey('b');  // handled after the Escape, in the same frame
+    runUntilQuit();
+    EXPECT_STREQ(gameState.nameBuffer, "Adab");
+    EXPECT_EQ(gameState.nameLength, 4);
+    EXPECT_EQ(gameState.screen, NameEntry);
+}
+
+// The start-up the game runs, on a real context: the fixed state every
+// drawing step relies on.
+TEST_F(LoopTest, StartupLeavesTheFixedGlState)
+{
+    setDataDirectory(std::string(QUARV_DATA_DIR) + "/");
+    testing::internal::CaptureStdout();
+    startup();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    setDataDirectory("");
+    EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    // glOrtho(-160, 160, 260, -220, -128, 128): y grows downwards, the
+    // board's centre at the origin.
+    const GLfloat expected[16] = {2.0f / 320, 0, 0, 0, 0, 2.0f / -480, 0, 0, 0, 0, -2.0f / 256, 0,
+                                  0, 40.0f / 480, 0, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], expected[i], 1e-6) << i;
+
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    GLint alphaFunc = 0;
+    GLfloat alphaRef = 0;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc);
+    glGetFloatv(GL_ALPHA_TEST_REF, &alphaRef);
+    EXPECT_EQ(alphaFunc, GL_GREATER);
+    EXPECT_NEAR(alphaRef, 0.01f, 1e-3);
+    GLint envMode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    EXPECT_EQ(envMode, GL_MODULATE);
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
