@@ -10,6 +10,10 @@ packages=(
   libgtest-dev libbenchmark-dev clang
   xvfb xdotool x11-utils imagemagick
 )
+# The browser build and its tests (scripts/web_deps.sh asks for these).
+if [ "${1:-}" = --web ]; then
+  packages+=(emscripten chromium dpkg-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

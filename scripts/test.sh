@@ -13,3 +13,9 @@ fi
 build=${QUARV_BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure -j"$(nproc 2>/dev/null || echo 2)"
+
+# The same game in a browser. The first run on a machine builds SDL2 for the
+# web (about 10 minutes), later runs reuse it. QUARV_SKIP_WEB=1 skips this.
+if [ -z "${QUARV_SKIP_WEB:-}" ]; then
+  "$top/scripts/web_test.sh"
+fi
