@@ -25,12 +25,20 @@ cmake --build "$desktop" --target quarv_data -j"$jobs" >/dev/null
 
 web=${QUARV_WEB_BUILD_DIR:-$top/build-web}
 # Only the game's own files go into the page: 21 pictures, 2 fonts and any
-# sounds. Times are kept so that an unchanged file does not relink the page.
+# sounds, the pictures run-length encoded. A staged file newer than its
+# source is up to date: it is not converted again and does not relink.
 stage=$web/data
-rm -rf "$stage"
 mkdir -p "$stage"
+for f in "$stage"/*; do
+  [ -e "$f" ] && [ ! -e "$desktop/data/$(basename "$f")" ] && rm -f "$f"
+done
 for f in "$desktop"/data/*.tga "$desktop"/data/*.glf "$desktop"/data/*.wav; do
-  [ -f "$f" ] && cp -p "$f" "$stage/"
+  [ -f "$f" ] || continue
+  staged=$stage/$(basename "$f")
+  [ "$staged" -nt "$f" ] && continue
+  cp "$f" "$staged.tmp"
+  case $f in *.tga) python3 "$top/web/rle_tga.py" "$staged.tmp" ;; esac
+  mv "$staged.tmp" "$staged"
 done
 
 export NODE_PATH=/usr/share/nodejs

@@ -34,9 +34,6 @@ target_link_options(quarv_web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
-  # Packed LZ4 blocks: the pictures and fonts are mostly flat areas, and the
-  # page downloads a fraction of their size.
-  -sLZ4=1
   "--preload-file=${QUARV_WEB_DATA}@/data"
   --shell-file=${WEB_SHELL}
   --pre-js=${WEB_PRE_JS})
@@ -44,3 +41,9 @@ set_target_properties(quarv_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
   LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_DATA_FILES}")
+# The page fetches the packed data gzip-compressed and unpacks it itself
+# (any static server will do); index.data stays beside it for browsers that
+# cannot unpack gzip.
+add_custom_command(TARGET quarv_web POST_BUILD
+  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/site/index.data
+  VERBATIM)

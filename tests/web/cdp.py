@@ -33,9 +33,10 @@ class Browser:
         self._from_browser, from_browser_w = os.pipe()
 
         def wire():
-            # Move both ends out of the way first: either may already be 3 or 4.
-            a, b = os.dup(to_browser_r), os.dup(from_browser_w)
-            high_a, high_b = os.dup2(a, 200), os.dup2(b, 201)
+            # Move both ends out of the way first: either may already be 3 or
+            # 4. Only these two are inheritable; every other descriptor of
+            # this process closes on exec.
+            high_a, high_b = os.dup2(to_browser_r, 200, False), os.dup2(from_browser_w, 201, False)
             os.dup2(high_a, 3)
             os.dup2(high_b, 4)
 
@@ -45,7 +46,7 @@ class Browser:
                 "--disable-background-networking", "--disable-extensions", "--mute-audio",
                 "--disable-renderer-backgrounding", "--disable-background-timer-throttling",
                 "about:blank"]
-        self.proc = subprocess.Popen(args, pass_fds=(to_browser_r, from_browser_w), preexec_fn=wire,
+        self.proc = subprocess.Popen(args, close_fds=False, preexec_fn=wire,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
         os.close(from_browser_w)

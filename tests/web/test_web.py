@@ -87,11 +87,13 @@ class WebTest:
     # --- page helpers ---------------------------------------------------------
     def open_game(self, reload=False):
         b = self.browser
+        b.evaluate("window.quarvLeft = true")  # gone once the new document is in
         if reload:
             b.reload()
         else:
             b.navigate(self.url)
-        b.wait_for("window.Module && Module.quarvFirstFrame > 0", timeout=90, what="the first frame")
+        b.wait_for("!window.quarvLeft && window.Module && Module.quarvFirstFrame > 0", timeout=90,
+                   what="the first frame")
         b.pump(0.3)
         exceptions = [c for c in b.console if c.startswith("EXCEPTION")]
         if exceptions:
@@ -140,19 +142,21 @@ class WebTest:
 
     def expected(self, save_text, shot=None):
         """The save lines the desktop rules produce from save_text that do not
-        depend on the random generator: the helper runs with two seeds, and
-        lines that differ between them are left out (None)."""
+        depend on the random generator: the helper runs with ten seeds, and
+        lines that differ between them are left out (None). A cell of a
+        freshly dealt board agrees across ten seeds by chance once in 6^9,
+        so a board keeps such a cell about once in 150 000 runs."""
         runs = []
-        for seed in ("1", "2"):
+        for seed in range(1, 11):
             directory = tempfile.mkdtemp(dir=self.work)
             with open(os.path.join(directory, "hiscore.dat"), "w") as f:
                 f.write(save_text)
             out = os.path.join(directory, "expected.dat")
-            subprocess.run([self.helper, directory, out, seed] + [str(v) for v in (shot or ())],
+            subprocess.run([self.helper, directory, out, str(seed)] + [str(v) for v in (shot or ())],
                            check=True, stdout=subprocess.DEVNULL)
             with open(out) as f:
                 runs.append(lines(f.read()))
-        return [a if a == b else None for a, b in zip(*runs)]
+        return [texts[0] if len(set(texts)) == 1 else None for texts in zip(*runs)]
 
     def compare(self, got, expected, what):
         got_lines = lines(got)
@@ -250,8 +254,8 @@ def main():
                     print(f"FAIL: {name}: {e}", flush=True)
                     print("  last page lines: " + " | ".join(test.browser.console[-12:]), flush=True)
                     failed += 1
-                    if name == "test_shot_matches_desktop":
-                        break  # the later checks build on this game
+                    if name in ("test_menu_drawn", "test_shot_matches_desktop"):
+                        break  # the later checks build on this page and game
         finally:
             test.close()
     print(f"web: {passed} passed, {failed} failed")
