@@ -50,17 +50,20 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
     times, files = [], {}
+    load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as work:
         for _ in range(runs):
             ms, files = one_run(url, work)
             times.append(ms)
     server.shutdown()
+    # The machine is shared: its load says how much the times are stretched.
+    load = f"load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after, {os.cpu_count()} cores"
     total = sum(files.values())
     for name, size in sorted(files.items()):
         print(f"  {name:12s} {size / 1e6:6.2f} MB")
     print(f"downloaded before the first frame: {total / 1e6:.2f} MB ({total} bytes)")
     print(f"page load to first frame: median {statistics.median(times) / 1000:.2f} s, "
-          f"range {min(times) / 1000:.2f} to {max(times) / 1000:.2f} s over {runs} runs")
+          f"range {min(times) / 1000:.2f} to {max(times) / 1000:.2f} s over {runs} runs ({load})")
 
 
 if __name__ == "__main__":
