@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/checkpoint.h"
+#include "app/frame_pace.h"
 #include "app/loop.h"
 #include "assets/startup.h"
 #include "game/clock.h"
@@ -16,16 +17,10 @@
 #include "render/screens.h"
 
 namespace {
-// The desktop's pace: one game frame per whole 17 ms, whatever the display's
-// refresh rate. A callback owed more than a few frames (the tab was hidden,
-// the machine stalled) drops the rest: the game pauses rather than races.
-constexpr double kFrameMs = 17.0;
-constexpr int kMaxFramesPerCallback = 4;
-
 SDL_Window* window = nullptr;
 bool started = false;
 double lastCallback = 0.0;
-double owed = 0.0;
+FramePace pace;
 
 uint32_t sdlTicks() { return SDL_GetTicks(); }
 
@@ -37,7 +32,7 @@ void startGame()
     resetCheckpoints();
     started = true;
     lastCallback = emscripten_get_now();
-    owed = kFrameMs;  // the first callback draws at once
+    pace.owedMs = FramePace::kFrameMs;  // the first callback draws at once
 }
 
 // Runs the frames owed since the last callback; only the last one draws, so
@@ -45,11 +40,8 @@ void startGame()
 void runOwedFrames()
 {
     const double now = emscripten_get_now();
-    owed += now - lastCallback;
+    const int frames = pace.framesFor(now - lastCallback);
     lastCallback = now;
-    int frames = static_cast<int>(owed / kFrameMs);
-    owed -= frames * kFrameMs;
-    if (frames > kMaxFramesPerCallback) frames = kMaxFramesPerCallback;
 
     for (int i = 0; i < frames; ++i) {
         LoopPlatform platform;
