@@ -18,10 +18,13 @@ esac
 "$top/scripts/deps.sh"
 read -r sdl2 mixer < <("$top/scripts/web_deps.sh" | tail -n 1)
 
-# The artwork is drawn by the desktop build's generator.
+# The artwork (and the sounds, where the build makes them) come from the
+# desktop build's generators.
 desktop=${QUARV_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$desktop" >/dev/null
-cmake --build "$desktop" --target quarv_data -j"$jobs" >/dev/null
+targets=(quarv_data)
+if cmake --build "$desktop" --target help | grep -qw quarv_sounds; then targets+=(quarv_sounds); fi
+cmake --build "$desktop" --target "${targets[@]}" -j"$jobs" >/dev/null
 
 web=${QUARV_WEB_BUILD_DIR:-$top/build-web}
 # Only the game's own files go into the page: 21 pictures, 2 fonts and any

@@ -31,6 +31,7 @@ target_link_options(quarv_web PRIVATE
   -sLEGACY_GL_EMULATION=1
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
