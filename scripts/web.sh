@@ -23,7 +23,7 @@ read -r sdl2 mixer < <("$top/scripts/web_deps.sh" | tail -n 1)
 desktop=${QUARV_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$desktop" >/dev/null
 targets=(quarv_data)
-if cmake --build "$desktop" --target help | grep -qw quarv_sounds; then targets+=(quarv_sounds); fi
+if cmake --build "$desktop" --target help | grep -w quarv_sounds >/dev/null; then targets+=(quarv_sounds); fi
 cmake --build "$desktop" --target "${targets[@]}" -j"$jobs" >/dev/null
 
 web=${QUARV_WEB_BUILD_DIR:-$top/build-web}

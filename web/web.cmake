@@ -25,6 +25,11 @@ target_compile_definitions(quarv_web PRIVATE QUARV_VERSION="${PROJECT_VERSION}")
 # costs nothing in the output.
 target_link_libraries(quarv_web PRIVATE quarv_core
   ${QUARV_WEB_MIXER}/lib/libSDL2_mixer.a ${QUARV_WEB_SDL2}/lib/libSDL2.a)
+# Used by SDL's own JavaScript (audio start and callbacks); the toolchain adds
+# them by itself only for the SDL it bundles. In a file: a '$' in a link
+# option does not survive make.
+set(WEB_SDL_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl_js_funcs.json)
+file(WRITE ${WEB_SDL_JS_FUNCS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(WEB_SHELL ${CMAKE_SOURCE_DIR}/web/shell.html)
 set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/web/storage.js)
 target_link_options(quarv_web PRIVATE
@@ -32,6 +37,7 @@ target_link_options(quarv_web PRIVATE
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
   -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
