@@ -9,6 +9,9 @@ void drawParticles()
     const GameState& gs = gameState;
     glColor3f(1, 1, 1);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // Points carry their own colours. With no texture bound, desktop GL draws
+    // them untextured, but a WebGL emulation samples black: say it outright.
+    glDisable(GL_TEXTURE_2D);
 
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, gs.particlePositions);
@@ -25,5 +28,6 @@ void drawParticles()
 
     glDisableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
 }
