@@ -9,8 +9,9 @@ void drawParticles()
     const GameState& gs = gameState;
     glColor3f(1, 1, 1);
     glBindTexture(GL_TEXTURE_2D, 0);
-    // Points carry their own colours. With no texture bound, desktop GL draws
-    // them untextured, but a WebGL emulation samples black: say it outright.
+    // Points carry their own colours and no texture coordinates. Desktop GL
+    // draws them untextured with texture 0 bound; the GL emulation on WebGL
+    // drew them black. Texturing off says it for both.
     glDisable(GL_TEXTURE_2D);
 
     glEnableClientState(GL_COLOR_ARRAY);
