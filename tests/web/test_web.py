@@ -3,6 +3,7 @@
 pipe, plays the built page served on 127.0.0.1.
 
 - the menu is drawn: all six block colours on the canvas, not a black page;
+- the canvas stays 2:3 and centred in windows of other shapes;
 - NORMAL and a shot into a lane leave the board the desktop rules make of the
   same save (computed natively by web_expected_save), in IndexedDB too;
 - a reload resumes that game;
@@ -194,6 +195,35 @@ class WebTest:
             raise Failure("a first visit does not open on the menu")
         self.check_colours("the menu")
 
+    def test_layout_any_window(self):
+        """The canvas stays 2:3, centred, above the help line, in windows of
+        other shapes; its pixels follow its size; no scrollbars."""
+        b = self.browser
+        try:
+            for width, height in ((1000, 560), (400, 900), (480, 720)):
+                b.call("Emulation.setDeviceMetricsOverride",
+                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                b.pump(0.5)
+                box = b.evaluate(
+                    "(() => { const c = Module.canvas.getBoundingClientRect();"
+                    " const h = document.getElementById('help').getBoundingClientRect();"
+                    " const d = document.documentElement;"
+                    " return {left: c.left, top: c.top, w: c.width, h: c.height, px: Module.canvas.width,"
+                    " py: Module.canvas.height, help: h.top, sw: d.scrollWidth, sh: d.scrollHeight}; })()")
+                what = f"in a {width} x {height} window: {box}"
+                if abs(box["w"] * 3 - box["h"] * 2) > 3 or min(box["w"], box["h"]) < 100:
+                    raise Failure("the canvas is not 2:3 " + what)
+                if abs(box["left"] * 2 + box["w"] - width) > 2 or box["top"] + box["h"] > box["help"] + 1:
+                    raise Failure("the canvas is not centred above the help line " + what)
+                if (box["px"], box["py"]) != (round(box["w"]), round(box["h"])):
+                    raise Failure("the canvas's pixels do not follow its size " + what)
+                if box["sw"] > width or box["sh"] > height:
+                    raise Failure("the page scrolls " + what)
+        finally:
+            b.call("Emulation.setDeviceMetricsOverride",
+                   {"width": 480, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+            b.pump(0.3)
+
     def test_shot_matches_desktop(self):
         self.click_logical(80, 190)  # NORMAL
         before = self.wait_settled(lambda t: line(t, SCREEN) == PLAYING and line(t, MODE) == "1",
@@ -244,8 +274,8 @@ def main():
         test = WebTest(site, helper, work)
         passed = failed = 0
         try:
-            for name in ("test_menu_drawn", "test_shot_matches_desktop", "test_reload_resumes",
-                         "test_damaged_save"):
+            for name in ("test_menu_drawn", "test_layout_any_window", "test_shot_matches_desktop",
+                         "test_reload_resumes", "test_damaged_save"):
                 try:
                     getattr(test, name)()
                     print(f"ok: {name}", flush=True)
