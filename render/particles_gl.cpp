@@ -9,6 +9,10 @@ void drawParticles()
     const GameState& gs = gameState;
     glColor3f(1, 1, 1);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // Points carry their own colours and no texture coordinates. Desktop GL
+    // draws them untextured with texture 0 bound; the GL emulation on WebGL
+    // drew them black. Texturing off says it for both.
+    glDisable(GL_TEXTURE_2D);
 
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, gs.particlePositions);
@@ -25,5 +29,6 @@ void drawParticles()
 
     glDisableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
 }

@@ -13,6 +13,10 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file
   openbox
 )
+# The browser build and its tests (scripts/web_deps.sh asks for these).
+if [ "${1:-}" = --web ]; then
+  packages+=(emscripten chromium dpkg-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,3 +19,9 @@ build=${QUARV_BUILD_DIR:-$top/build}
 if [ -z "${QUARV_SKIP_SOAK:-}" ]; then
   "$top/scripts/soak.sh" "${QUARV_SOAK_SECONDS:-75}"
 fi
+
+# The same game in a browser. The first run on a machine builds SDL2 for the
+# web (about 10 minutes), later runs reuse it. QUARV_SKIP_WEB=1 skips this.
+if [ -z "${QUARV_SKIP_WEB:-}" ]; then
+  "$top/scripts/web_test.sh"
+fi

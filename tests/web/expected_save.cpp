@@ -1,0 +1,42 @@
+// What the desktop rules make of a save, for the browser test to compare
+// with the page: loads SAVE_DIR/hiscore.dat the way start-up does, fires one
+// shot if one is given and runs frames until it has resolved, and writes the
+// resulting save text to OUT. The seed lets the test run it twice and keep
+// only the lines that do not depend on the random generator.
+//
+// usage: web_expected_save SAVE_DIR OUT SEED [SIDE LANE POINTER]
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "game/frame.h"
+#include "game/shot.h"
+#include "game/state.h"
+#include "persist/save.h"
+#include "persist/save_format.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 && argc != 7) {
+        std::fprintf(stderr, "usage: %s SAVE_DIR OUT SEED [SIDE LANE POINTER]\n", argv[0]);
+        return 2;
+    }
+    setSaveDirectory(std::string(argv[1]) + "/");
+    std::srand(static_cast<unsigned>(std::atoi(argv[3])));
+    loadGame();
+
+    if (argc == 7) {
+        shootBlock(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+        // A shot resolves in a few hundred frames; the bound only stops a
+        // broken rule from hanging the test.
+        for (int frame = 0; frame < 100000; ++frame) {
+            if (gameState.shotActive == 0 && gameState.busy == 0) break;
+            runFrame(nullptr);
+        }
+    }
+
+    std::ofstream out(argv[2], std::ios::binary);
+    out << writeSaveText();
+    return out ? 0 : 1;
+}

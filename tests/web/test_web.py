@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""The game in a real browser: headless Chromium, driven through its DevTools
+pipe, plays the built page served on 127.0.0.1.
+
+- the menu is drawn: all six block colours on the canvas, not a black page;
+- the canvas stays 2:3 and centred in windows of other shapes;
+- NORMAL and a shot into a lane leave the board the desktop rules make of the
+  same save (computed natively by web_expected_save), in IndexedDB too;
+- a reload resumes that game;
+- a damaged save in IndexedDB is handled as the desktop handles the file.
+
+usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+from cdp import Browser  # noqa: E402
+from serve import make_server  # noqa: E402
+
+SAVE = "/save/hiscore.dat"
+# Line numbers (1-based) in the save file.
+SHOT_ACTIVE, SCREEN, MODE, SIDE_LANE, BUSY = 113, 116, 117, 119, 120
+PLAYING, MENU = "0", "1"
+BLOCK_COLOURS = {
+    "orange": (255, 117, 0), "yellow": (247, 192, 0), "green": (0, 203, 67),
+    "blue": (0, 126, 240), "purple": (168, 0, 240), "red": (248, 0, 0),
+}
+
+# Reads or replaces the save's record in the page's IndexedDB, as stored by
+# the browser's file system layer: one record per path.
+IDB_JS = """
+(mode, text) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/save');
+  open.onerror = () => reject(String(open.error));
+  open.onsuccess = () => {
+    const db = open.result;
+    const tx = db.transaction(['FILE_DATA'], mode === 'write' ? 'readwrite' : 'readonly');
+    const store = tx.objectStore('FILE_DATA');
+    let found = null;
+    const get = store.get('%s');
+    get.onsuccess = () => {
+      const entry = get.result;
+      if (!entry) return;
+      if (mode === 'write') {
+        entry.contents = new TextEncoder().encode(text);
+        entry.timestamp = new Date();
+        store.put(entry, '%s');
+      }
+      found = new TextDecoder().decode(entry.contents);
+    };
+    tx.oncomplete = () => { db.close(); resolve(found); };
+    tx.onerror = () => reject(String(tx.error));
+  };
+})
+""" % (SAVE, SAVE)
+
+
+class Failure(Exception):
+    pass
+
+
+def lines(text):
+    return text.split("\n")
+
+
+def line(text, number):
+    return lines(text)[number - 1].rstrip("\r")
+
+
+class WebTest:
+    def __init__(self, site, helper, work):
+        self.helper = helper
+        self.work = work
+        self.server = make_server(site, 0)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.browser = Browser(os.path.join(work, "profile"))
+
+    def close(self):
+        self.browser.close()
+        self.server.shutdown()
+
+    # --- page helpers ---------------------------------------------------------
+    def open_game(self, reload=False):
+        b = self.browser
+        b.evaluate("window.quarvLeft = true")  # gone once the new document is in
+        if reload:
+            b.reload()
+        else:
+            b.navigate(self.url)
+        b.wait_for("!window.quarvLeft && window.Module && Module.quarvFirstFrame > 0", timeout=90,
+                   what="the first frame")
+        b.pump(0.3)
+        exceptions = [c for c in b.console if c.startswith("EXCEPTION")]
+        if exceptions:
+            raise Failure(f"the page threw: {exceptions}")
+
+    def saved(self):
+        return self.browser.evaluate(f"Module.FS.readFile('{SAVE}', {{encoding: 'utf8'}})")
+
+    def wait_settled(self, condition=None, what="the save"):
+        """Waits until the save in the page satisfies condition and every
+        change has reached IndexedDB; returns the save text."""
+        b = self.browser
+        deadline_tries = 600
+        for _ in range(deadline_tries):
+            if b.evaluate("Module.quarvSaveSettled()"):
+                text = self.saved()
+                if condition is None or condition(text):
+                    return text
+            b.pump(0.05)
+        raise Failure(f"timed out waiting for {what}; the save reads {self.saved()[-300:]!r}")
+
+    def stored(self):
+        return self.browser.evaluate(f"({IDB_JS})('read', '')", await_promise=True)
+
+    def click_logical(self, x, y):
+        """Clicks the logical point (x, y) of the 320 x 480 screen, wherever
+        the page placed the canvas."""
+        left, top, width, height = self.browser.evaluate(
+            "(() => { const r = Module.canvas.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        start = len(self.browser.console)
+        self.browser.click(left + (x + 0.5) * width / 320, top + (y + 0.5) * height / 480)
+        for _ in range(400):  # the game prints every release it handled
+            if any(c.endswith(".000000") and "," in c for c in self.browser.console[start:]):
+                return
+            self.browser.pump(0.05)
+        raise Failure(f"the click at {x},{y} was not handled")
+
+    def hide_page(self):
+        """Runs the page's own hidden-page handler, as a switch to another tab
+        would."""
+        self.browser.evaluate(
+            "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+            "document.dispatchEvent(new Event('visibilitychange'));"
+            "delete document.visibilityState; true")
+
+    def expected(self, save_text, shot=None):
+        """The save lines the desktop rules produce from save_text that do not
+        depend on the random generator: the helper runs with ten seeds, and
+        lines that differ between them are left out (None). A cell of a
+        freshly dealt board agrees across ten seeds by chance once in 6^9,
+        so a board keeps such a cell about once in 150 000 runs."""
+        runs = []
+        for seed in range(1, 11):
+            directory = tempfile.mkdtemp(dir=self.work)
+            with open(os.path.join(directory, "hiscore.dat"), "w") as f:
+                f.write(save_text)
+            out = os.path.join(directory, "expected.dat")
+            subprocess.run([self.helper, directory, out, str(seed)] + [str(v) for v in (shot or ())],
+                           check=True, stdout=subprocess.DEVNULL)
+            with open(out) as f:
+                runs.append(lines(f.read()))
+        return [texts[0] if len(set(texts)) == 1 else None for texts in zip(*runs)]
+
+    def compare(self, got, expected, what):
+        got_lines = lines(got)
+        if len(got_lines) != len(expected):
+            raise Failure(f"{what}: {len(got_lines) - 1} lines, expected {len(expected) - 1}")
+        wrong = [f"line {n}: page {g!r}, desktop {e!r}"
+                 for n, (g, e) in enumerate(zip(got_lines, expected), 1) if e is not None and g != e]
+        if wrong:
+            raise Failure(f"{what} differs from the desktop rules: " + "; ".join(wrong[:8]))
+
+    def check_colours(self, what):
+        width, height, rows = self.browser.screenshot()
+        left, top, cw, ch = [round(v) for v in self.browser.evaluate(
+            "(() => { const r = Module.canvas.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")]
+        found = dict.fromkeys(BLOCK_COLOURS, 0)
+        dark = total = 0
+        for y in range(max(top, 0), min(top + ch, height), 2):
+            for x in range(max(left, 0), min(left + cw, width), 2):
+                r, g, b = rows[y][x]
+                total += 1
+                if r + g + b < 40:
+                    dark += 1
+                for name, (pr, pg, pb) in BLOCK_COLOURS.items():
+                    if abs(r - pr) + abs(g - pg) + abs(b - pb) < 45:
+                        found[name] += 1
+        missing = [name for name, count in found.items() if count < 10]
+        if missing or dark > total // 2:
+            raise Failure(f"{what}: colours {found}, {dark} of {total} pixels black")
+
+    # --- the checks -------------------------------------------------------------
+    def test_menu_drawn(self):
+        self.open_game()
+        if line(self.saved(), SCREEN) != MENU:
+            raise Failure("a first visit does not open on the menu")
+        self.check_colours("the menu")
+
+    def test_layout_any_window(self):
+        """The canvas stays 2:3, centred, above the help line, in windows of
+        other shapes; its pixels follow its size; no scrollbars."""
+        b = self.browser
+        try:
+            for width, height in ((1000, 560), (400, 900), (480, 720)):
+                b.call("Emulation.setDeviceMetricsOverride",
+                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                b.pump(0.5)
+                box = b.evaluate(
+                    "(() => { const c = Module.canvas.getBoundingClientRect();"
+                    " const h = document.getElementById('help').getBoundingClientRect();"
+                    " const d = document.documentElement;"
+                    " return {left: c.left, top: c.top, w: c.width, h: c.height, px: Module.canvas.width,"
+                    " py: Module.canvas.height, help: h.top, sw: d.scrollWidth, sh: d.scrollHeight}; })()")
+                what = f"in a {width} x {height} window: {box}"
+                if abs(box["w"] * 3 - box["h"] * 2) > 3 or min(box["w"], box["h"]) < 100:
+                    raise Failure("the canvas is not 2:3 " + what)
+                if abs(box["left"] * 2 + box["w"] - width) > 2 or box["top"] + box["h"] > box["help"] + 1:
+                    raise Failure("the canvas is not centred above the help line " + what)
+                if (box["px"], box["py"]) != (round(box["w"]), round(box["h"])):
+                    raise Failure("the canvas's pixels do not follow its size " + what)
+                if box["sw"] > width or box["sh"] > height:
+                    raise Failure("the page scrolls " + what)
+        finally:
+            b.call("Emulation.setDeviceMetricsOverride",
+                   {"width": 480, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+            b.pump(0.3)
+
+    def test_shot_matches_desktop(self):
+        self.click_logical(80, 190)  # NORMAL
+        before = self.wait_settled(lambda t: line(t, SCREEN) == PLAYING and line(t, MODE) == "1",
+                                   "the NORMAL game's checkpoint")
+        self.click_logical(10, 174)  # the left edge, row 4
+        self.after_shot = self.wait_settled(
+            lambda t: t != before and line(t, SIDE_LANE) == "3,4" and line(t, SHOT_ACTIVE) == "0"
+            and line(t, BUSY) == "0", "the checkpoint after the shot")
+        self.compare(self.after_shot, self.expected(before, shot=(3, 4, 10)), "the board after the shot")
+        if self.stored() != self.after_shot:
+            raise Failure("IndexedDB does not hold the checkpoint after the shot")
+
+    def test_reload_resumes(self):
+        self.open_game(reload=True)
+        self.hide_page()
+        resumed = self.wait_settled(what="the save of the resumed game")
+        self.compare(resumed, lines(self.after_shot), "the game after a reload")
+
+    def test_damaged_save(self):
+        b = self.browser
+        # A page of the same origin without the game, so that nothing saves
+        # over the damage before the game reads it.
+        b.navigate(self.url + "no-game-here")
+        b.wait_for("document.readyState === 'complete'", what="the empty page")
+        b.pump(0.5)
+        damaged = lines(self.after_shot)
+        damaged[49] = "7 x,?"  # a board cell that is no number
+        damaged = "\n".join(damaged)
+        b.evaluate(f"({IDB_JS})('write', {damaged!r})", await_promise=True)
+        if b.evaluate(f"({IDB_JS})('read', '')", await_promise=True) != damaged:
+            raise Failure("could not damage the stored save")
+        start = len(b.console)
+        self.open_game()
+        if "dg" not in b.console[start:]:
+            raise Failure("the damaged save was not read")
+        self.hide_page()
+        settled = self.wait_settled(what="the save after the damaged one")
+        self.compare(settled, self.expected(damaged), "the game made of a damaged save")
+        if line(settled, SCREEN) == MENU:
+            self.check_colours("the menu after a damaged save")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    site, helper = sys.argv[1], os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as work:
+        test = WebTest(site, helper, work)
+        passed = failed = 0
+        try:
+            for name in ("test_menu_drawn", "test_layout_any_window", "test_shot_matches_desktop",
+                         "test_reload_resumes", "test_damaged_save"):
+                try:
+                    getattr(test, name)()
+                    print(f"ok: {name}", flush=True)
+                    passed += 1
+                except Exception as e:  # one failure must not hide the others' report
+                    print(f"FAIL: {name}: {e}", flush=True)
+                    print("  last page lines: " + " | ".join(test.browser.console[-12:]), flush=True)
+                    failed += 1
+                    if name in ("test_menu_drawn", "test_shot_matches_desktop"):
+                        break  # the later checks build on this page and game
+        finally:
+            test.close()
+    print(f"web: {passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,56 @@
+# The game for a browser: the same core library and front end, the browser
+# entry point (app/main_web.cpp), SDL2 and SDL2_mixer built for the web by
+# scripts/web_deps.sh, and the pictures, fonts and sounds packed for the page.
+# scripts/web.sh configures it with emcmake; the desktop build never sees it.
+set(QUARV_WEB_SDL2 "" CACHE PATH "SDL2 built for the web (install prefix)")
+set(QUARV_WEB_MIXER "" CACHE PATH "SDL2_mixer built for the web (install prefix)")
+set(QUARV_WEB_DATA "" CACHE PATH "The game's pictures, fonts and sounds")
+foreach(dir QUARV_WEB_SDL2 QUARV_WEB_MIXER QUARV_WEB_DATA)
+  if(NOT IS_DIRECTORY "${${dir}}")
+    message(FATAL_ERROR "${dir} must name a directory (scripts/web.sh sets it)")
+  endif()
+endforeach()
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp
+  ${CMAKE_SOURCE_DIR}/assets/*_gl.cpp ${CMAKE_SOURCE_DIR}/render/*_gl.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "app/main\\.cpp$")
+file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${QUARV_WEB_DATA}/*)
+
+add_executable(quarv_web ${WEB_SOURCES})
+target_include_directories(quarv_web PRIVATE
+  ${QUARV_WEB_SDL2}/include/SDL2 ${QUARV_WEB_MIXER}/include/SDL2)
+target_compile_definitions(quarv_web PRIVATE QUARV_VERSION="${PROJECT_VERSION}")
+# The mixer is linked whether or not the sound code uses it yet; unused, it
+# costs nothing in the output.
+target_link_libraries(quarv_web PRIVATE quarv_core
+  ${QUARV_WEB_MIXER}/lib/libSDL2_mixer.a ${QUARV_WEB_SDL2}/lib/libSDL2.a)
+# Used by SDL's own JavaScript (audio start and callbacks); the toolchain adds
+# them by itself only for the SDL it bundles. In a file: a '$' in a link
+# option does not survive make.
+set(WEB_SDL_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl_js_funcs.json)
+file(WRITE ${WEB_SDL_JS_FUNCS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+set(WEB_SHELL ${CMAKE_SOURCE_DIR}/web/shell.html)
+set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/web/storage.js)
+target_link_options(quarv_web PRIVATE
+  -sLEGACY_GL_EMULATION=1
+  -sMINIFY_HTML=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden
+  -sEXPORTED_RUNTIME_METHODS=FS
+  -lidbfs.js
+  "--preload-file=${QUARV_WEB_DATA}@/data"
+  --shell-file=${WEB_SHELL}
+  --pre-js=${WEB_PRE_JS})
+set_target_properties(quarv_web PROPERTIES
+  OUTPUT_NAME index SUFFIX .html
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
+  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_DATA_FILES}")
+# The page fetches the packed data gzip-compressed and unpacks it itself
+# (any static server will do); index.data stays beside it for browsers that
+# cannot unpack gzip.
+add_custom_command(TARGET quarv_web POST_BUILD
+  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/site/index.data
+  VERBATIM)
