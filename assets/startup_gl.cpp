@@ -7,7 +7,9 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "assets/coverage.h"
 #include "assets/glf.h"
 #include "assets/tga.h"
 #include "game/resolve.h"
@@ -19,13 +21,26 @@ namespace {
 
 std::string dataDir;
 
-std::unique_ptr<Texture> loadData(const char* name) { return loadTga((dataDir + name).c_str()); }
+// Once uploaded, GL holds the picture; only the block pictures keep their
+// decoded pixels, which the bursts read. Freed at once, so start-up never
+// holds more than one decoded picture beside the uploaded ones.
+enum class Pixels { Free, Keep };
 
-std::unique_ptr<Texture> loadNumbered(const char* pattern, int n)
+std::unique_ptr<Texture> loadData(const char* name, Pixels pixels = Pixels::Free)
+{
+    std::unique_ptr<Texture> texture = loadTga((dataDir + name).c_str());
+    if (texture && pixels == Pixels::Free) {
+        findShownParts(*texture);  // overlays draw only where it shows
+        std::vector<uint8_t>().swap(texture->pixels);
+    }
+    return texture;
+}
+
+std::unique_ptr<Texture> loadNumbered(const char* pattern, int n, Pixels pixels = Pixels::Free)
 {
     char name[32];
     std::snprintf(name, sizeof name, pattern, n);
-    return loadData(name);
+    return loadData(name, pixels);
 }
 
 }  // namespace
@@ -40,6 +55,12 @@ void startup()
     // Seed first: a first run's defaults deal a board.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
+    loadAssets();
+}
+
+void loadAssets()
+{
+    GameState& gs = gameState;
 
     glMatrixMode(GL_PROJECTION);
     glOrtho(-160, 160, 260, -220, -128, 128);
@@ -53,7 +74,7 @@ void startup()
 
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
-    for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n);
+    for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::Keep);
     for (int n = 1; n <= kHelpPages; ++n) gs.helpTextures[n - 1] = loadNumbered("h%i.tga", n);
 
     glEnableClientState(GL_VERTEX_ARRAY);
