@@ -50,8 +50,6 @@ const std::string& dataDirectory() { return dataDir; }
 
 void startup()
 {
-    GameState& gs = gameState;
-
     // Seed first: a first run's defaults deal a board.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
