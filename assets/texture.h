@@ -20,8 +20,8 @@ struct Texture {
     int32_t byteSize = 0;           // width * height * bytes per pixel
     uint32_t textureName = 0;       // GL name, 0 until uploaded
     // Where drawing it can change the screen, found from the alpha before
-    // the pixels are freed (findShownParts): disjoint rectangles that hold
-    // every texel a linear filter may read a visible texel from. Empty
+    // the pixels are freed (findShownParts): disjoint rectangles outside
+    // of which a linear filter reads no visible texel. Empty
     // with `covered` false: not computed, draw the whole picture.
     std::vector<TexelRect> shownParts;
     bool covered = false;           // shownParts is known

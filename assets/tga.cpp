@@ -57,6 +57,21 @@ void flipRows(uint8_t* pixels, size_t width, size_t height, size_t components)
     }
 }
 
+// TGA stores B,G,R(,A); the texture holds R,G,B(,A). A fixed stride for
+// four-byte pixels lets the compiler vectorise the loop.
+void swapRedBlue(uint8_t* pixels, size_t byteSize, size_t bytesPerPixel)
+{
+    if (bytesPerPixel == 4) {
+        for (size_t i = 0; i + 4 <= byteSize; i += 4) {
+            const uint8_t red = pixels[i + 2];
+            pixels[i + 2] = pixels[i];
+            pixels[i] = red;
+        }
+        return;
+    }
+    for (size_t i = 0; i + 2 < byteSize; i += bytesPerPixel) std::swap(pixels[i], pixels[i + 2]);
+}
+
 }  // namespace
 
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
@@ -89,23 +104,25 @@ std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
     texture->byteSize = static_cast<int32_t>(byteSize);
     texture->components = static_cast<uint8_t>(bytesPerPixel);
     texture->format = greyscale ? Alpha : (depth == 24 ? Rgb : Rgba);
-    texture->pixels.assign(byteSize, 0);
-    uint8_t* out = texture->pixels.data();
-
     const size_t start = kHeaderSize + idLength;
     if (imageType == 2 || imageType == 3) {
-        // Raw pixels missing at the end of a short file stay 0.
+        // Copied straight from the file, without zeroing 2 MB first; raw
+        // pixels missing at the end of a short file are 0.
         const size_t available = start < size ? size - start : 0;
         const size_t copied = std::min(byteSize, available);
-        if (copied > 0) std::memcpy(out, data + start, copied);
+        texture->pixels.reserve(byteSize);
+        texture->pixels.assign(data + start, data + start + copied);
+        texture->pixels.resize(byteSize, 0);
     } else {
+        texture->pixels.assign(byteSize, 0);
         ByteSource in(data, size, start);
-        decodeRunLength(in, out, byteSize, bytesPerPixel);
+        decodeRunLength(in, texture->pixels.data(), byteSize, bytesPerPixel);
     }
+    uint8_t* out = texture->pixels.data();
 
     if (trueColor) {
         if (topFirst) flipRows(out, width, height, bytesPerPixel);
-        for (size_t i = 0; i < byteSize; i += bytesPerPixel) std::swap(out[i], out[i + 2]);
+        swapRedBlue(out, byteSize, bytesPerPixel);
     }
     return texture;
 }
