@@ -6,6 +6,15 @@ void startup();
 // tables. Tests of the real artwork call it on their own context.
 void loadAssets();
 
+// The help pages are large and seldom read: start-up only checks their
+// files (printing the usual messages); the page about to be shown is
+// uploaded then, and the one shown before it is released, so one page at
+// a time takes memory. Needs the GL context.
+void showHelpPage(int index);
+// Releases the uploaded help page and forgets the files: no page shows
+// until loadAssets looks at them again.
+void releaseHelpPages();
+
 #include <string>
 // Where the pictures and fonts are read from: "" for the working directory
 // (the default), else a path ending in '/'. Set before startup.

@@ -20,6 +20,17 @@
 namespace {
 
 std::string dataDir;
+bool helpPageUsable[kHelpPages] = {};  // found at start-up, not yet failed
+
+void dropUploadedPages()
+{
+    for (std::unique_ptr<Texture>& page : gameState.helpTextures) {
+        if (!page) continue;
+        const GLuint name = page->textureName;
+        glDeleteTextures(1, &name);
+        page.reset();
+    }
+}
 
 // Once uploaded, GL holds the picture; only the block pictures keep their
 // decoded pixels, which the bursts read. Freed at once, so start-up never
@@ -44,6 +55,22 @@ std::unique_ptr<Texture> loadNumbered(const char* pattern, int n, Pixels pixels 
 }
 
 }  // namespace
+
+void showHelpPage(int index)
+{
+    GameState& gs = gameState;
+    if (index < 0 || index >= kHelpPages || gs.helpTextures[index] || !helpPageUsable[index]) return;
+    dropUploadedPages();
+    gs.helpTextures[index] = loadNumbered("h%i.tga", index + 1);
+    // A file that went bad since start-up has printed its message; once is enough.
+    helpPageUsable[index] = gs.helpTextures[index] != nullptr;
+}
+
+void releaseHelpPages()
+{
+    dropUploadedPages();
+    for (bool& usable : helpPageUsable) usable = false;
+}
 
 void setDataDirectory(const std::string& dir) { dataDir = dir; }
 const std::string& dataDirectory() { return dataDir; }
@@ -73,7 +100,13 @@ void loadAssets()
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
     for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::Keep);
-    for (int n = 1; n <= kHelpPages; ++n) gs.helpTextures[n - 1] = loadNumbered("h%i.tga", n);
+    // The help pages are only looked at here; each is uploaded when shown.
+    dropUploadedPages();
+    for (int n = 1; n <= kHelpPages; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "h%i.tga", n);
+        helpPageUsable[n - 1] = checkTga((dataDir + name).c_str());
+    }
 
     glEnableClientState(GL_VERTEX_ARRAY);
 

@@ -74,26 +74,38 @@ void swapRedBlue(uint8_t* pixels, size_t byteSize, size_t bytesPerPixel)
 
 }  // namespace
 
+bool tgaHeaderSupported(const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < kHeaderSize) return false;
+    const uint8_t colorMapType = data[1];
+    const uint8_t imageType = data[2];
+    const uint16_t width = readU16(data + 12);
+    const uint16_t height = readU16(data + 14);
+    const uint8_t depth = data[16];
+    if (colorMapType != 0) return false;
+    const bool trueColor = imageType == 2 || imageType == 10;
+    const bool greyscale = imageType == 3 || imageType == 11;
+    if (!trueColor && !greyscale) return false;
+    // Only these depths match the layout the upload hands to GL.
+    if (trueColor && depth != 24 && depth != 32) return false;
+    if (greyscale && depth != 8) return false;
+    return width <= kTgaMaxSide && height <= kTgaMaxSide;
+}
+
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size < kHeaderSize) return nullptr;
 
     const uint8_t idLength = data[0];
-    const uint8_t colorMapType = data[1];
     const uint8_t imageType = data[2];
     const uint16_t width = readU16(data + 12);
     const uint16_t height = readU16(data + 14);
     const uint8_t depth = data[16];
     const bool topFirst = (data[17] & 0x20) != 0;
 
-    if (colorMapType != 0) return nullptr;
+    if (!tgaHeaderSupported(data, size)) return nullptr;
     const bool trueColor = imageType == 2 || imageType == 10;
     const bool greyscale = imageType == 3 || imageType == 11;
-    if (!trueColor && !greyscale) return nullptr;
-    // Only these depths match the layout the upload hands to GL.
-    if (trueColor && depth != 24 && depth != 32) return nullptr;
-    if (greyscale && depth != 8) return nullptr;
-    if (width > kTgaMaxSide || height > kTgaMaxSide) return nullptr;
 
     const size_t bytesPerPixel = depth / 8u;
     const size_t byteSize = size_t{width} * height * bytesPerPixel;  // <= 2^28

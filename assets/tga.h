@@ -19,6 +19,14 @@ constexpr size_t kTgaMaxFileBytes = 18 + 255 + size_t(kTgaMaxSide) * kTgaMaxSide
 // early is completed: run-length data with 0xFF bytes, raw data with 0.
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size);
 
+// True when decodeTga accepts a picture with this header (its first 18
+// bytes; the pixel data is never a reason to refuse one).
+bool tgaHeaderSupported(const uint8_t* data, size_t size);
+
+// Checks that a TGA file exists and is of a supported kind without loading
+// it, printing the same message loadTga would. True when loadTga can load it.
+bool checkTga(const char* path);
+
 // Reads a TGA file from the working directory, decodes and uploads it.
 // Prints the documented message and returns null on failure.
 std::unique_ptr<Texture> loadTga(const char* path);

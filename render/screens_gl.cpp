@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include "assets/startup.h"
+#include "game/state.h"
 #include "render/cheap_layers.h"
 #include "render/particles.h"
 #include "render/screen_layers.h"
@@ -53,6 +55,7 @@ void beginFrame()
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0.0f, -30.0f, 0.0f);
+    if (gameState.screen == Help) showHelpPage(gameState.pageIndex);
     chooseUnderlay(v);
 }
 

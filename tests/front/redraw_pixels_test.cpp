@@ -78,6 +78,7 @@ protected:
 
     static void TearDownTestSuite()
     {
+        releaseHelpPages();
         resetGameState();
         delete assets;
         assets = nullptr;
