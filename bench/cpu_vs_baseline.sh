@@ -124,15 +124,15 @@ screen_run scores 3
 screen_run help 5
 screen_run name_entry 2
 
-# The shot: from the left edge into row 5 (logical 15, 206). Measured from
+# The shot: from the left edge into row 5 (logical 16, 206). Measured from
 # half a second after the release, while the blocks burst and fly.
 start_game shot 0 group
 sleep 1
-xdotool mousemove --window "$WINDOW" 22 309 click 1
+xdotool mousemove --window "$WINDOW" 24 309 click 1
 sleep 0.5
 record shot_particles "$PID" "$shot_seconds"
 stop_game
-grep -q '^15.000000,206.000000$' "$DIR/stdout.txt" || echo "shot: the click did not reach the game" >&2
+grep -q '^16.000000,206.000000$' "$DIR/stdout.txt" || echo "shot: the click did not reach the game" >&2
 left=$(sed -n 104p "$DIR/hiscore.dat")
 echo "shot: $((64 + 1 - left)) blocks cleared or pushed off" >&2
 

@@ -156,6 +156,10 @@ TEST_F(AssetUploadTest, MissingAndUnsupportedPicturesPrintTheirMessageOnly)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(loadTga(missing.c_str()));
     EXPECT_EQ(captured(), "ERROR: File " + missing + " doesnt exist\n");
+    // The start-up check of the help pages says the same, without loading.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(checkTga(missing.c_str()));
+    EXPECT_EQ(captured(), "ERROR: File " + missing + " doesnt exist\n");
 
     const Bytes refused[] = {
         tgaHeader(1, 2, 2, 8),          // colour-mapped
@@ -169,7 +173,18 @@ TEST_F(AssetUploadTest, MissingAndUnsupportedPicturesPrintTheirMessageOnly)
         EXPECT_FALSE(loadTga(path.c_str()));
         EXPECT_EQ(captured(), "ERROR: Filetype not supported\n");
         EXPECT_EQ(boundTexture(), 0);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(checkTga(path.c_str()));
+        EXPECT_EQ(captured(), "ERROR: Filetype not supported\n");
     }
+    // Pixel data cut short is completed on loading, so it passes the check.
+    Bytes cut = tgaHeader(2, 4, 4, 32);
+    cut.resize(cut.size() + 10, 0x80);
+    const std::string path = write("cut.tga", cut);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(checkTga(path.c_str()));
+    EXPECT_TRUE(loadTga(path.c_str()));
+    EXPECT_EQ(captured(), "");
 }
 
 // A GLF file: header, `count` glyph records, width x height luminance-alpha texels.

@@ -229,6 +229,21 @@ TEST_F(RedrawPixelsTest, SkippedFramesAndCheapOverlaysShowWhatFullDrawingShows)
     EXPECT_GT(skipped, 15);
 }
 
+TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = Help;
+    for (int page : {0, 5, 5, 7}) {
+        gameState.pageIndex = page;
+        runFrameIfChanged(&glFrameDrawing);
+        for (int i = 0; i < kHelpPages; ++i) EXPECT_EQ(gameState.helpTextures[i] != nullptr, i == page) << page;
+        EXPECT_TRUE(gameState.helpTextures[page]->opaque);   // so nothing under it is drawn
+        EXPECT_TRUE(gameState.helpTextures[page]->pixels.empty());  // GL holds it
+    }
+}
+
 TEST_F(RedrawPixelsTest, TheSameBetweenBlackBarsOfAnOddWindow)
 {
     // The cut-out parts and the kept play screen follow the letterbox.
