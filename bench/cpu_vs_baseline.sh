@@ -10,8 +10,9 @@
 # - peak memory (VmHWM) of every run;
 # - time to the window: the median of STARTS starts, until the window is
 #   mapped and until its first picture shows (bench/window_timer).
-# The bare program is measured before and after the game; the ratios use
-# the mean of the two, and the two show how much the machine drifted.
+# The bare program runs beside the game in every CPU run and is measured
+# over the same seconds, so both see the same load from the rest of the
+# machine; each ratio is the game's CPU over the bare program's.
 # Usage: bench/cpu_vs_baseline.sh [BUILD_DIR] [SECONDS] [STARTS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,14 +43,22 @@ results=$(mktemp)
 work=$(mktemp -d)
 trap 'rm -rf "$results" "$work"' EXIT
 
-# record NAME PID SECONDS: CPU over the next SECONDS, then the peak memory.
+# record NAME PID BASE_PID SECONDS: CPU of the game and of the bare program
+# over the same SECONDS (both see the same load from the rest of the
+# machine), then the peak memory of each.
 record() {
-  local name=$1 pid=$2 secs=$3 start end
-  start=$(cpu_ticks "$pid")
+  local name=$1 pid=$2 base=$3 secs=$4 g0 b0 g1 b1
+  g0=$(cpu_ticks "$pid"); b0=$(cpu_ticks "$base")
   sleep "$secs"
-  end=$(cpu_ticks "$pid")
+  g1=$(cpu_ticks "$pid"); b1=$(cpu_ticks "$base")
   if ! kill -0 "$pid" 2>/dev/null; then echo "$name ended early" >&2; fi
-  echo "$name $((end - start)) $(peak_kb "$pid") $secs" >>"$results"
+  echo "$name $((g1 - g0)) $((b1 - b0)) $(peak_kb "$pid") $(peak_kb "$base") $secs" >>"$results"
+}
+
+# start_baseline SECONDS: the bare program beside the game; sets BASE.
+start_baseline() {
+  "$baseline" "$1" &
+  BASE=$!
 }
 
 # save_file SCREEN BOARD: a consistent save of a NORMAL game on SCREEN.
@@ -103,20 +112,13 @@ stop_game() {
 # screen_run NAME SCREEN: settles a second, then measures.
 screen_run() {
   start_game "$1" "$2" pattern
+  start_baseline $((seconds + 2))
   sleep 1
-  record "$1" "$PID" "$seconds"
+  record "$1" "$PID" "$BASE" "$seconds"
   stop_game
+  wait "$BASE"
 }
 
-run_baseline() {
-  "$baseline" $((seconds + 2)) &
-  local pid=$!
-  sleep 1
-  record "$1" "$pid" "$seconds"
-  wait "$pid"
-}
-
-run_baseline baseline_before
 screen_run play_still 0
 screen_run gameover_still 4
 screen_run menu 1
@@ -127,16 +129,16 @@ screen_run name_entry 2
 # The shot: from the left edge into row 5 (logical 16, 206). Measured from
 # half a second after the release, while the blocks burst and fly.
 start_game shot 0 group
+start_baseline $((shot_seconds + 3))
 sleep 1
 xdotool mousemove --window "$WINDOW" 24 309 click 1
 sleep 0.5
-record shot_particles "$PID" "$shot_seconds"
+record shot_particles "$PID" "$BASE" "$shot_seconds"
 stop_game
+wait "$BASE"
 grep -q '^16.000000,206.000000$' "$DIR/stdout.txt" || echo "shot: the click did not reach the game" >&2
 left=$(sed -n 104p "$DIR/hiscore.dat")
 echo "shot: $((64 + 1 - left)) blocks cleared or pushed off" >&2
-
-run_baseline baseline_after
 
 # Time to the window, game and bare program in turn.
 times=$work/times.txt
@@ -151,19 +153,22 @@ for i in $(seq "$starts"); do
 done
 
 awk -v tick="$tick" '
-  { name[NR] = $1; cpu[NR] = $2 / tick / $4; mem[NR] = $3 / 1024 }
-  $1 ~ /^baseline/ { bcpu += $2 / tick / $4; bmem = ($3 / 1024 > bmem ? $3 / 1024 : bmem); nb++ }
+  {
+    name[NR] = $1; cpu[NR] = $2 / tick / $6; bcpu[NR] = $3 / tick / $6
+    mem[NR] = $4 / 1024; bmem[NR] = $5 / 1024
+  }
   END {
-    bcpu /= nb
     target["play_still"] = "0.5"; target["gameover_still"] = "0.5"
     target["menu"] = "2.5"; target["scores"] = "2.5"; target["help"] = "2.5"; target["name_entry"] = "2.5"
     target["shot_particles"] = "1.2"
-    printf "%-16s %8s %10s %12s %10s %8s\n", "run", "cpu %", "cpu ratio", "peak RSS MB", "mem ratio", "target"
+    printf "%-16s %8s %8s %10s %7s %8s %8s %9s\n", "run", "game cpu", "bare cpu", "cpu ratio", "target",
+      "game MB", "bare MB", "mem ratio"
     for (i = 1; i <= NR; i++) {
-      printf "%-16s %7.1f%% %10.2f %12.1f %10.2f %8s\n", name[i], 100 * cpu[i], cpu[i] / bcpu, mem[i],
-        mem[i] / bmem, (name[i] in target ? target[name[i]] " x" : "")
+      printf "%-16s %7.1f%% %7.1f%% %10.2f %7s %8.1f %8.1f %9.2f\n", name[i], 100 * cpu[i], 100 * bcpu[i],
+        (bcpu[i] > 0 ? cpu[i] / bcpu[i] : 0), target[name[i]] " x", mem[i], bmem[i],
+        (bmem[i] > 0 ? mem[i] / bmem[i] : 0)
     }
-    printf "peak memory target: 1.3 x (bare program peak %.1f MB)\n", bmem
+    print "peak memory target: 1.3 x"
   }' "$results"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }

@@ -53,6 +53,7 @@ void PictureFingerprint::addText(const char* text, int32_t capacity)
 void fingerprintPlayLayers(PictureFingerprint& fp)
 {
     const GameState& gs = gameState;
+    fp.clear();
     fp.add(gs.screen);  // lane markers, the aimed-lane tint, which overlay
 
     // Particles: their count; while any live, every frame is drawn anyway.
@@ -97,7 +98,6 @@ void fingerprintPlayLayers(PictureFingerprint& fp)
 void fingerprintPicture(PictureFingerprint& fp)
 {
     const GameState& gs = gameState;
-    fp.clear();
     fingerprintPlayLayers(fp);
 
     // The overlay of the screen.

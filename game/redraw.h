@@ -21,7 +21,8 @@ struct PictureFingerprint {
 };
 
 // The picture the coming frame draws, from the state before it runs
-// (after its events). Play-screen layers first, then the overlay's.
+// (after its events). Play-screen layers first, then the overlay's. Both
+// functions start `out` afresh.
 void fingerprintPicture(PictureFingerprint& out);
 // The play-screen layers alone (board, particles, panel, texts, button):
 // what the overlay screens draw their backdrop over.

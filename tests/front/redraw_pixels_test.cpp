@@ -244,6 +244,34 @@ TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
     }
 }
 
+TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = Menu;
+    setCheapLayers(true);
+    const struct {
+        const char* what;
+        void (*change)();
+        bool drawn;
+    } steps[] = {
+        {"first menu frame", [] {}, true},
+        {"the next", [] {}, false},
+        {"and the next", [] {}, false},
+        {"a block changed under the menu", [] { gameState.board[2][2].color = 0; }, true},
+        {"then still", [] {}, false},
+        {"to the score tables", [] { gameState.screen = Scores; }, true},
+        {"an opaque help page covers it", [] { gameState.screen = Help; }, false},
+        {"back on the menu", [] { gameState.screen = Menu; }, true},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        runFrameIfChanged(&glFrameDrawing);
+        EXPECT_EQ(playLayersDrawn(), step.drawn) << step.what;
+    }
+}
+
 TEST_F(RedrawPixelsTest, TheSameBetweenBlackBarsOfAnOddWindow)
 {
     // The cut-out parts and the kept play screen follow the letterbox.
