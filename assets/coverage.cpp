@@ -26,39 +26,31 @@ void findShownParts(Texture& texture)
     }
     const uint8_t* pixels = texture.pixels.data();
 
-    // Tiles holding a visible texel, in one pass over the alpha bytes.
+    // Opaque pictures (help pages, the background) cover their whole quad.
+    uint8_t all = 255;
+    for (size_t i = 0; i < count; ++i) all &= pixels[i * 4 + 3];
+    texture.opaque = all == 255;
+    texture.covered = true;
+    if (texture.opaque) {
+        texture.shownParts.push_back({0, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height)});
+        return;
+    }
+
+    // A tile belongs when a visible texel lies in it or right next to it:
+    // linear filtering reads one texel across a tile's edge.
     const int tilesX = (width + kCoverageTile - 1) / kCoverageTile;
     const int tilesY = (height + kCoverageTile - 1) / kCoverageTile;
-    std::vector<uint8_t> visible(size_t(tilesX) * tilesY, 0);
-    bool opaque = true;
+    std::vector<uint8_t> tiles(size_t(tilesX) * tilesY, 0);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + size_t(y) * width * 4 + 3;
-        uint8_t* tileRow = &visible[size_t(y / kCoverageTile) * tilesX];
-        for (int tx = 0; tx < tilesX; ++tx) {
-            const int end = std::min((tx + 1) * kCoverageTile, width);
-            uint8_t any = 0;
-            uint8_t all = 255;
-            for (int x = tx * kCoverageTile; x < end; ++x) {
-                any |= row[size_t(x) * 4];
-                all &= row[size_t(x) * 4];
-            }
-            tileRow[tx] |= any != 0;
-            opaque = opaque && all == 255;
-        }
-    }
-    texture.opaque = opaque;
-    texture.covered = true;
-
-    // A tile belongs when it or one of its eight neighbours holds a visible
-    // texel: linear filtering reads one texel across a tile's edge.
-    std::vector<uint8_t> tiles(visible.size(), 0);
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            if (!visible[size_t(ty) * tilesX + tx]) continue;
-            for (int ny = std::max(ty - 1, 0); ny <= std::min(ty + 1, tilesY - 1); ++ny) {
-                for (int nx = std::max(tx - 1, 0); nx <= std::min(tx + 1, tilesX - 1); ++nx) {
-                    tiles[size_t(ny) * tilesX + nx] = 1;
-                }
+        const int ty0 = std::max(y - 1, 0) / kCoverageTile;
+        const int ty1 = std::min(y + 1, height - 1) / kCoverageTile;
+        for (int x = 0; x < width; ++x) {
+            if (row[size_t(x) * 4] == 0) continue;
+            const int tx0 = std::max(x - 1, 0) / kCoverageTile;
+            const int tx1 = std::min(x + 1, width - 1) / kCoverageTile;
+            for (int ty = ty0; ty <= ty1; ++ty) {
+                for (int tx = tx0; tx <= tx1; ++tx) tiles[size_t(ty) * tilesX + tx] = 1;
             }
         }
     }

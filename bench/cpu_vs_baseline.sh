@@ -55,10 +55,24 @@ record() {
   echo "$name $((g1 - g0)) $((b1 - b0)) $(peak_kb "$pid") $(peak_kb "$base") $secs" >>"$results"
 }
 
-# start_baseline SECONDS: the bare program beside the game; sets BASE.
+# start_baseline: the bare program beside the game, its window moved right
+# of the game's so that neither hides the other; sets BASE.
 start_baseline() {
-  "$baseline" "$1" &
+  local w
+  "$baseline" 600 &
   BASE=$!
+  for _ in $(seq 100); do
+    w=$(xdotool search --onlyvisible --name '^Quarv baseline$' 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    sleep 0.05
+  done
+  [ -n "$w" ] && xdotool windowmove "$w" 500 0
+  [ -n "$WINDOW" ] && xdotool windowmove "$WINDOW" 0 0
+}
+
+stop_baseline() {
+  kill "$BASE" 2>/dev/null
+  wait "$BASE" 2>/dev/null
 }
 
 # save_file SCREEN BOARD: a consistent save of a NORMAL game on SCREEN.
@@ -112,11 +126,11 @@ stop_game() {
 # screen_run NAME SCREEN: settles a second, then measures.
 screen_run() {
   start_game "$1" "$2" pattern
-  start_baseline $((seconds + 2))
+  start_baseline
   sleep 1
   record "$1" "$PID" "$BASE" "$seconds"
   stop_game
-  wait "$BASE"
+  stop_baseline
 }
 
 screen_run play_still 0
@@ -129,13 +143,13 @@ screen_run name_entry 2
 # The shot: from the left edge into row 5 (logical 16, 206). Measured from
 # half a second after the release, while the blocks burst and fly.
 start_game shot 0 group
-start_baseline $((shot_seconds + 3))
+start_baseline
 sleep 1
 xdotool mousemove --window "$WINDOW" 24 309 click 1
 sleep 0.5
 record shot_particles "$PID" "$BASE" "$shot_seconds"
 stop_game
-wait "$BASE"
+stop_baseline
 grep -q '^16.000000,206.000000$' "$DIR/stdout.txt" || echo "shot: the click did not reach the game" >&2
 left=$(sed -n 104p "$DIR/hiscore.dat")
 echo "shot: $((64 + 1 - left)) blocks cleared or pushed off" >&2
