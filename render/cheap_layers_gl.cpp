@@ -1,6 +1,7 @@
 #include "render/cheap_layers.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +14,12 @@ namespace {
 bool cheap = true;
 Viewport frame;           // this frame's picture, drawable pixels, top-left origin
 bool underlayDrawn = true;
+bool layersKnown = false;  // frameLayers holds this frame's play layers
 bool pageCovers = false;
 
-// The kept play screen: a texture of at least the picture's size.
+// The kept play screen: a texture of at least the picture's size, in the
+// context it was made in (a new context, as tests make, starts over).
+SDL_GLContext keptContext = nullptr;
 GLuint keptName = 0;
 int keptWidth = 0;        // texture size, powers of two
 int keptHeight = 0;
@@ -56,6 +60,11 @@ void restoreFrameScissor()
 
 bool keepPlayScreen()
 {
+    if (keptContext != SDL_GL_GetCurrentContext()) {
+        keptContext = SDL_GL_GetCurrentContext();
+        keptName = 0;
+        keptWidth = keptHeight = 0;
+    }
     if (keptName == 0) glGenTextures(1, &keptName);
     const int width = powerOfTwoAtLeast(frame.width);
     const int height = powerOfTwoAtLeast(frame.height);
@@ -112,16 +121,18 @@ void chooseUnderlay(const Viewport& viewport)
     // The TIMED clock may end the game in this frame and bring up the game
     // over panel, which shows the play screen as it is now.
     const bool screenMayChange = gs.mode == Timed && gs.timeLeft < 0;
-    if (!cheap || !isBackdropScreen(gs.screen) || screenMayChange) {
+    layersKnown = cheap && isBackdropScreen(gs.screen) && !screenMayChange;
+    if (!layersKnown) {
         // Particles move and blocks slide on these frames: what was kept is stale.
         keptValid = false;
         return;
     }
+    fingerprintPlayLayers(frameLayers);
+    if (keptContext != SDL_GL_GetCurrentContext()) keptValid = false;
     if (gs.screen == Help && gs.pageIndex >= 0 && gs.pageIndex < kHelpPages) {
         const std::unique_ptr<Texture>& page = gs.helpTextures[gs.pageIndex];
         pageCovers = page && page->opaque;
     }
-    fingerprintPlayLayers(frameLayers);
     underlayDrawn = !pageCovers && !(keptValid && sameViewport(keptViewport, frame) && frameLayers == keptLayers);
 }
 
@@ -137,7 +148,7 @@ void drawDarkenedPlayScreen()
     }
     glColor4f(0.0f, 0.0f, 0.0f, 0.8f);
     drawPlainQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
-    if (!cheap || !isBackdropScreen(gameState.screen)) return;
+    if (!layersKnown) return;
     keptValid = keepPlayScreen();
     keptViewport = frame;
     std::swap(keptLayers, frameLayers);
