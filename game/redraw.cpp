@@ -41,12 +41,16 @@ void PictureFingerprint::addText(const char* text, int32_t capacity)
 }
 
 // What each drawing step reads, one line per value, in drawing order.
-// Adding something to the picture? Add one line here with the value it is
-// drawn from (a flag, a counter, a text), reduced to what the picture
-// shows: a notice shown while a countdown runs adds `countdown > 0`, not
-// the countdown. A value that a rule step inside runFrame changes before
-// the drawing reads it (as countHoldFrame does) must be added as the
-// drawing will see it, or the frame listed in frameMovesPicture().
+// Adding something to the picture? Add one line with the value it is drawn
+// from (a flag, a position, a text), reduced to what the picture shows: a
+// notice that stands unchanged while a countdown runs adds
+// `countdown > 0`; one that fades adds the countdown itself. Anything a
+// play-screen step draws (all steps before the overlay, the menu button
+// included) goes here, so that the overlays' kept copy of the play screen
+// is refreshed too; what the overlay step draws goes in
+// fingerprintPicture below. A value that a rule step inside runFrame
+// changes before the drawing reads it (as countHoldFrame does) is added as
+// the drawing will see it, or its frames are listed in frameMovesPicture().
 // Fixed tables (pictures, fonts, the panel's curve) are left out: they
 // never change after start-up. The window's size is not here either:
 // size, expose and fullscreen events call requestRedraw().
@@ -100,7 +104,8 @@ void fingerprintPicture(PictureFingerprint& fp)
     const GameState& gs = gameState;
     fingerprintPlayLayers(fp);
 
-    // The overlay of the screen.
+    // The overlay of the screen (the menu's resume button, the name box's
+    // caret and the like belong here).
     if (isBackdropScreen(gs.screen)) {
         fp.add(gs.tintTo);
         fp.add(gs.tintFrom);
