@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/checkpoint.h"
+#include "app/loop.h"
 #include "assets/startup.h"
 #include "game/board.h"
 #include "game/clock.h"
@@ -270,6 +272,49 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
         runFrameIfChanged(&glFrameDrawing);
         EXPECT_EQ(playLayersDrawn(), step.drawn) << step.what;
     }
+}
+
+int loopFrames = 0;
+void countLoopFrame() { ++loopFrames; }
+
+TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = Playing;
+    resetCheckpoints();  // no screen change, so no checkpoint is written
+    const FrameDrawing counting = {countLoopFrame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    LoopPlatform platform;
+    platform.drawing = &counting;
+    // One still frame: drawn once, then left alone.
+    auto quietFrame = [&] {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const int before = loopFrames;
+        loopIteration(platform);
+        return loopFrames != before;
+    };
+    requestRedraw();
+    EXPECT_TRUE(quietFrame());
+    EXPECT_FALSE(quietFrame());
+    for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESIZED,
+                       SDL_WINDOWEVENT_RESTORED}) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        event.window.windowID = SDL_GetWindowID(window);
+        event.window.data1 = 480;
+        event.window.data2 = 720;
+        SDL_PushEvent(&event);
+        const int before = loopFrames;
+        loopIteration(platform);
+        EXPECT_EQ(loopFrames, before + 1) << int(what);
+        EXPECT_FALSE(quietFrame()) << int(what);
+    }
+    resetQuit();
 }
 
 TEST_F(RedrawPixelsTest, TheSameBetweenBlackBarsOfAnOddWindow)
