@@ -27,6 +27,11 @@ bool backdropShows();
 // The play screen darkened at 0.8: drawn and kept, or replayed.
 void drawDarkenedPlayScreen();
 
+// The full-screen background in the current colour. An opaque background
+// is filtered over the picture's pixels once and then drawn texel for
+// pixel, which gives the same colours as filtering it every frame.
+void drawTintedBackground(const std::unique_ptr<Texture>& background);
+
 // A picture on the quad (x1, y1)-(x2, y2), drawn only over its shown parts.
 void drawShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1, float x2, float y2);
 

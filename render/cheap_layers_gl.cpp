@@ -17,13 +17,24 @@ bool underlayDrawn = true;
 bool layersKnown = false;  // frameLayers holds this frame's play layers
 bool pageCovers = false;
 
-// The kept play screen: a texture of at least the picture's size, in the
+// A copy of the picture's pixels in a texture of at least its size, in the
 // context it was made in (a new context, as tests make, starts over).
-SDL_GLContext keptContext = nullptr;
-GLuint keptName = 0;
-int keptWidth = 0;        // texture size, powers of two
-int keptHeight = 0;
+struct ScreenCopy {
+    SDL_GLContext context = nullptr;
+    GLuint name = 0;
+    int width = 0;   // texture size, powers of two
+    int height = 0;
+};
+
+// The darkened play screen, kept while an overlay shows.
+ScreenCopy kept;
 bool keptValid = false;
+// The background picture as linear filtering spreads it over this
+// picture's pixels: drawn from it texel for pixel, it gives the same
+// colours without filtering every frame.
+ScreenCopy filteredBackground;
+bool filteredValid = false;
+Viewport filteredViewport;
 Viewport keptViewport;
 PictureFingerprint keptLayers;
 PictureFingerprint frameLayers;
@@ -58,51 +69,78 @@ void restoreFrameScissor()
     }
 }
 
-bool keepPlayScreen()
+// Copies the picture's pixels into `copy`; false when no texture can hold them.
+bool copyFrame(ScreenCopy& copy)
 {
-    if (keptContext != SDL_GL_GetCurrentContext()) {
-        keptContext = SDL_GL_GetCurrentContext();
-        keptName = 0;
-        keptWidth = keptHeight = 0;
-    }
-    if (keptName == 0) glGenTextures(1, &keptName);
+    if (copy.context != SDL_GL_GetCurrentContext()) copy = ScreenCopy{SDL_GL_GetCurrentContext()};
     const int width = powerOfTwoAtLeast(frame.width);
     const int height = powerOfTwoAtLeast(frame.height);
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (width > maxSide || height > maxSide || frame.width <= 0 || frame.height <= 0) return false;
-    glBindTexture(GL_TEXTURE_2D, keptName);
-    if (width != keptWidth || height != keptHeight) {
+    if (copy.name == 0) glGenTextures(1, &copy.name);
+    glBindTexture(GL_TEXTURE_2D, copy.name);
+    if (width != copy.width || height != copy.height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        keptWidth = width;
-        keptHeight = height;
+        copy.width = width;
+        copy.height = height;
     }
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.windowHeight - frame.y - frame.height,
                         frame.width, frame.height);
     return true;
 }
 
-// Copies the kept picture back, texel for pixel: nearest texels sampled at
-// pixel centres, no blending, no alpha test, the texel replacing the colour.
-void replayPlayScreen()
+// Draws a copy back over the picture, texel for pixel: nearest texels
+// sampled at pixel centres, in the GL state the caller set.
+void drawCopy(const ScreenCopy& copy)
 {
-    const float s = static_cast<float>(frame.width) / static_cast<float>(keptWidth);
-    const float t = static_cast<float>(frame.height) / static_cast<float>(keptHeight);
+    const float s = static_cast<float>(frame.width) / static_cast<float>(copy.width);
+    const float t = static_cast<float>(frame.height) / static_cast<float>(copy.height);
     const float vertices[8] = {kScreenLeft, kScreenTop, kScreenRight, kScreenTop,
                                kScreenLeft, kScreenBottom, kScreenRight, kScreenBottom};
     const float texCoords[8] = {0.0f, t, s, t, 0.0f, 0.0f, s, 0.0f};
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glBindTexture(GL_TEXTURE_2D, keptName);
+    glBindTexture(GL_TEXTURE_2D, copy.name);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// Draws a copy exactly as it was: no blending, no alpha test, the texel
+// replacing the colour.
+void replayCopy(const ScreenCopy& copy)
+{
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    drawCopy(copy);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
+}
+
+// Spreads the background over this picture's pixels once: drawn with its
+// texels replacing the colour, copied, and the frame cleared again.
+void filterBackground()
+{
+    const std::unique_ptr<Texture>& background = gameState.backgroundTexture;
+    filteredValid = false;
+    if (!background || !background->opaque) return;
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBindTexture(GL_TEXTURE_2D, background->textureName);
+    drawQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glPopMatrix();
+    filteredValid = copyFrame(filteredBackground);
+    filteredViewport = frame;
+    glClear(GL_COLOR_BUFFER_BIT);  // beginFrame's clear colour, within its scissor
 }
 }  // namespace
 
@@ -110,6 +148,7 @@ void setCheapLayers(bool enabled)
 {
     cheap = enabled;
     keptValid = false;
+    filteredValid = false;
 }
 
 void chooseUnderlay(const Viewport& viewport)
@@ -128,12 +167,16 @@ void chooseUnderlay(const Viewport& viewport)
         return;
     }
     fingerprintPlayLayers(frameLayers);
-    if (keptContext != SDL_GL_GetCurrentContext()) keptValid = false;
+    if (kept.context != SDL_GL_GetCurrentContext()) keptValid = false;
+    if (filteredBackground.context != SDL_GL_GetCurrentContext() || !sameViewport(filteredViewport, frame)) {
+        filteredValid = false;
+    }
     if (gs.screen == Help && gs.pageIndex >= 0 && gs.pageIndex < kHelpPages) {
         const std::unique_ptr<Texture>& page = gs.helpTextures[gs.pageIndex];
         pageCovers = page && page->opaque;
     }
     underlayDrawn = !pageCovers && !(keptValid && sameViewport(keptViewport, frame) && frameLayers == keptLayers);
+    if (!pageCovers && !filteredValid) filterBackground();
 }
 
 bool playLayersDrawn() { return underlayDrawn; }
@@ -143,13 +186,13 @@ void drawDarkenedPlayScreen()
 {
     if (pageCovers) return;
     if (!underlayDrawn) {
-        replayPlayScreen();
+        replayCopy(kept);
         return;
     }
     glColor4f(0.0f, 0.0f, 0.0f, 0.8f);
     drawPlainQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
     if (!layersKnown) return;
-    keptValid = keepPlayScreen();
+    keptValid = copyFrame(kept);
     keptViewport = frame;
     std::swap(keptLayers, frameLayers);
 }
@@ -194,4 +237,13 @@ void drawShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1,
         drawQuad(x1, y1, x2, y2);
     }
     restoreFrameScissor();
+}
+
+void drawTintedBackground(const std::unique_ptr<Texture>& background)
+{
+    if (!cheap || !filteredValid || !background) {
+        drawShownParts(background, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+        return;
+    }
+    drawCopy(filteredBackground);  // in the tint the caller set, blended
 }

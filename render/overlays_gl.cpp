@@ -48,7 +48,7 @@ void drawBackdrop()
     }
 
     if (!backdropShows()) return;  // an opaque help page covers it
-    drawFullScreenPicture(gs.backgroundTexture);
+    drawTintedBackground(gs.backgroundTexture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     drawShownParts(gs.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 }
