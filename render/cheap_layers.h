@@ -32,6 +32,10 @@ void drawDarkenedPlayScreen();
 // pixel, which gives the same colours as filtering it every frame.
 void drawTintedBackground(const std::unique_ptr<Texture>& background);
 
+// True when the background is drawn from its filtered copy (the driver
+// passed the check that the copy gives the same colours).
+bool backgroundFromCopy();
+
 // A picture on the quad (x1, y1)-(x2, y2), drawn only over its shown parts.
 void drawShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1, float x2, float y2);
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "game/redraw.h"
 #include "game/state.h"
@@ -120,6 +122,42 @@ void replayCopy(const ScreenCopy& copy)
     glEnable(GL_BLEND);
 }
 
+// A hash of the picture's pixels, read a band of rows at a time.
+uint64_t hashFrame()
+{
+    constexpr int kBand = 64;
+    std::vector<uint8_t> band(size_t(frame.width) * kBand * 4);
+    uint64_t hash = 1469598103934665603ull;
+    const int bottom = frame.windowHeight - frame.y - frame.height;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int row = 0; row < frame.height; row += kBand) {
+        const int rows = std::min(kBand, frame.height - row);
+        glReadPixels(frame.x, bottom + row, frame.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        for (size_t i = 0; i < size_t(frame.width) * rows * 4; ++i) hash = (hash ^ band[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Whether drawing the filtered copy gives the colours that filtering the
+// picture gives. It does where the driver rounds filtered texels to 8 bits
+// before colouring them, as Mesa's software renderer does; a driver that
+// keeps more bits gets the picture filtered every frame, as before.
+bool filteredCopyIsExact(const Texture& background)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(0.9f, 0.35f, 0.62f, 0.65f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindTexture(GL_TEXTURE_2D, background.textureName);
+    drawQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    const uint64_t filtered = hashFrame();
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawCopy(filteredBackground);
+    const uint64_t copied = hashFrame();
+    glPopMatrix();
+    return filtered == copied;
+}
+
 // Spreads the background over this picture's pixels once: drawn with its
 // texels replacing the colour, copied, and the frame cleared again.
 void filterBackground()
@@ -138,7 +176,7 @@ void filterBackground()
     glEnable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
     glPopMatrix();
-    filteredValid = copyFrame(filteredBackground);
+    filteredValid = copyFrame(filteredBackground) && filteredCopyIsExact(*background);
     filteredViewport = frame;
     glClear(GL_COLOR_BUFFER_BIT);  // beginFrame's clear colour, within its scissor
 }
@@ -247,3 +285,5 @@ void drawTintedBackground(const std::unique_ptr<Texture>& background)
     }
     drawCopy(filteredBackground);  // in the tint the caller set, blended
 }
+
+bool backgroundFromCopy() { return cheap && filteredValid; }

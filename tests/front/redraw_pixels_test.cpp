@@ -272,6 +272,9 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
         runFrameIfChanged(&glFrameDrawing);
         EXPECT_EQ(playLayersDrawn(), step.drawn) << step.what;
     }
+    // Mesa's software renderer rounds filtered texels to 8 bits, so the
+    // background's filtered copy passes its check there.
+    EXPECT_TRUE(backgroundFromCopy());
 }
 
 int loopFrames = 0;
