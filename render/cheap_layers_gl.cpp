@@ -214,7 +214,8 @@ void chooseUnderlay(const Viewport& viewport)
         pageCovers = page && page->opaque;
     }
     underlayDrawn = !pageCovers && !(keptValid && sameViewport(keptViewport, frame) && frameLayers == keptLayers);
-    if (!pageCovers && !filteredValid) filterBackground();
+    // Not in the first overlay frame, which would then show later.
+    if (!pageCovers && !filteredValid && keptValid) filterBackground();
 }
 
 bool playLayersDrawn() { return underlayDrawn; }
