@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "app/listeners.h"
+#include "game/redraw.h"
 
 namespace {
 volatile std::sig_atomic_t quitFlag = 0;
@@ -23,11 +24,14 @@ bool loopIteration(const LoopPlatform& platform)
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
             requestQuit();
         } else {
+            // Exposed, resized, fullscreen: what was on screen may be gone.
+            if (event.type == SDL_WINDOWEVENT) requestRedraw();
             handleEvent(event);
         }
     }
-    runFrame(platform.drawing);
-    if (platform.window) SDL_GL_SwapWindow(platform.window);
+    // A still picture is neither drawn again nor swapped.
+    const bool drawn = runFrameIfChanged(platform.drawing);
+    if (drawn && platform.window) SDL_GL_SwapWindow(platform.window);
     afterFrame();
     return !quitRequested();
 }

@@ -73,15 +73,7 @@ int main(int argc, char* argv[])
     ::setenv("SDL_VIDEO_X11_WMCLASS", "org.quarv.Quarv", 0);
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.quarv.Quarv", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Quarv");
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS |
-                 SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) {
-        // Audio, haptics or controllers may be missing on a desktop; only
-        // video and events are needed to play.
-        if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != (SDL_INIT_VIDEO | SDL_INIT_EVENTS) &&
-            SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            return failStart("cannot start SDL");
-        }
-    }
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failStart("cannot start SDL");
     SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           480, 720,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
@@ -89,6 +81,10 @@ int main(int argc, char* argv[])
     setWindowIcon(window);
     setGameWindow(window);
     if (!SDL_GL_CreateContext(window)) return failStart("cannot create the OpenGL context");
+    // Audio, haptics or controllers may be missing on a desktop; only video
+    // and events are needed to play. Started once the window is up: they
+    // take a while to look for their devices.
+    SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
 
     startup();
     startSound();

@@ -2,6 +2,18 @@
 // Once, after the GL context exists: seed, restore the save, set the GL
 // state, load every picture and font, build the fixed tables.
 void startup();
+// Start-up after the save: the GL state, every picture and font, the fixed
+// tables. Tests of the real artwork call it on their own context.
+void loadAssets();
+
+// The help pages are large and seldom read: start-up only checks their
+// files (printing the usual messages); the page about to be shown is
+// uploaded then, and the one shown before it is released, so one page at
+// a time takes memory. Needs the GL context.
+void showHelpPage(int index);
+// Releases the uploaded help page and forgets the files: no page shows
+// until loadAssets looks at them again.
+void releaseHelpPages();
 
 #include <string>
 // Where the pictures and fonts are read from: "" for the working directory

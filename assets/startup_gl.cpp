@@ -7,7 +7,9 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "assets/coverage.h"
 #include "assets/glf.h"
 #include "assets/tga.h"
 #include "game/resolve.h"
@@ -18,28 +20,72 @@
 namespace {
 
 std::string dataDir;
+bool helpPageUsable[kHelpPages] = {};  // found at start-up, not yet failed
 
-std::unique_ptr<Texture> loadData(const char* name) { return loadTga((dataDir + name).c_str()); }
+void dropUploadedPages()
+{
+    for (std::unique_ptr<Texture>& page : gameState.helpTextures) {
+        if (!page) continue;
+        const GLuint name = page->textureName;
+        glDeleteTextures(1, &name);
+        page.reset();
+    }
+}
 
-std::unique_ptr<Texture> loadNumbered(const char* pattern, int n)
+// Once uploaded, GL holds the picture; only the block pictures keep their
+// decoded pixels, which the bursts read. Freed at once, so start-up never
+// holds more than one decoded picture beside the uploaded ones.
+enum class Pixels { Free, Keep };
+
+std::unique_ptr<Texture> loadData(const char* name, Pixels pixels = Pixels::Free)
+{
+    std::unique_ptr<Texture> texture = loadTga((dataDir + name).c_str());
+    if (texture && pixels == Pixels::Free) {
+        findShownParts(*texture);  // overlays draw only where it shows
+        std::vector<uint8_t>().swap(texture->pixels);
+    }
+    return texture;
+}
+
+std::unique_ptr<Texture> loadNumbered(const char* pattern, int n, Pixels pixels = Pixels::Free)
 {
     char name[32];
     std::snprintf(name, sizeof name, pattern, n);
-    return loadData(name);
+    return loadData(name, pixels);
 }
 
 }  // namespace
+
+void showHelpPage(int index)
+{
+    GameState& gs = gameState;
+    if (index < 0 || index >= kHelpPages || gs.helpTextures[index] || !helpPageUsable[index]) return;
+    dropUploadedPages();
+    gs.helpTextures[index] = loadNumbered("h%i.tga", index + 1);
+    // A file that went bad since start-up has printed its message; once is enough.
+    helpPageUsable[index] = gs.helpTextures[index] != nullptr;
+}
+
+void releaseHelpPages()
+{
+    dropUploadedPages();
+    for (bool& usable : helpPageUsable) usable = false;
+}
 
 void setDataDirectory(const std::string& dir) { dataDir = dir; }
 const std::string& dataDirectory() { return dataDir; }
 
 void startup()
 {
-    GameState& gs = gameState;
-
     // Seed first: a first run's defaults deal a board.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
+    loadAssets();
+}
+
+void loadAssets()
+{
+    GameState& gs = gameState;
 
     glMatrixMode(GL_PROJECTION);
     glOrtho(-160, 160, 260, -220, -128, 128);
@@ -53,8 +99,14 @@ void startup()
 
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
-    for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n);
-    for (int n = 1; n <= kHelpPages; ++n) gs.helpTextures[n - 1] = loadNumbered("h%i.tga", n);
+    for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::Keep);
+    // The help pages are only looked at here; each is uploaded when shown.
+    dropUploadedPages();
+    for (int n = 1; n <= kHelpPages; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "h%i.tga", n);
+        helpPageUsable[n - 1] = checkTga((dataDir + name).c_str());
+    }
 
     glEnableClientState(GL_VERTEX_ARRAY);
 

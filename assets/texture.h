@@ -6,6 +6,11 @@
 
 enum TextureFormat : uint8_t { Rgb = 0, Rgba = 1, Alpha = 2 };
 
+// A rectangle of texels, [x0, x1) by [y0, y1), row 0 the bottom row.
+struct TexelRect {
+    uint16_t x0, y0, x1, y1;
+};
+
 struct Texture {
     uint8_t components = 0;         // bytes per pixel in `pixels`: 3, 4 or 1
     TextureFormat format = Rgb;
@@ -14,4 +19,11 @@ struct Texture {
     uint16_t height = 0;
     int32_t byteSize = 0;           // width * height * bytes per pixel
     uint32_t textureName = 0;       // GL name, 0 until uploaded
+    // Where drawing it can change the screen, found from the alpha before
+    // the pixels are freed (findShownParts): disjoint rectangles outside
+    // of which a linear filter reads no visible texel. Empty
+    // with `covered` false: not computed, draw the whole picture.
+    std::vector<TexelRect> shownParts;
+    bool covered = false;           // shownParts is known
+    bool opaque = false;            // every texel fully opaque
 };

@@ -57,45 +57,79 @@ void flipRows(uint8_t* pixels, size_t width, size_t height, size_t components)
     }
 }
 
+// TGA stores B,G,R(,A); the texture holds R,G,B(,A). A fixed stride for
+// four-byte pixels lets the compiler vectorise the loop.
+void swapRedBlue(uint8_t* pixels, size_t byteSize, size_t bytesPerPixel)
+{
+    if (bytesPerPixel == 4) {
+        for (size_t i = 0; i + 4 <= byteSize; i += 4) {
+            const uint8_t red = pixels[i + 2];
+            pixels[i + 2] = pixels[i];
+            pixels[i] = red;
+        }
+        return;
+    }
+    for (size_t i = 0; i + 2 < byteSize; i += bytesPerPixel) std::swap(pixels[i], pixels[i + 2]);
+}
+
 }  // namespace
+
+bool tgaHeaderSupported(const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < kHeaderSize) return false;
+    const uint8_t colorMapType = data[1];
+    const uint8_t imageType = data[2];
+    const uint16_t width = readU16(data + 12);
+    const uint16_t height = readU16(data + 14);
+    const uint8_t depth = data[16];
+    if (colorMapType != 0) return false;
+    const bool trueColor = imageType == 2 || imageType == 10;
+    const bool greyscale = imageType == 3 || imageType == 11;
+    if (!trueColor && !greyscale) return false;
+    // Only these depths match the layout the upload hands to GL.
+    if (trueColor && depth != 24 && depth != 32) return false;
+    if (greyscale && depth != 8) return false;
+    return width <= kTgaMaxSide && height <= kTgaMaxSide;
+}
+
+bool tgaSizeFits(const uint8_t* header, size_t fileSize)
+{
+    if (!tgaHeaderSupported(header, fileSize < kHeaderSize ? fileSize : kHeaderSize)) return false;
+    const uint8_t idLength = header[0];
+    const uint8_t imageType = header[2];
+    const size_t bytesPerPixel = header[16] / 8u;
+    const size_t pixelCount = size_t{readU16(header + 12)} * readU16(header + 14);
+    // No picture gets more memory than its file could encode. Raw data
+    // needs every byte present; a run-length packet takes at least a header
+    // and one pixel and yields at most 128 pixels (a last packet cut short
+    // still counts, and is completed with 0xFF bytes).
+    const size_t start = kHeaderSize + idLength;
+    const size_t available = start < fileSize ? fileSize - start : 0;
+    if (imageType == 2 || imageType == 3) return available >= pixelCount * bytesPerPixel;
+    const size_t packets = (available + bytesPerPixel) / (bytesPerPixel + 1);
+    return pixelCount <= packets * 128;
+}
 
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size < kHeaderSize) return nullptr;
 
     const uint8_t idLength = data[0];
-    const uint8_t colorMapType = data[1];
     const uint8_t imageType = data[2];
     const uint16_t width = readU16(data + 12);
     const uint16_t height = readU16(data + 14);
     const uint8_t depth = data[16];
     const bool topFirst = (data[17] & 0x20) != 0;
 
-    if (colorMapType != 0) return nullptr;
+    if (!tgaHeaderSupported(data, size)) return nullptr;
     const bool trueColor = imageType == 2 || imageType == 10;
     const bool greyscale = imageType == 3 || imageType == 11;
-    if (!trueColor && !greyscale) return nullptr;
-    // Only these depths match the layout the upload hands to GL.
-    if (trueColor && depth != 24 && depth != 32) return nullptr;
-    if (greyscale && depth != 8) return nullptr;
-    if (width > kTgaMaxSide || height > kTgaMaxSide) return nullptr;
 
     const size_t bytesPerPixel = depth / 8u;
     const size_t byteSize = size_t{width} * height * bytesPerPixel;  // <= 2^28
 
-    // No picture gets more memory than its file could encode. Raw data
-    // needs every byte present; a run-length packet takes at least a header
-    // and one pixel and yields at most 128 pixels (a last packet cut short
-    // still counts, and is completed as below).
+    if (!tgaSizeFits(data, size)) return nullptr;
     const size_t start = kHeaderSize + idLength;
-    const size_t available = start < size ? size - start : 0;
-    const size_t pixelCount = size_t{width} * height;
-    if (imageType == 2 || imageType == 3) {
-        if (available < byteSize) return nullptr;
-    } else {
-        const size_t packets = (available + bytesPerPixel) / (bytesPerPixel + 1);
-        if (pixelCount > packets * 128) return nullptr;
-    }
 
     auto texture = std::make_unique<Texture>();
     texture->width = width;
@@ -103,19 +137,20 @@ std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size)
     texture->byteSize = static_cast<int32_t>(byteSize);
     texture->components = static_cast<uint8_t>(bytesPerPixel);
     texture->format = greyscale ? Alpha : (depth == 24 ? Rgb : Rgba);
-    texture->pixels.assign(byteSize, 0);
-    uint8_t* out = texture->pixels.data();
-
     if (imageType == 2 || imageType == 3) {
-        if (byteSize > 0) std::memcpy(out, data + start, byteSize);
+        // Copied straight from the file (every byte is present, checked
+        // above), without zeroing 2 MB first.
+        texture->pixels.assign(data + start, data + start + byteSize);
     } else {
+        texture->pixels.assign(byteSize, 0);
         ByteSource in(data, size, start);
-        decodeRunLength(in, out, byteSize, bytesPerPixel);
+        decodeRunLength(in, texture->pixels.data(), byteSize, bytesPerPixel);
     }
+    uint8_t* out = texture->pixels.data();
 
     if (trueColor) {
         if (topFirst) flipRows(out, width, height, bytesPerPixel);
-        for (size_t i = 0; i < byteSize; i += bytesPerPixel) std::swap(out[i], out[i + 2]);
+        swapRedBlue(out, byteSize, bytesPerPixel);
     }
     return texture;
 }

@@ -21,6 +21,17 @@ constexpr size_t kTgaMaxFileBytes = 18 + 255 + size_t(kTgaMaxSide) * kTgaMaxSide
 // early is completed with 0xFF bytes.
 std::unique_ptr<Texture> decodeTga(const uint8_t* data, size_t size);
 
+// True when decodeTga accepts a picture with this header (its first 18
+// bytes).
+bool tgaHeaderSupported(const uint8_t* data, size_t size);
+// True when a file of fileSize bytes with this supported header can hold
+// the picture it claims (decodeTga refuses one that cannot).
+bool tgaSizeFits(const uint8_t* header, size_t fileSize);
+
+// Checks that a TGA file exists and is of a supported kind without loading
+// it, printing the same message loadTga would. True when loadTga can load it.
+bool checkTga(const char* path);
+
 // Reads a TGA file from the working directory, decodes and uploads it.
 // Prints the documented message and returns null on failure.
 std::unique_ptr<Texture> loadTga(const char* path);

@@ -57,3 +57,23 @@ std::unique_ptr<Texture> loadTga(const char* path)
     upload(*texture);
     return texture;
 }
+
+bool checkTga(const char* path)
+{
+    uint8_t header[18];
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::printf("ERROR: File %s doesnt exist\n", path);
+        return false;
+    }
+    const size_t got = std::fread(header, 1, sizeof header, file);
+    long fileSize = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) fileSize = std::ftell(file);
+    std::fclose(file);
+    if (!tgaHeaderSupported(header, got) || fileSize < 0 ||
+        !tgaSizeFits(header, static_cast<size_t>(fileSize))) {
+        std::printf("ERROR: Filetype not supported\n");
+        return false;
+    }
+    return true;
+}

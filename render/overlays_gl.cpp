@@ -9,17 +9,16 @@
 
 #include "game/board.h"
 #include "game/state.h"
+#include "render/cheap_layers.h"
 #include "render/palette.h"
 #include "render/quad_gl.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
 
 namespace {
-void drawFullScreen() { drawQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom); }
-
 void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
 {
-    if (bindPicture(picture)) drawFullScreen();
+    drawShownParts(picture, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
 }
 
 // Darkened play screen, a slowly colour-shifting background and the logo.
@@ -31,8 +30,7 @@ void drawBackdrop()
         gs.tintFrom = gs.afterNextColor;
         gs.tintMix = 0.0f;
     }
-    glColor4f(0.0f, 0.0f, 0.0f, 0.8f);
-    drawPlainQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    drawDarkenedPlayScreen();
 
     const PaletteColor from = paletteColor(gs.tintFrom);
     const PaletteColor to = paletteColor(gs.tintTo);
@@ -50,9 +48,10 @@ void drawBackdrop()
         } while (gs.tintTo == gs.tintFrom);
     }
 
-    drawFullScreenPicture(gs.backgroundTexture);
+    if (!backdropShows()) return;  // an opaque help page covers it
+    drawTintedBackground(gs.backgroundTexture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    if (bindPicture(gs.logoTexture)) drawQuad(-140.0f, -210.0f, 140.0f, -75.0f);
+    drawShownParts(gs.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 }
 
 void drawMenu()

@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include "assets/startup.h"
+#include "game/state.h"
+#include "render/cheap_layers.h"
 #include "render/particles.h"
 #include "render/screen_layers.h"
 #include "render/viewport.h"
@@ -52,9 +55,21 @@ void beginFrame()
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0.0f, -30.0f, 0.0f);
+    if (gameState.screen == Help) showHelpPage(gameState.pageIndex);
+    chooseUnderlay(v);
 }
 
+namespace {
+// The play-screen layers, skipped when the overlay replays or covers them.
+void laneMarkersStep() { if (playLayersDrawn()) drawLaneMarkers(); }
+void particlesStep() { if (playLayersDrawn()) drawParticles(); }
+void beginBoardStep() { if (playLayersDrawn()) beginBoard(); }
+void blockStep(int column, int row) { if (playLayersDrawn()) drawBlock(column, row); }
+void hudStep() { if (playLayersDrawn()) drawHud(); }
+void menuButtonStep() { if (playLayersDrawn()) drawMenuButton(); }
+}  // namespace
+
 const FrameDrawing glFrameDrawing = {
-    beginFrame, drawLaneMarkers, drawParticles, beginBoard, drawBlock, drawHud, drawMenuButton, drawOverlay,
+    beginFrame, laneMarkersStep, particlesStep, beginBoardStep, blockStep, hudStep, menuButtonStep, drawOverlay,
     drawNotice,
 };

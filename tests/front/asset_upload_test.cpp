@@ -156,6 +156,10 @@ TEST_F(AssetUploadTest, MissingAndUnsupportedPicturesPrintTheirMessageOnly)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(loadTga(missing.c_str()));
     EXPECT_EQ(captured(), "ERROR: File " + missing + " doesnt exist\n");
+    // The start-up check of the help pages says the same, without loading.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(checkTga(missing.c_str()));
+    EXPECT_EQ(captured(), "ERROR: File " + missing + " doesnt exist\n");
 
     const Bytes refused[] = {
         tgaHeader(1, 2, 2, 8),          // colour-mapped
@@ -169,7 +173,26 @@ TEST_F(AssetUploadTest, MissingAndUnsupportedPicturesPrintTheirMessageOnly)
         EXPECT_FALSE(loadTga(path.c_str()));
         EXPECT_EQ(captured(), "ERROR: Filetype not supported\n");
         EXPECT_EQ(boundTexture(), 0);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(checkTga(path.c_str()));
+        EXPECT_EQ(captured(), "ERROR: Filetype not supported\n");
     }
+    // The check and the loading agree on pixel data cut short: raw data is
+    // refused, run-length data that could still hold the picture is completed.
+    Bytes cut = tgaHeader(2, 4, 4, 32);
+    cut.resize(cut.size() + 10, 0x80);
+    std::string path = write("cut.tga", cut);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(checkTga(path.c_str()));
+    EXPECT_FALSE(loadTga(path.c_str()));
+    EXPECT_EQ(captured(), "ERROR: Filetype not supported\nERROR: Filetype not supported\n");
+    Bytes runs = tgaHeader(10, 4, 4, 32);
+    runs.resize(runs.size() + 5, 0x83);  // one packet of four pixels, then the file ends
+    path = write("runs.tga", runs);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(checkTga(path.c_str()));
+    EXPECT_TRUE(loadTga(path.c_str()));
+    EXPECT_EQ(captured(), "");
 }
 
 // A GLF file: header, `count` glyph records, width x height luminance-alpha texels.

@@ -1,0 +1,335 @@
+// Frames that are not drawn, and overlays drawn the cheap way, against the
+// full drawing of every frame: the real artwork in a real window, the
+// pictures read back pixel for pixel.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/checkpoint.h"
+#include "app/loop.h"
+#include "assets/startup.h"
+#include "game/board.h"
+#include "game/clock.h"
+#include "game/particles.h"
+#include "game/redraw.h"
+#include "game/resolve.h"
+#include "game/shot.h"
+#include "game/state.h"
+#include "render/cheap_layers.h"
+#include "render/gauge.h"
+#include "render/screens.h"
+#include "window_size.h"
+
+namespace {
+
+uint32_t fakeTicks = 0;
+uint32_t readFakeTicks() { return fakeTicks; }
+
+// The loaded pictures and fonts, kept aside while the game state is reset.
+struct Assets {
+    Font font, smallFont;
+    std::unique_ptr<Texture> logo, help[kHelpPages], menuText, buttonText, buttons, background, gradient,
+        particle, blocks[kBlockColors];
+
+    void swapWith(GameState& gs)
+    {
+        std::swap(font, gs.font);
+        std::swap(smallFont, gs.smallFont);
+        std::swap(logo, gs.logoTexture);
+        for (int i = 0; i < kHelpPages; ++i) std::swap(help[i], gs.helpTextures[i]);
+        std::swap(menuText, gs.menuTextTexture);
+        std::swap(buttonText, gs.buttonTextTexture);
+        std::swap(buttons, gs.buttonsTexture);
+        std::swap(background, gs.backgroundTexture);
+        std::swap(gradient, gs.gradientTexture);
+        std::swap(particle, gs.particleTexture);
+        for (int i = 0; i < kBlockColors; ++i) std::swap(blocks[i], gs.colorTextures[i]);
+    }
+};
+
+class RedrawPixelsTest : public ::testing::Test {
+protected:
+    static SDL_Window* window;
+    static SDL_GLContext context;
+    static Assets* assets;
+    static bool artworkInState;
+
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("Quarv redraw test", 0, 0, 480, 720,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+        resetGameState();
+        setDataDirectory(QUARV_DATA_DIR "/");
+        loadAssets();
+        assets = new Assets;
+        assets->swapWith(gameState);
+    }
+
+    static void TearDownTestSuite()
+    {
+        releaseHelpPages();
+        resetGameState();
+        delete assets;
+        assets = nullptr;
+        artworkInState = false;
+        setTickSource(nullptr);
+        setCheapLayers(true);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    // A fresh state that holds the artwork.
+    static void freshState()
+    {
+        // The artwork waits aside while the state is rebuilt.
+        if (artworkInState) assets->swapWith(gameState);
+        resetGameState();
+        assets->swapWith(gameState);
+        artworkInState = true;
+        ASSERT_TRUE(gameState.buttonsTexture && gameState.colorTextures[0] && !gameState.font.glyphs.empty());
+        buildBurstTables();
+        buildGaugeStrip();
+        setTickSource(readFakeTicks);
+        fakeTicks = 5000;
+        gameState.lastTick = fakeTicks;
+    }
+
+    // A hash of every pixel of the back buffer: what the next swap shows.
+    static uint64_t picture()
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t i = 0; i + 8 <= pixels.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, &pixels[i], 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        return hash;
+    }
+};
+
+SDL_Window* RedrawPixelsTest::window = nullptr;
+SDL_GLContext RedrawPixelsTest::context = nullptr;
+Assets* RedrawPixelsTest::assets = nullptr;
+bool RedrawPixelsTest::artworkInState = false;
+
+// A random moment of a game on the given screen.
+void randomMoment(std::mt19937& gen, ScreenState screen)
+{
+    GameState& gs = gameState;
+    gs.mode = static_cast<GameMode>(1 + gen() % 3);
+    newGame();
+    gs.screen = screen;
+    gs.score = static_cast<int32_t>(gen() % 50000);
+    gs.bestScore[gs.mode - 1] = gen() % 2 ? gs.score : gs.score + 10;
+    gs.cleared = static_cast<int32_t>(gen() % 60);
+    gs.timeLeft = static_cast<int32_t>(gen() % 30000);
+    gs.pageIndex = static_cast<int32_t>(gen() % (screen == Help ? kHelpPages : kScoreTables));
+    for (int table = 0; table < kScoreTables; ++table) {
+        const int filled = static_cast<int>(gen() % (kTablePlaces + 1));
+        for (int place = 0; place < kTablePlaces; ++place) {
+            gs.highScores[table][place].name = "Player " + std::to_string(place);
+            gs.highScores[table][place].score = place < filled ? 9000 - 700 * place : -1;
+        }
+    }
+    std::snprintf(gs.nameBuffer, sizeof gs.nameBuffer, "Name%u", static_cast<unsigned>(gen() % 100));
+    if (gen() % 3 == 0) gs.blocksOnBoard = 0;  // a completed game's texts
+    if (screen == GameOver && gen() % 2) spawnBurst(0.2f, 0.9f, 0.3f, 10.0f, -20.0f);
+}
+
+// Input between frames: aim, hold, let go, fire, turn pages, type, leave.
+void randomInput(std::mt19937& gen)
+{
+    GameState& gs = gameState;
+    switch (gen() % 16) {
+    case 0: gs.hoverRow = static_cast<int32_t>(gen() % 10); gs.hoverCol = -1; gs.holdFrames = 0; break;
+    case 1: gs.hoverCol = static_cast<int32_t>(gen() % 10); gs.hoverRow = -1; gs.holdFrames = 0; break;
+    case 2: gs.hoverRow = -1; gs.hoverCol = -1; break;
+    case 3:
+        if (gs.screen == Playing && gs.busy == 0) {
+            shootBlock(static_cast<ShotSide>(gen() % 4), 1 + static_cast<int32_t>(gen() % 8),
+                       static_cast<int32_t>(gen() % 300));
+        }
+        break;
+    case 4: gs.pageIndex = static_cast<int32_t>(gen() % (gs.screen == Help ? kHelpPages : kScoreTables)); break;
+    case 5: gs.nameBuffer[1] = static_cast<char>('a' + gen() % 26); break;
+    default: break;
+    }
+}
+
+struct Run {
+    std::vector<uint64_t> pictures;  // what the screen shows after each frame
+    int drawn = 0;
+    int32_t score = 0;
+    int nextRandom = 0;
+};
+
+// Frames from one moment: `gated` skips still frames and draws overlays the
+// cheap way; otherwise every frame is drawn in full, as before.
+Run runFrames(unsigned seed, ScreenState screen, bool gated, uint64_t (*picture)(), void (*fresh)())
+{
+    Run run;
+    fresh();
+    std::mt19937 gen(seed);
+    std::srand(seed);
+    randomMoment(gen, screen);
+    setCheapLayers(gated);
+    requestRedraw();
+    for (int i = 0; i < 24; ++i) {
+        if (i > 0) randomInput(gen);
+        if (!gated) requestRedraw();
+        if (runFrameIfChanged(&glFrameDrawing)) ++run.drawn;
+        fakeTicks += 17;
+        run.pictures.push_back(picture());
+    }
+    run.score = gameState.score;
+    run.nextRandom = std::rand();
+    return run;
+}
+
+void compareRuns(unsigned seed, ScreenState screen, uint64_t (*picture)(), void (*fresh)(), int* skipped)
+{
+    SCOPED_TRACE("seed " + std::to_string(seed) + " screen " + std::to_string(screen));
+    const Run full = runFrames(seed, screen, false, picture, fresh);
+    const Run gated = runFrames(seed, screen, true, picture, fresh);
+    ASSERT_EQ(full.pictures.size(), gated.pictures.size());
+    for (size_t i = 0; i < full.pictures.size(); ++i) {
+        ASSERT_EQ(full.pictures[i], gated.pictures[i]) << "frame " << i;
+    }
+    EXPECT_EQ(full.score, gated.score);
+    EXPECT_EQ(full.nextRandom, gated.nextRandom);  // the backdrop draws from rand() too
+    *skipped += full.drawn - gated.drawn;
+}
+
+TEST_F(RedrawPixelsTest, SkippedFramesAndCheapOverlaysShowWhatFullDrawingShows)
+{
+    int skipped = 0;
+    for (ScreenState screen : {Playing, GameOver, Menu, NameEntry, Scores, Help}) {
+        compareRuns(110 + screen, screen, picture, freshState, &skipped);
+    }
+    // Still screens, where most frames are skipped, once more.
+    for (ScreenState screen : {Playing, GameOver}) compareRuns(120 + screen, screen, picture, freshState, &skipped);
+    EXPECT_GT(skipped, 15);
+}
+
+TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = Help;
+    for (int page : {0, 5, 5, 7}) {
+        gameState.pageIndex = page;
+        runFrameIfChanged(&glFrameDrawing);
+        for (int i = 0; i < kHelpPages; ++i) EXPECT_EQ(gameState.helpTextures[i] != nullptr, i == page) << page;
+        EXPECT_TRUE(gameState.helpTextures[page]->opaque);   // so nothing under it is drawn
+        EXPECT_TRUE(gameState.helpTextures[page]->pixels.empty());  // GL holds it
+    }
+}
+
+TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = Menu;
+    setCheapLayers(true);
+    const struct {
+        const char* what;
+        void (*change)();
+        bool drawn;
+    } steps[] = {
+        {"first menu frame", [] {}, true},
+        {"the next", [] {}, false},
+        {"and the next", [] {}, false},
+        {"a block changed under the menu", [] { gameState.board[2][2].color = 0; }, true},
+        {"then still", [] {}, false},
+        {"to the score tables", [] { gameState.screen = Scores; }, true},
+        {"an opaque help page covers it", [] { gameState.screen = Help; }, false},
+        {"back on the menu", [] { gameState.screen = Menu; }, true},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        runFrameIfChanged(&glFrameDrawing);
+        EXPECT_EQ(playLayersDrawn(), step.drawn) << step.what;
+    }
+    // Mesa's software renderer rounds filtered texels to 8 bits, so the
+    // background's filtered copy passes its check there.
+    EXPECT_TRUE(backgroundFromCopy());
+}
+
+int loopFrames = 0;
+void countLoopFrame() { ++loopFrames; }
+
+TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = Playing;
+    resetCheckpoints();  // no screen change, so no checkpoint is written
+    const FrameDrawing counting = {countLoopFrame, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr,        nullptr, nullptr, nullptr};
+    LoopPlatform platform;
+    platform.drawing = &counting;
+    // One still frame: drawn once, then left alone.
+    auto quietFrame = [&] {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const int before = loopFrames;
+        loopIteration(platform);
+        return loopFrames != before;
+    };
+    requestRedraw();
+    EXPECT_TRUE(quietFrame());
+    EXPECT_FALSE(quietFrame());
+    for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESIZED,
+                       SDL_WINDOWEVENT_RESTORED}) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        event.window.windowID = SDL_GetWindowID(window);
+        event.window.data1 = 480;
+        event.window.data2 = 720;
+        SDL_PushEvent(&event);
+        const int before = loopFrames;
+        loopIteration(platform);
+        EXPECT_EQ(loopFrames, before + 1) << int(what);
+        EXPECT_FALSE(quietFrame()) << int(what);
+    }
+    resetQuit();
+}
+
+TEST_F(RedrawPixelsTest, TheSameBetweenBlackBarsOfAnOddWindow)
+{
+    // The cut-out parts and the kept play screen follow the letterbox.
+    ASSERT_TRUE(resizeWindowAndWait(window, 701, 613));
+    int skipped = 0;
+    for (ScreenState screen : {Playing, Menu, Help}) {
+        compareRuns(40 + screen, screen, picture, freshState, &skipped);
+    }
+    ASSERT_TRUE(resizeWindowAndWait(window, 480, 720));
+}
+
+}  // namespace
