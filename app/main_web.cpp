@@ -1,6 +1,6 @@
 // Entry point in a browser: the page's frame callback drives the same loop
 // iteration as the desktop; the save directory lives in IndexedDB and is
-// loaded before the game is restored (web/storage.js holds the page's side).
+// loaded before the game is restored (app/web/storage.js holds the page's side).
 #include <SDL.h>
 #include <emscripten.h>
 

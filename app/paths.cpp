@@ -64,7 +64,7 @@ std::string lexicallyNormal(const std::string& path)
 
 std::string playerDataDir(const std::string& xdgDataHome, const std::string& home)
 {
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
     if (!xdgDataHome.empty() && xdgDataHome[0] == '/') return withSlash(xdgDataHome) + "quarv/";
     if (home.empty()) return "";
     return withSlash(home) + ".local/share/quarv/";

@@ -40,7 +40,7 @@ for f in "$desktop"/data/*.tga "$desktop"/data/*.glf "$desktop"/data/*.wav; do
   staged=$stage/$(basename "$f")
   [ "$staged" -nt "$f" ] && continue
   cp "$f" "$staged.tmp"
-  case $f in *.tga) python3 "$top/web/rle_tga.py" "$staged.tmp" ;; esac
+  case $f in *.tga) python3 "$top/tools/web/rle_tga.py" "$staged.tmp" ;; esac
   mv "$staged.tmp" "$staged"
 done
 
@@ -51,4 +51,4 @@ cmake --build "$web" -j"$jobs"
 echo "web build: $web/site"
 
 [ "$build_only" = 1 ] && exit 0
-exec python3 "$top/web/serve.py" "$web/site" "${QUARV_WEB_PORT:-8080}"
+exec python3 "$top/tools/web/serve.py" "$web/site" "${QUARV_WEB_PORT:-8080}"

@@ -15,7 +15,7 @@ import threading
 
 top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(top, "tests", "web"))
-sys.path.insert(0, os.path.join(top, "web"))
+sys.path.insert(0, os.path.join(top, "tools", "web"))
 from cdp import Browser  # noqa: E402
 from serve import make_server  # noqa: E402
 

@@ -9,9 +9,9 @@ install(TARGETS quarv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Every picture, font and sound the generators drew into the build's data.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quarv
   FILES_MATCHING PATTERN "*.tga" PATTERN "*.glf" PATTERN "*.wav")
-install(FILES ${CMAKE_SOURCE_DIR}/dist/${QUARV_APP_ID}.desktop
+install(FILES ${CMAKE_SOURCE_DIR}/tools/package/${QUARV_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/${QUARV_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_SOURCE_DIR}/tools/package/${QUARV_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 24 32 48 64 128 256 512)
   install(FILES ${QUARV_ICON_DIR}/${size}x${size}/quarv.png
@@ -22,18 +22,18 @@ endforeach()
 # Compressed the reproducible way (no name, no time stamp), as packages want.
 set(QUARV_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 set(QUARV_MAINTAINER "The Quarv developers <quarv-developers@example.org>")
-configure_file(${CMAKE_SOURCE_DIR}/dist/changelog.in ${QUARV_DIST_OUT}/changelog @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/tools/package/changelog.in ${QUARV_DIST_OUT}/changelog @ONLY)
 add_custom_command(
   OUTPUT ${QUARV_DIST_OUT}/quarv.6.gz ${QUARV_DIST_OUT}/changelog.gz
-  COMMAND sh -c "gzip -9n -c '${CMAKE_SOURCE_DIR}/dist/quarv.6' > quarv.6.gz"
+  COMMAND sh -c "gzip -9n -c '${CMAKE_SOURCE_DIR}/tools/package/quarv.6' > quarv.6.gz"
   COMMAND sh -c "gzip -9n -c changelog > changelog.gz"
-  DEPENDS ${CMAKE_SOURCE_DIR}/dist/quarv.6 ${QUARV_DIST_OUT}/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/package/quarv.6 ${QUARV_DIST_OUT}/changelog
   WORKING_DIRECTORY ${QUARV_DIST_OUT}
   VERBATIM)
 add_custom_target(quarv_dist ALL DEPENDS ${QUARV_DIST_OUT}/quarv.6.gz ${QUARV_DIST_OUT}/changelog.gz)
 install(FILES ${QUARV_DIST_OUT}/quarv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-  ${CMAKE_SOURCE_DIR}/dist/copyright ${QUARV_DIST_OUT}/changelog.gz
+  ${CMAKE_SOURCE_DIR}/tools/package/copyright ${QUARV_DIST_OUT}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarv)
 
 set(CPACK_GENERATOR DEB)
@@ -59,5 +59,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL opens the OpenGL library at run time, which the scan cannot see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_games.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/tools/package/deb_games.cmake)
 include(CPack)

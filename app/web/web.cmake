@@ -30,8 +30,8 @@ target_link_libraries(quarv_web PRIVATE quarv_core
 # option does not survive make.
 set(WEB_SDL_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl_js_funcs.json)
 file(WRITE ${WEB_SDL_JS_FUNCS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-set(WEB_SHELL ${CMAKE_SOURCE_DIR}/web/shell.html)
-set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/web/storage.js)
+set(WEB_SHELL ${CMAKE_SOURCE_DIR}/app/web/shell.html)
+set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/app/web/storage.js)
 target_link_options(quarv_web PRIVATE
   -sLEGACY_GL_EMULATION=1
   -sMINIFY_HTML=0
