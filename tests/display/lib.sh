@@ -3,7 +3,7 @@
 
 # start_game BINARY DATA_DIR WORKDIR: starts the game, sets GAME_PID and GAME_WINDOW.
 # It runs in WORKDIR (or GAME_CWD when set) with HOME=WORKDIR/.home and
-# XDG_DATA_HOME=WORKDIR/.home/.local/share.
+# XDG_DATA_HOME=WORKDIR/.home/.local/share (or GAME_XDG when set).
 start_game() {
   local binary=$1 data=$2 work=$3
   if [ -d "$data" ]; then
@@ -12,9 +12,19 @@ start_game() {
   GAME_OUT=$work/stdout.txt
   # A private home: the game never touches the real player's save.
   mkdir -p "$work/.home"
-  (cd "${GAME_CWD:-$work}" && HOME="$work/.home" XDG_DATA_HOME="$work/.home/.local/share" \
-     exec "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+  (cd "${GAME_CWD:-$work}" && HOME="$work/.home" \
+     XDG_DATA_HOME="${GAME_XDG:-$work/.home/.local/share}" exec "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt") &
   GAME_PID=$!
+  if ! find_game_window; then
+    echo "FAIL: no window titled Quarv appeared"
+    cat "$work/stderr.txt"
+    return 1
+  fi
+}
+
+# find_game_window: waits up to 20 s for the game's window; sets GAME_WINDOW,
+# then lets the first frames draw before input arrives. False when none came.
+find_game_window() {
   # Poll rather than --sync: a window that vanishes during xdotool's walk of
   # the window tree (SDL makes short-lived helper windows) makes it fail.
   local i
@@ -24,12 +34,7 @@ start_game() {
     [ -n "$GAME_WINDOW" ] && break
     sleep 0.1
   done
-  if [ -z "$GAME_WINDOW" ]; then
-    echo "FAIL: no window titled Quarv appeared"
-    cat "$work/stderr.txt"
-    return 1
-  fi
-  # Let the first frames draw before input arrives.
+  [ -n "$GAME_WINDOW" ] || return 1
   sleep 0.5
 }
 

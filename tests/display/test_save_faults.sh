@@ -13,20 +13,13 @@ line() { sed -n "${1}p" "$save"; }
 # Starts the game with its standard output going to OUT and the shell
 # commands PREPARE run first (a limit); sets GAME_PID and GAME_WINDOW.
 launch() {
-  local out=$1 prepare=$2 i
+  local out=$1 prepare=$2
   for f in "$data"/*; do [ -e "$f" ] && ln -sf "$f" "$work/"; done
   mkdir -p "$work/.home"
   (cd "$work" && eval "$prepare" && HOME="$work/.home" XDG_DATA_HOME="$work/.home/.local/share" \
      exec "$binary" >"$out" 2>"$work/stderr.txt") &
   GAME_PID=$!
-  GAME_WINDOW=
-  for i in $(seq 200); do
-    GAME_WINDOW=$(xdotool search --onlyvisible --name '^Quarv$' 2>/dev/null | head -n 1)
-    [ -n "$GAME_WINDOW" ] && break
-    sleep 0.1
-  done
-  [ -n "$GAME_WINDOW" ] || fail "no window titled Quarv appeared"
-  sleep 0.5
+  find_game_window || fail "no window titled Quarv appeared"
 }
 
 # 1. quarv | head -n 1: the pipe closes after the first line; the game plays

@@ -41,18 +41,8 @@ echo "ok: partial data in the working directory"
 # The player's data directory cannot be made (a file stands in its way):
 # the game plays, and only the save at quit fails.
 work=$(mktemp -d)
-mkdir -p "$work/.home"
 touch "$work/blocker"
-(cd / && HOME=$work/.home XDG_DATA_HOME=$work/blocker/share \
-   exec "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt") &
-GAME_PID=$! GAME_OUT=$work/stdout.txt
-for i in $(seq 200); do
-  GAME_WINDOW=$(xdotool search --onlyvisible --name '^Quarv$' 2>/dev/null | head -n 1)
-  [ -n "$GAME_WINDOW" ] && break
-  sleep 0.1
-done
-[ -n "$GAME_WINDOW" ] || fail "no window"
-sleep 0.5
+GAME_CWD=/ GAME_XDG=$work/blocker/share start_game "$binary" /nonexistent "$work" || exit 1
 click_handled 120 285
 xdotool key --window "$GAME_WINDOW" Escape
 wait_exit

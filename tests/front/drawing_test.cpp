@@ -15,6 +15,7 @@
 #include "render/palette.h"
 #include "render/text.h"
 #include "render/viewport.h"
+#include "frame_gl_state.h"
 #include "window_size.h"
 
 namespace {
@@ -44,19 +45,7 @@ protected:
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
 
-        // The GL state start-up leaves for every frame.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-160, 160, 260, -220, -128, 128);
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.01f);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        setFrameGlState();
 
         for (int k = 0; k < 6; ++k) blockNames[k] = solidTexture(kBlockRgb[k]);
         whiteName = solidTexture({255, 255, 255});

@@ -26,6 +26,7 @@
 #include "render/screen_layers.h"
 #include "render/text.h"
 #include "render/viewport.h"
+#include "frame_gl_state.h"
 
 namespace {
 
@@ -66,19 +67,7 @@ protected:
         ASSERT_NE(window, nullptr) << SDL_GetError();
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
-        // The GL state start-up leaves for every frame.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-160, 160, 260, -220, -128, 128);
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.01f);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        setFrameGlState();
         glGenTextures(8, names);
         const uint8_t white[4] = {255, 255, 255, 255};
         for (GLuint name : names) {
