@@ -20,6 +20,7 @@
 #include "game/clock.h"
 #include "game/state.h"
 #include "persist/save.h"
+#include "persist/save_lock.h"
 #include "render/screens.h"
 
 namespace {
@@ -33,6 +34,18 @@ int failStart(const char* what)
     std::fprintf(stderr, "Quarv: %s: %s\n", what, SDL_GetError());
     SDL_Quit();
     return 1;
+}
+
+// A second copy on the same save touches nothing: it says so and leaves
+// the game to the copy that is running.
+int alreadyRunning()
+{
+    const char* message = "Quarv is already running";
+    std::fprintf(stderr, "%s\n", message);
+    // Without a display this fails at once; with one it waits for the player.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quarv", message, nullptr);
+    SDL_Quit();
+    return 0;
 }
 
 std::string shownSaveFile(const GamePaths& paths)
@@ -68,6 +81,11 @@ int main(int argc, char* argv[])
     makePrivateDirs(paths.saveDir);
     setDataDirectory(paths.dataDir);
     setSaveDirectory(paths.saveDir);
+    switch (lockSave()) {
+    case SaveLock::HeldElsewhere: return alreadyRunning();
+    case SaveLock::Held: removeLeftoverTemporaries(); break;
+    case SaveLock::Unavailable: break;  // plays and saves unlocked
+    }
 
     // The desktop matches the window to its menu entry and icon by this id.
     ::setenv("SDL_VIDEO_X11_WMCLASS", "org.quarv.Quarv", 0);

@@ -66,7 +66,7 @@ std::string playerDataDir(const std::string& xdgDataHome, const std::string& hom
 {
     // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
     if (!xdgDataHome.empty() && xdgDataHome[0] == '/') return withSlash(xdgDataHome) + "quarv/";
-    if (home.empty()) return "";
+    if (home.empty() || home[0] != '/') return "";
     return withSlash(home) + ".local/share/quarv/";
 }
 
@@ -120,10 +120,13 @@ PathInputs systemPathInputs(const char* argv0)
         }
     }
     if (const char* xdg = std::getenv("XDG_DATA_HOME")) in.xdgDataHome = xdg;
-    if (const char* home = std::getenv("HOME")) {
+    // An empty or relative HOME would put the save wherever the game was
+    // started from: the password database knows the real home.
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') {
         in.home = home;
     } else if (const passwd* pw = ::getpwuid(::getuid())) {
-        if (pw->pw_dir) in.home = pw->pw_dir;
+        if (pw->pw_dir && pw->pw_dir[0] == '/') in.home = pw->pw_dir;
     }
     in.holdsData = holdsGameData;
     return in;

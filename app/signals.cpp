@@ -7,11 +7,25 @@
 #include "app/loop.h"
 
 namespace {
-void quitOnSignal(int) { requestQuit(); }  // sets a sig_atomic_t, nothing more
+volatile sig_atomic_t signalled = 0;
+
+// The first signal asks for the save and the quit; a second one means the
+// player will not wait for them (a save stuck on a hung disk, say).
+void quitOnSignal(int number)
+{
+    if (signalled) {
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+        return;
+    }
+    signalled = 1;
+    requestQuit();  // sets a sig_atomic_t, nothing more
+}
 }  // namespace
 
 void installSignalHandlers()
 {
+    signalled = 0;
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

@@ -10,6 +10,8 @@
 // default), else a path ending in '/'. Set once, before loadGame.
 void setSaveDirectory(const std::string& dir);
 const std::string& saveDirectory();
+// saveDirectory() + "hiscore.dat".
+std::string saveFilePath();
 
 // Writes the file; prints "HISCORE NO SAVE" when it cannot.
 void saveGame();
@@ -23,8 +25,27 @@ void saveGame();
 bool writeFileSafely(const std::string& path, const std::string& text);
 // Writes the given save text as the file, silently. True when it is in place.
 bool writeSaveFile(const std::string& text);
-// Reads it at start-up, or applies the first-run defaults.
+// Reads it at start-up. No file: the first-run defaults, written at once. A
+// damaged file: what can be read is kept, the file's bytes are copied to
+// "hiscore.dat.damaged", and nothing is written until the next save. A file
+// that cannot be read, or a link another user planted in a shared folder:
+// the defaults in memory, and no save this run.
 void loadGame();
+// True when start-up found a save it must not overwrite.
+bool savingIsBlocked();
+
+enum class ReadOutcome { Read, Missing, Unreadable, Untrusted };
+// Reads at most `limit` bytes of a small file beside the save without ever
+// blocking (a FIFO or a device in its place is Unreadable) and without
+// following a link someone else planted in a shared folder (Untrusted).
+// `error` holds the errno of a failure.
+ReadOutcome readSmallFile(const std::string& path, size_t limit, std::string& data, int& error);
+
+// Removes temporaries that a save cut short (a crash, a kill) left in the
+// save directory: only the player's own, and only while this game holds the
+// save's lock, so that no other game's save is pulled from under it.
+// Returns how many went.
+int removeLeftoverTemporaries();
 
 // The calls through which a save reaches the disk, for tests that need one
 // of them to fail (a full disk, a filesystem that cannot sync) or to count

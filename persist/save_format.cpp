@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "game/board.h"
 #include "game/state.h"
@@ -16,11 +19,6 @@ namespace {
 // far away; they are brought this close instead of costing the game. Beyond
 // it a block is off the screen either way.
 constexpr int32_t kMaxSlide = 640;
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 int digitValue(char c, int base)
 {
@@ -68,82 +66,6 @@ bool parseInt(const char*& p, const char* end, int32_t& out)
     return true;
 }
 
-class Reader {
-public:
-    Reader(const char* data, size_t size) : p_(data), end_(data + size) {}
-
-    // Blanks and line ends first; the field keeps its value on failure.
-    bool number(int32_t& field)
-    {
-        while (p_ < end_ && isSpace(*p_)) ++p_;
-        return parseInt(p_, end_, field);
-    }
-
-    template <typename Enum>
-    bool number(Enum& field)
-    {
-        int32_t value = 0;
-        if (!number(value)) return false;
-        field = static_cast<Enum>(value);
-        return true;
-    }
-
-    bool comma()
-    {
-        if (p_ >= end_ || *p_ != ',') return false;
-        ++p_;
-        return true;
-    }
-
-    void skipLine()
-    {
-        while (p_ < end_ && *p_ != '\n') ++p_;
-        if (p_ < end_) ++p_;
-    }
-
-    // The next line without its line end; false when the text has run out.
-    bool line(std::string& text)
-    {
-        if (p_ >= end_) return false;
-        const char* start = p_;
-        while (p_ < end_ && *p_ != '\n') ++p_;
-        text.assign(start, p_);
-        if (p_ < end_) ++p_;
-        return true;
-    }
-
-    void seek(const char* to) { p_ = to; }
-
-private:
-    const char* p_;
-    const char* end_;
-};
-
-// Lines 1 to 122, in file order; stops at the first number that is missing
-// or garbled.
-bool readNumbers(Reader& in, GameState& gs)
-{
-    for (int32_t& best : gs.bestScore) {
-        if (!in.number(best)) return false;
-    }
-    for (int row = 0; row < kBoardSize; ++row) {
-        for (int column = 0; column < kBoardSize; ++column) {
-            Cell& cell = gs.board[column][row];
-            if (!in.number(cell.color) || !in.number(cell.x) || !in.comma() || !in.number(cell.y)) {
-                return false;
-            }
-        }
-    }
-    if (!in.number(gs.blocksOnBoard)) return false;
-    for (int32_t& count : gs.colorCounts) {
-        if (!in.number(count)) return false;
-    }
-    return in.number(gs.nextColor) && in.comma() && in.number(gs.afterNextColor) &&
-           in.number(gs.shotActive) && in.number(gs.score) && in.number(gs.cleared) &&
-           in.number(gs.screen) && in.number(gs.mode) && in.number(gs.missStreak) &&
-           in.number(gs.shotSide) && in.comma() && in.number(gs.shotLane) &&
-           in.number(gs.busy) && in.number(gs.shotColor) && in.number(gs.timeLeft);
-}
 
 // Names are C strings of at most 99 characters everywhere else in the game.
 std::string cleanName(std::string name)
@@ -160,33 +82,122 @@ void stripCarriageReturns(std::string& line)
 }
 
 // "<name> <score>": the score follows the last blank. A line without a
-// readable score keeps all its text as the name, as an empty place.
-HighScoreEntry parseTableLine(std::string line)
+// readable score keeps all its text as the name, as an empty place; `whole`
+// says whether the line was as the game writes it.
+HighScoreEntry parseTableLine(const std::string& line, bool& whole)
 {
-    stripCarriageReturns(line);
     HighScoreEntry entry{line, -1};
+    whole = false;
     const size_t blank = line.rfind(' ');
     if (blank != std::string::npos) {
         const char* p = line.data() + blank + 1;
         const char* end = line.data() + line.size();
         int32_t score = 0;
-        if (parseInt(p, end, score) && p == end) entry = HighScoreEntry{line.substr(0, blank), score};
+        if (parseInt(p, end, score) && p == end) {
+            entry = HighScoreEntry{line.substr(0, blank), score};
+            whole = true;
+        }
     }
+    const size_t length = entry.name.size();
     entry.name = cleanName(entry.name);
+    whole = whole && entry.name.size() == length;
     return entry;
 }
 
-// Start of the given 1-based line, or null when the text has fewer lines.
-const char* lineStart(const char* data, size_t size, int line)
+// The first `count` lines of the text, without their line ends; a last line
+// without a line end counts. Carriage returns before a line end are not part
+// of the line.
+std::vector<std::string> firstLines(const char* data, size_t size, size_t count)
 {
+    std::vector<std::string> lines;
     const char* p = data;
     const char* end = data + size;
-    for (int seen = 1; seen < line; ++seen) {
-        while (p < end && *p != '\n') ++p;
-        if (p >= end) return nullptr;
-        ++p;
+    while (p < end && lines.size() < count) {
+        const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!stop) stop = end;
+        lines.emplace_back(p, stop);
+        stripCarriageReturns(lines.back());
+        p = stop < end ? stop + 1 : end;
     }
-    return p < end ? p : nullptr;
+    return lines;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One line of numbers in the given shape: 'i' a number (blanks before it
+// allowed), ',' a comma straight after the number before it, ' ' for
+// readability. Blanks may end
+// the line; anything else makes it unreadable.
+bool lineNumbers(const std::string& line, const char* shape, int32_t* out)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    for (; *shape; ++shape) {
+        if (*shape == ',') {
+            if (p >= end || *p != ',') return false;
+            ++p;
+            continue;
+        }
+        if (*shape != 'i') continue;  // a blank: taken care of before the number
+        while (p < end && isBlank(*p)) ++p;
+        if (!parseInt(p, end, *out++)) return false;
+    }
+    while (p < end && isBlank(*p)) ++p;
+    return p == end;
+}
+
+// Lines 4 to 122 as read, put into the game only when every one is sound.
+struct SavedGame {
+    Cell board[kBoardSize][kBoardSize] = {};
+    int32_t blocksOnBoard = 0;
+    int32_t colorCounts[kBlockColors + 1] = {};
+    int32_t queue[2] = {};
+    int32_t shotActive = 0, score = 0, cleared = 0, screen = 0, mode = 0, missStreak = 0;
+    int32_t shot[2] = {};
+    int32_t busy = 0, shotColor = 0, timeLeft = 0;
+};
+
+bool readGameLines(const std::vector<std::string>& lines, SavedGame& saved)
+{
+    if (lines.size() < 122) return false;
+    size_t at = 3;
+    auto one = [&](int32_t& field) { return lineNumbers(lines[at++], "i", &field); };
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int column = 0; column < kBoardSize; ++column) {
+            int32_t cell[3];
+            if (!lineNumbers(lines[at++], "i i,i", cell)) return false;
+            saved.board[column][row] = Cell{cell[0], cell[1], cell[2]};
+        }
+    }
+    if (!one(saved.blocksOnBoard)) return false;
+    for (int32_t& count : saved.colorCounts) {
+        if (!one(count)) return false;
+    }
+    return lineNumbers(lines[at++], "i,i", saved.queue) && one(saved.shotActive) && one(saved.score) &&
+           one(saved.cleared) && one(saved.screen) && one(saved.mode) && one(saved.missStreak) &&
+           lineNumbers(lines[at++], "i,i", saved.shot) && one(saved.busy) && one(saved.shotColor) &&
+           one(saved.timeLeft);
+}
+
+void takeGame(const SavedGame& saved)
+{
+    GameState& gs = gameState;
+    std::copy(&saved.board[0][0], &saved.board[0][0] + kBoardSize * kBoardSize, &gs.board[0][0]);
+    gs.blocksOnBoard = saved.blocksOnBoard;
+    std::copy(std::begin(saved.colorCounts), std::end(saved.colorCounts), gs.colorCounts);
+    gs.nextColor = saved.queue[0];
+    gs.afterNextColor = saved.queue[1];
+    gs.shotActive = saved.shotActive;
+    gs.score = saved.score;
+    gs.cleared = saved.cleared;
+    gs.screen = static_cast<ScreenState>(saved.screen);
+    gs.mode = static_cast<GameMode>(saved.mode);
+    gs.missStreak = saved.missStreak;
+    gs.shotSide = static_cast<ShotSide>(saved.shot[0]);
+    gs.shotLane = saved.shot[1];
+    gs.busy = saved.busy;
+    gs.shotColor = saved.shotColor;
+    gs.timeLeft = saved.timeLeft;
 }
 
 void appendNumber(std::string& out, int32_t value)
@@ -316,39 +327,52 @@ std::string writeSaveText()
     return out;
 }
 
-void readSaveText(const char* data, size_t size)
+SaveReadResult readSaveText(const char* data, size_t size)
 {
     GameState& gs = gameState;
-    Reader in(data, size);
-    const bool complete = readNumbers(in, gs);
+    const std::vector<std::string> lines = firstLines(data, size, kSaveFileLines);
+    SaveReadResult result;
+
+    // Each line stands on its own: damage in one costs what depends on it,
+    // never the lines after it.
+    bool bestScoresRead = true;
+    for (int mode = 0; mode < 3; ++mode) {
+        int32_t best = 0;
+        if (static_cast<size_t>(mode) < lines.size() && lineNumbers(lines[mode], "i", &best)) {
+            gs.bestScore[mode] = best;
+        } else {
+            bestScoresRead = false;
+        }
+    }
+    SavedGame saved;
+    result.gameLinesRead = readGameLines(lines, saved) && bestScoresRead;
+    if (result.gameLinesRead) takeGame(saved);
     std::printf("dg\n");
 
-    if (complete) {
-        in.skipLine();
-    } else {
-        // Damage above the names costs the numbers after it, not the tables:
-        // pick the names up again at their own lines.
-        const char* names = lineStart(data, size, 123);
-        in.seek(names ? names : data + size);
-    }
-
-    std::string text;
-    if (in.line(text)) {
+    if (lines.size() > 122) {
         // Cut first, so that the kept name cannot end in a carriage return
         // that the next read would take for part of the line end.
-        gs.playerName = cleanName(text);
+        gs.playerName = cleanName(lines[122]);
         stripCarriageReturns(gs.playerName);
+        if (gs.playerName != lines[122]) result.damaged = true;
     } else {
         gs.playerName = "Player";
+        result.damaged = true;
     }
     std::printf("loaded %s\n", gs.playerName.c_str());
 
+    size_t at = 123;
     for (auto& table : gs.highScores) {
         for (HighScoreEntry& place : table) {
-            place = in.line(text) ? parseTableLine(text) : HighScoreEntry{"Player", -1};
+            bool whole = false;
+            place = at < lines.size() ? parseTableLine(lines[at], whole) : HighScoreEntry{"Player", -1};
+            if (!whole) result.damaged = true;
+            ++at;
         }
     }
+    if (!result.gameLinesRead) result.damaged = true;
     gs.particleCount = 0;
+    return result;
 }
 
 bool gameInProgressIsSound()
@@ -399,25 +423,41 @@ static void keepBlocksNearHome()
     }
 }
 
-void settleLoadedState(bool fileWasRead, void (*save)())
+bool settleLoadedState(SaveSource source, const SaveReadResult& read, void (*save)())
 {
     GameState& gs = gameState;
     const bool sound = gameInProgressIsSound();
     // Before counting, so that no colour indexes past the count table.
     clearBadColors();
     rebuildCounts();
-    if (!fileWasRead || gs.nextColor == 0) {
+    if (source != SaveSource::Read) {
+        // Nothing read: the first-run defaults, written at once only when
+        // there was no file at all (a file that cannot be read is kept).
         tidyScalars();
-        firstRunDefaults(save);
-    } else if (!sound) {
-        // Scores, best scores and the name survive; only the game is dealt anew.
-        tidyScalars();
-        gs.screen = Menu;
-        newGame();
-    } else {
-        keepBlocksNearHome();
-        // The name being typed is not saved: offer the player's name, as
-        // after a game over, so that one quick Return cannot wipe it.
-        if (gs.screen == NameEntry) beginNameEntry();
+        firstRunDefaults(source == SaveSource::Missing ? save : nullptr);
+        return false;
     }
+    bool damaged = read.damaged;
+    if (read.gameLinesRead && gs.nextColor == 0) {
+        // Written by a first run that never got to deal: nothing is wrong
+        // with it, it only needs its board.
+        tidyScalars();
+        newGame();
+        if (gameInProgressIsSound()) return damaged;
+    }
+    if (!read.gameLinesRead || !sound) {
+        // The game in progress cannot be trusted: the menu, without one.
+        // Scores, best scores and the name stay.
+        damaged = true;
+        gs.mode = NoGame;
+        gs.screen = Menu;
+        tidyScalars();
+        newGame();
+        return damaged;
+    }
+    keepBlocksNearHome();
+    // The name being typed is not saved: offer the player's name, as after
+    // a game over, so that one quick Return cannot wipe it.
+    if (gs.screen == NameEntry) beginNameEntry();
+    return damaged;
 }

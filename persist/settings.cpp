@@ -1,6 +1,5 @@
 #include "persist/settings.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "persist/save.h"
@@ -57,25 +56,26 @@ std::string withSoundSetting(const std::string& text, bool on)
 }
 
 namespace {
-std::string readSettings()
+// A file that is there but cannot be read, or a link someone else planted,
+// is left as it is: false, and the choice is not written.
+bool readSettings(std::string& text)
 {
-    std::string text;
-    std::FILE* file = std::fopen(settingsPath().c_str(), "rb");
-    if (!file) return text;
-    char chunk[1024];
-    size_t got;
-    while (text.size() < kMaxSettingsBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
-    std::fclose(file);
-    if (text.size() > kMaxSettingsBytes) text.resize(kMaxSettingsBytes);
-    return text;
+    int error = 0;
+    const ReadOutcome outcome = readSmallFile(settingsPath(), kMaxSettingsBytes, text, error);
+    return outcome == ReadOutcome::Read || outcome == ReadOutcome::Missing;
 }
 }  // namespace
 
-bool loadSoundSetting() { return soundOnInSettings(readSettings()); }
+bool loadSoundSetting()
+{
+    std::string text;
+    readSettings(text);
+    return soundOnInSettings(text);
+}
 
 bool saveSoundSetting(bool on)
 {
-    return writeFileSafely(settingsPath(), withSoundSetting(readSettings(), on));
+    std::string text;
+    if (!readSettings(text)) return false;
+    return writeFileSafely(settingsPath(), withSoundSetting(text, on));
 }

@@ -13,6 +13,7 @@ std::string withSoundSetting(const std::string& text, bool on);
 
 // settings.txt in saveDirectory(): read it (sound on when it cannot be
 // read), and write the choice the same safe way as the save. Writing
-// returns false when the file could not be replaced.
+// returns false when the file could not be replaced, or was there but could
+// not be read (then it is left as it is).
 bool loadSoundSetting();
 bool saveSoundSetting(bool on);

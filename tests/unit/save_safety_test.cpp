@@ -3,6 +3,7 @@
 // and never where the old file could be torn.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <grp.h>
@@ -21,6 +22,8 @@
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
+#include "persist/save_lock.h"
+#include "persist/settings.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ struct Script {
     int pwriteErrno = 0;
     int failFsyncCall = -1;
     int fsyncErrno = 0;
+    int laterFsyncErrno = 0;  // nonzero: every later call fails with it
     int pwrites = 0;
     int fsyncs = 0;
 } script;
@@ -72,8 +76,10 @@ ssize_t scriptedPwrite(int fd, const void* data, size_t size, off_t offset)
 
 int scriptedFsync(int fd)
 {
-    if (script.fsyncs++ == script.failFsyncCall) {
-        errno = script.fsyncErrno;
+    const int call = script.fsyncs++;
+    if (call == script.failFsyncCall || (script.laterFsyncErrno && call > script.failFsyncCall &&
+                                         script.failFsyncCall >= 0)) {
+        errno = call == script.failFsyncCall ? script.fsyncErrno : script.laterFsyncErrno;
         return -1;
     }
     return ::fsync(fd);
@@ -241,25 +247,25 @@ TEST_F(SaveSafetyTest, DiskFailuresDecideBetweenTheRewriteAndNothing)
     }
 }
 
-// The rewrite in place itself: a shorter text leaves no tail of the old one,
-// and a failure of the sync it asks for is reported.
+// The rewrite in place itself (a filesystem that cannot sync sends the
+// save there): a shorter text leaves no tail of the old one, and a failure
+// of the sync it asks for is reported.
 TEST_F(SaveSafetyTest, RewriteInPlaceCutsTheOldTailAndReportsItsOwnFailures)
 {
-    ASSERT_EQ(mkdir((file_ + ".tmp").c_str(), 0755), 0);  // forces the rewrite
     writeFile(file_, kNew + kNew, 0600);
-    EXPECT_TRUE(writeFileSafely(file_, kOld));
-    EXPECT_EQ(readFile(file_), kOld);
-
     script = Script{};
     script.failFsyncCall = 0;
-    script.fsyncErrno = EIO;
-    EXPECT_FALSE(writeFileSafely(file_, kNew));
+    script.fsyncErrno = EINVAL;
+    EXPECT_TRUE(writeFileSafely(file_, kOld));
+    EXPECT_EQ(readFile(file_), kOld);
+    EXPECT_EQ(script.fsyncs, 2);  // the temporary's, then the file's own
 
     script = Script{};
     script.failFsyncCall = 0;
     script.fsyncErrno = EINVAL;
-    EXPECT_TRUE(writeFileSafely(file_, kNew));
-    EXPECT_EQ(readFile(file_), kNew);
+    script.laterFsyncErrno = EIO;
+    EXPECT_FALSE(writeFileSafely(file_, kNew));
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"hiscore.dat"});
 }
 
 // A real full disk: a small tmpfs filled to the brim, where the old file
@@ -283,6 +289,153 @@ TEST_F(SaveSafetyTest, FullFilesystemKeepsTheOldFileWhole)
     EXPECT_FALSE(saved);
     EXPECT_EQ(after, old);
     EXPECT_EQ(names, (std::vector<std::string>{"filler", "hiscore.dat"}));
+}
+
+// Saves that cannot be read are never written over: start-up finishes on
+// the first-run defaults in memory, and every later save of that run fails.
+TEST_F(SaveSafetyTest, UnreadableSaveIsNeverWrittenOver)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool needsNobody;  // root reads a mode-000 file
+    } cases[] = {
+        {"no rights", [](const std::string& f) { writeFile(f, kOld, 0000); }, true},
+        {"a directory", [](const std::string& f) { mkdir(f.c_str(), 0755); }, false},
+        {"a FIFO", [](const std::string& f) { mkfifo(f.c_str(), 0644); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNobody && geteuid() != 0) continue;
+        std::filesystem::remove_all(file_);
+        c.make(file_);
+        ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+        const std::vector<std::string> before = entries(dir_);
+        auto body = [&] {
+            setSaveDirectory(dir_ + "/");
+            resetGameState();
+            loadGame();
+            const bool defaults = gameState.nextColor != 0 && gameState.highScores[0][0].name == "Player";
+            const bool blocked = savingIsBlocked() && !writeSaveFile(writeSaveText());
+            return defaults && blocked ? 0 : 1;
+        };
+        EXPECT_EQ(c.needsNobody ? asNobody(body) : body(), 0);
+        EXPECT_EQ(entries(dir_), before);
+        struct stat info;
+        ASSERT_EQ(lstat(file_.c_str(), &info), 0);
+        if (S_ISREG(info.st_mode)) {
+            chmod(file_.c_str(), 0600);
+            EXPECT_EQ(readFile(file_), kOld);
+        }
+    }
+}
+
+// A folder other players can write: a link someone else planted there is
+// never followed, neither to read nor to write; a save that belongs to
+// someone else is rewritten where it is, so it stays theirs to write.
+TEST_F(SaveSafetyTest, SharedFolderLinksAndOthersFiles)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of another user";
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    char victimPattern[] = "/tmp/quarv_victim_XXXXXX";
+    ASSERT_NE(mkdtemp(victimPattern), nullptr);
+    const std::string victim = std::string(victimPattern) + "/notes.txt";
+    writeFile(victim, "the victim's notes\n", 0600);
+
+    for (const char* name : {"hiscore.dat", "settings.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string link = dir_ + "/" + name;
+        ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), kNobody, kNobody), 0);
+    }
+    setSaveDirectory(dir_ + "/");
+    resetGameState();
+    loadGame();
+    EXPECT_TRUE(savingIsBlocked());
+    EXPECT_EQ(gameState.highScores[0][0].name, "Player");
+    EXPECT_FALSE(writeFileSafely(file_, kNew));
+    EXPECT_FALSE(saveSoundSetting(false));
+    EXPECT_EQ(readFile(victim), "the victim's notes\n");
+
+    // The player's own link in the same folder is followed.
+    ASSERT_EQ(lchown(file_.c_str(), 0, 0), 0);
+    EXPECT_TRUE(writeFileSafely(file_, kNew));
+    EXPECT_EQ(readFile(victim), kNew);
+
+    // Another player's save: rewritten in place, owner, group and mode kept.
+    ASSERT_EQ(unlink(file_.c_str()), 0);
+    writeFile(file_, kOld, 0664);
+    ASSERT_EQ(chown(file_.c_str(), kNobody, kNobody), 0);
+    EXPECT_TRUE(writeFileSafely(file_, kNew));
+    EXPECT_EQ(readFile(file_), kNew);
+    struct stat info;
+    ASSERT_EQ(stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    std::filesystem::remove_all(victimPattern);
+}
+
+// Two games saving at once with no lock between them (a folder that cannot
+// lock): every save has its own temporary, so the file read at any moment
+// is one whole save or the other, never torn or empty.
+TEST_F(SaveSafetyTest, RacingSavesNeverTearTheFile)
+{
+    setSaveDiskCalls(nullptr);
+    const std::string texts[] = {std::string(3000, 'a') + "\n", std::string(5000, 'b') + "\n"};
+    writeFile(file_, texts[0], 0600);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            bool ok = true;
+            for (int i = 0; i < 400; ++i) ok = writeFileSafely(file_, texts[w]) && ok;
+            std::_Exit(ok ? 0 : 1);
+        }
+    }
+    int torn = 0;
+    int reads = 0;
+    for (int running = 2; running > 0;) {
+        const std::string seen = readFile(file_);
+        ++reads;
+        if (seen != texts[0] && seen != texts[1]) ++torn;
+        running = 0;
+        for (pid_t writer : writers) running += waitpid(writer, nullptr, WNOHANG) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    const std::string last = readFile(file_);
+    EXPECT_TRUE(last == texts[0] || last == texts[1]);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"hiscore.dat"});
+}
+
+// One game per save: the lock is held for the run, a second taker is told
+// so, and a folder that cannot hold a lock file leaves the game unlocked.
+TEST_F(SaveSafetyTest, OneGameHoldsTheSaveLock)
+{
+    setSaveDirectory(dir_ + "/");
+    ASSERT_EQ(lockSave(), SaveLock::Held);
+    struct stat info;
+    ASSERT_EQ(stat((dir_ + "/hiscore.dat.lock").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u & ~[] { const mode_t m = umask(0); umask(m); return m; }());
+
+    std::fflush(stdout);
+    const pid_t second = fork();
+    if (second == 0) {
+        unlockSave();  // the child's copy of the descriptor shares the lock; drop it first
+        std::_Exit(lockSave() == SaveLock::HeldElsewhere ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    // unlockSave in the child closed its copy; the lock stays with this process.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    unlockSave();
+
+    // A planted link or a missing folder: no lock, play goes on unlocked.
+    ASSERT_EQ(unlink((dir_ + "/hiscore.dat.lock").c_str()), 0);
+    ASSERT_EQ(symlink("/tmp", (dir_ + "/hiscore.dat.lock").c_str()), 0);
+    EXPECT_EQ(lockSave(), SaveLock::Unavailable);
+    setSaveDirectory(dir_ + "/missing/");
+    EXPECT_EQ(lockSave(), SaveLock::Unavailable);
 }
 
 }  // namespace

@@ -273,10 +273,6 @@ TEST_F(SaveFileTest, FirstRunPrintsTheDefaultsWritesThemAndThenDeals)
         }
     }
 
-    // The first-run file itself leads to the defaults again.
-    EXPECT_EQ(loadText(firstRunText()),
-              "dg\nloaded Player\n" + thirtyPlayers() + "loaded Player\n");
-    expectFreshBoard();
 }
 
 TEST_F(SaveFileTest, EveryCellHasItsOwnLine)
@@ -358,80 +354,75 @@ TEST_F(SaveFileTest, CarriageReturnsBeforeLineEndsAreAccepted)
     expectSame(before, stored());
 }
 
-// What survives when the file ends early or holds text where a number is due.
-TEST_F(SaveFileTest, CutAndGarbledFiles)
+// What survives a file that ends early or holds text where a number is due:
+// every line that can be read, and the damaged file itself beside the save.
+// Nothing is written over it at start-up.
+TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeRead)
 {
     setUpGameAtRest();
     const std::vector<std::string> lines = splitLines(writeSaveText());
     const Stored full = stored();
+    auto edited = [&](size_t index, const std::string& line) {
+        std::vector<std::string> l = lines;
+        l[index] = line;
+        return joinLines(l, 153);
+    };
 
     struct Case {
         const char* what;
-        std::function<std::string()> text;
-        bool defaults;          // the first-run defaults apply
-        int32_t normalBest;     // bestScore of NORMAL afterwards
-        const char* printed;    // the name "loaded" shows first
+        std::string text;
+        bool damaged;           // a .damaged copy and a line on stderr
+        bool gameKept;          // the saved board is still in play
         const char* player;     // playerName afterwards
-        int placesFromFile;     // leading places of the NORMAL table kept from the file
-        bool boardKept;         // the saved board is still in play
+        int normalPlaces;       // leading places of the NORMAL table kept from the file
+        int32_t normalBest;     // bestScore of NORMAL afterwards
     };
+    std::string noLastLineEnd = joinLines(lines, 153);
+    noLastLineEnd.pop_back();
+    std::string randomBytes;
+    std::srand(99);
+    for (int i = 0; i < 3000; ++i) randomBytes += static_cast<char>(std::rand() % 256);
     const Case cases[] = {
-        {"empty file", [&] { return std::string(); }, true, 0, "Player", "Player", 0, false},
-        {"cut after line 3", [&] { return joinLines(lines, 3); }, true, 1200, "Player", "Player", 0, false},
-        {"cut after line 111", [&] { return joinLines(lines, 111); }, true, 1200, "Player", "Player", 0,
-         false},
-        {"cut inside line 112", [&] { return joinLines(lines, 111) + lines[111].substr(0, 2); },
-         false, 1200, "Player", "Player", 0, false},
-        {"cut after line 122", [&] { return joinLines(lines, 122); }, false, 1200, "Player", "Player", 0,
-         true},
-        {"cut after line 123", [&] { return joinLines(lines, 123); }, false, 1200, "Grace", "Grace", 0,
-         true},
-        {"cut after line 125", [&] { return joinLines(lines, 125); }, false, 1200, "Grace", "Grace", 2,
-         true},
-        {"last line without its line end",
-         [&] { std::string t = joinLines(lines, 153); t.pop_back(); return t; }, false, 1200,
-         "Grace", "Grace", 10, true},
-        {"text in a cell line", [&] {
-             std::vector<std::string> l = lines;
-             l[49] = "blue 0,0";
-             return joinLines(l, 153);
-         }, true, 1200, "Grace", "Player", 0, false},
-        {"text as missStreak", [&] {
-             std::vector<std::string> l = lines;
-             l[117] = "many";
-             return joinLines(l, 153);
-         }, false, 1200, "Grace", "Grace", 10, true},
-        {"comma missing between side and lane", [&] {
-             std::vector<std::string> l = lines;
-             l[118] = "0 0";
-             return joinLines(l, 153);
-         }, false, 1200, "Grace", "Grace", 10, true},
+        {"text in a cell line (line 50)", edited(49, "blue 0,0"), true, false, "Grace", 10, 1200},
+        {"cut after line 60", joinLines(lines, 60), true, false, "Player", 0, 1200},
+        {"cut after line 3", joinLines(lines, 3), true, false, "Player", 0, 1200},
+        {"cut inside line 112", joinLines(lines, 111) + lines[111].substr(0, 2), true, false, "Player", 0,
+         1200},
+        {"cut after line 122", joinLines(lines, 122), true, true, "Player", 0, 1200},
+        {"cut after line 125", joinLines(lines, 125), true, true, "Grace", 2, 1200},
+        {"cut after line 130", joinLines(lines, 130), true, true, "Grace", 10, 1200},
+        {"text as missStreak", edited(117, "many"), true, false, "Grace", 10, 1200},
+        {"comma missing between side and lane", edited(118, "0 0"), true, false, "Grace", 10, 1200},
+        {"text as the NORMAL best score", edited(0, "lots"), true, false, "Grace", 10, 0},
+        {"empty file", "", true, false, "Player", 0, 0},
+        {"random bytes", randomBytes, true, false, nullptr, 0, 0},
+        {"last line without its line end", noLastLineEnd, false, true, "Grace", 10, 1200},
+        {"carriage returns before every line end", joinLines(lines, 153, "\r\n"), false, true, "Grace",
+         10, 1200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string output = loadText(c.text());
+        const std::string output = loadText(c.text);
         const GameState& gs = gameState;
-        EXPECT_EQ(output.rfind("dg\nloaded " + std::string(c.printed) + "\n", 0), 0u) << output;
+        EXPECT_EQ(output, "dg\nloaded " + gs.playerName + "\n");
+        if (c.player) EXPECT_EQ(gs.playerName, c.player);
         EXPECT_EQ(gs.bestScore[0], c.normalBest);
-        EXPECT_EQ(gs.playerName, c.player);
-        if (c.defaults) {
-            EXPECT_EQ(output.substr(output.size() - 14), "loaded Player\n");
-            for (const auto& table : gs.highScores) {
-                for (const HighScoreEntry& place : table) {
-                    EXPECT_EQ(place.name, "Player");
-                    EXPECT_EQ(place.score, -1);
-                }
-            }
-            continue;
+        EXPECT_EQ(readFile("hiscore.dat"), c.text);
+        if (c.damaged) {
+            EXPECT_EQ(readFile("hiscore.dat.damaged"), c.text);
+        } else {
+            EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
         }
+        std::remove("hiscore.dat.damaged");
+        if (!c.player) continue;
         for (int k = 0; k < 10; ++k) {
             const HighScoreEntry expected =
-                k < c.placesFromFile ? HighScoreEntry{full.names[k], full.scores[k]}
-                                     : HighScoreEntry{"Player", -1};
+                k < c.normalPlaces ? HighScoreEntry{full.names[k], full.scores[k]}
+                                   : HighScoreEntry{"Player", -1};
             EXPECT_EQ(gs.highScores[0][k].name, expected.name) << k;
             EXPECT_EQ(gs.highScores[0][k].score, expected.score) << k;
         }
-        if (c.boardKept) {
+        if (c.gameKept) {
             EXPECT_EQ(gs.screen, Playing);
             EXPECT_EQ(gs.score, 350);
             for (int column = 0; column < 10; ++column) {
@@ -441,36 +432,63 @@ TEST_F(SaveFileTest, CutAndGarbledFiles)
             }
         } else {
             EXPECT_EQ(gs.screen, Menu);
+            EXPECT_EQ(gs.mode, NoGame);
             expectFreshBoard();
         }
     }
 }
 
-TEST_F(SaveFileTest, NoBoardYetKeepsTheBestScoresAndResetsTheTables)
+// A table line that is only a name (a hand edit) keeps its text as the name;
+// the game and the other places are untouched, and the file is kept.
+TEST_F(SaveFileTest, TableLineWithoutAScoreKeepsItsName)
 {
     setUpGameAtRest();
-    gameState.nextColor = 0;
-    gameState.afterNextColor = 0;
-    gameState.screen = Scores;
-    const std::string text = writeSaveText();
-    EXPECT_EQ(loadText(text), "dg\nloaded Grace\n" + thirtyPlayers() + "loaded Player\n");
+    std::vector<std::string> lines = splitLines(writeSaveText());
+    lines[124] = "Linus";
+    const std::string text = joinLines(lines, 153);
+    loadText(text);
     const GameState& gs = gameState;
-    EXPECT_EQ(gs.bestScore[0], 1200);
-    EXPECT_EQ(gs.bestScore[1], 40);
-    EXPECT_EQ(gs.bestScore[2], 7);
-    EXPECT_EQ(gs.playerName, "Player");
-    EXPECT_EQ(gs.highScores[0][0].name, "Player");
-    EXPECT_EQ(gs.highScores[0][0].score, -1);
-    EXPECT_EQ(gs.screen, Scores);
-    EXPECT_EQ(gs.mode, Normal);
-    expectFreshBoard();
+    EXPECT_EQ(gs.highScores[0][1].name, "Linus");
+    EXPECT_EQ(gs.highScores[0][1].score, -1);
+    EXPECT_EQ(gs.highScores[0][0].name, "Grace");
+    EXPECT_EQ(gs.highScores[1][0].name, "Ken");
+    EXPECT_EQ(gs.screen, Playing);
+    EXPECT_EQ(readFile("hiscore.dat.damaged"), text);
+}
 
-    // The file written by the defaults still has no board dealt.
-    const std::vector<std::string> lines = splitLines(readFile("hiscore.dat"));
-    ASSERT_EQ(lines.size(), 153u);
-    EXPECT_EQ(lines[111], "0,0");
-    EXPECT_EQ(lines[122], "Player");
-    EXPECT_EQ(lines[123], "Player -1");
+// Written by a first start that never got to quit: not damaged, it only
+// needs its board. The tables and best scores stay, nothing is written.
+TEST_F(SaveFileTest, NeverDealtFileGetsABoardAndKeepsItsTables)
+{
+    for (const bool firstRunFile : {true, false}) {
+        SCOPED_TRACE(firstRunFile ? "the first-run file" : "a file with scores");
+        std::string text = firstRunText();
+        if (!firstRunFile) {
+            setUpGameAtRest();
+            gameState.nextColor = 0;
+            gameState.afterNextColor = 0;
+            gameState.screen = Scores;
+            text = writeSaveText();
+        }
+        const Stored before = stored();
+        EXPECT_EQ(loadText(text), "dg\nloaded " + std::string(firstRunFile ? "Player" : "Grace") + "\n");
+        const GameState& gs = gameState;
+        expectFreshBoard();
+        EXPECT_EQ(readFile("hiscore.dat"), text);
+        EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
+        if (firstRunFile) {
+            EXPECT_EQ(gs.screen, Menu);
+            EXPECT_EQ(gs.mode, NoGame);
+            continue;
+        }
+        const Stored after = stored();
+        EXPECT_EQ(after.names, before.names);
+        EXPECT_EQ(after.scores, before.scores);
+        EXPECT_EQ(gs.playerName, "Grace");
+        EXPECT_EQ(gs.bestScore[0], 1200);
+        EXPECT_EQ(gs.screen, Scores);
+        EXPECT_EQ(gs.mode, Normal);
+    }
 }
 
 // A game in progress that cannot be trusted is dealt anew on the menu; the
@@ -480,27 +498,24 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
     struct Case {
         const char* what;
         std::function<void(GameState&)> damage;
-        GameMode modeAfter;
     };
     const Case cases[] = {
-        {"colour above 6", [](GameState& gs) { gs.board[3][3].color = 7; }, Normal},
-        {"screen above 5", [](GameState& gs) { gs.screen = static_cast<ScreenState>(6); }, Normal},
-        {"negative screen", [](GameState& gs) { gs.screen = static_cast<ScreenState>(-1); }, Normal},
-        {"mode above 3", [](GameState& gs) { gs.mode = static_cast<GameMode>(4); }, NoGame},
-        {"play screen without a game type", [](GameState& gs) { gs.mode = NoGame; }, NoGame},
+        {"colour above 6", [](GameState& gs) { gs.board[3][3].color = 7; }},
+        {"screen above 5", [](GameState& gs) { gs.screen = static_cast<ScreenState>(6); }},
+        {"negative screen", [](GameState& gs) { gs.screen = static_cast<ScreenState>(-1); }},
+        {"mode above 3", [](GameState& gs) { gs.mode = static_cast<GameMode>(4); }},
+        {"play screen without a game type", [](GameState& gs) { gs.mode = NoGame; }},
         {"name entry without a game type",
-         [](GameState& gs) { gs.mode = NoGame; gs.screen = NameEntry; }, NoGame},
-        {"shot side 4", [](GameState& gs) { gs.shotSide = static_cast<ShotSide>(4); }, Normal},
-        {"shot lane 10", [](GameState& gs) { gs.shotLane = 10; }, Normal},
-        {"negative shot lane", [](GameState& gs) { gs.shotLane = -1; }, Normal},
-        {"busy on the menu", [](GameState& gs) { gs.screen = Menu; gs.busy = 5; }, Normal},
-        {"busy without a shot", [](GameState& gs) { gs.busy = 5; }, Normal},
-        {"shot without busy", [](GameState& gs) { gs.shotActive = 2; }, Normal},
-        {"shot phase 3", [](GameState& gs) { gs.shotActive = 3; gs.busy = 4; gs.shotColor = 2; },
-         Normal},
+         [](GameState& gs) { gs.mode = NoGame; gs.screen = NameEntry; }},
+        {"shot side 4", [](GameState& gs) { gs.shotSide = static_cast<ShotSide>(4); }},
+        {"shot lane 10", [](GameState& gs) { gs.shotLane = 10; }},
+        {"negative shot lane", [](GameState& gs) { gs.shotLane = -1; }},
+        {"busy on the menu", [](GameState& gs) { gs.screen = Menu; gs.busy = 5; }},
+        {"busy without a shot", [](GameState& gs) { gs.busy = 5; }},
+        {"shot without busy", [](GameState& gs) { gs.shotActive = 2; }},
+        {"shot phase 3", [](GameState& gs) { gs.shotActive = 3; gs.busy = 4; gs.shotColor = 2; }},
         {"shot in flight on game over",
-         [](GameState& gs) { gs.screen = GameOver; gs.shotActive = 2; gs.busy = 4; gs.shotColor = 2; },
-         Normal},
+         [](GameState& gs) { gs.screen = GameOver; gs.shotActive = 2; gs.busy = 4; gs.shotColor = 2; }},
         {"shot in flight into an empty lane",
          [](GameState& gs) {
              for (int row = 1; row <= 8; ++row) {
@@ -513,22 +528,19 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
              gs.shotColor = 1;
              gs.shotSide = Top;
              gs.shotLane = 5;
-         },
-         Normal},
+         }},
         {"shot in flight into border lane 9",
-         [](GameState& gs) { gs.shotActive = 1; gs.busy = 3; gs.shotColor = 1; gs.shotLane = 9; },
-         Normal},
+         [](GameState& gs) { gs.shotActive = 1; gs.busy = 3; gs.shotColor = 1; gs.shotLane = 9; }},
         {"busy with no colour fired",
-         [](GameState& gs) { gs.shotActive = 2; gs.busy = 3; gs.shotColor = 0; }, Normal},
-        {"negative busy", [](GameState& gs) { gs.shotActive = 2; gs.busy = -3; gs.shotColor = 1; },
-         Normal},
-        {"shot colour 9", [](GameState& gs) { gs.shotColor = 9; }, Normal},
-        {"next colour 7", [](GameState& gs) { gs.nextColor = 7; }, Normal},
-        {"negative next colour", [](GameState& gs) { gs.nextColor = -2; }, Normal},
-        {"after-next colour 0", [](GameState& gs) { gs.afterNextColor = 0; }, Normal},
-        {"block count off by one", [](GameState& gs) { gs.blocksOnBoard = 63; }, Normal},
-        {"colour count off", [](GameState& gs) { gs.colorCounts[2] += 1; }, Normal},
-        {"count of colour 0", [](GameState& gs) { gs.colorCounts[0] = 1; }, Normal},
+         [](GameState& gs) { gs.shotActive = 2; gs.busy = 3; gs.shotColor = 0; }},
+        {"negative busy", [](GameState& gs) { gs.shotActive = 2; gs.busy = -3; gs.shotColor = 1; }},
+        {"shot colour 9", [](GameState& gs) { gs.shotColor = 9; }},
+        {"next colour 7", [](GameState& gs) { gs.nextColor = 7; }},
+        {"negative next colour", [](GameState& gs) { gs.nextColor = -2; }},
+        {"after-next colour 0", [](GameState& gs) { gs.afterNextColor = 0; }},
+        {"block count off by one", [](GameState& gs) { gs.blocksOnBoard = 63; }},
+        {"colour count off", [](GameState& gs) { gs.colorCounts[2] += 1; }},
+        {"count of colour 0", [](GameState& gs) { gs.colorCounts[0] = 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -548,7 +560,8 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
         EXPECT_EQ(gs.bestScore[1], 40);
         EXPECT_EQ(gs.bestScore[2], 7);
         EXPECT_EQ(gs.screen, Menu);
-        EXPECT_EQ(gs.mode, c.modeAfter);
+        EXPECT_EQ(gs.mode, NoGame);
+        EXPECT_EQ(readFile("hiscore.dat.damaged"), readFile("hiscore.dat"));
         EXPECT_GE(gs.shotColor, 0);
         EXPECT_LE(gs.shotColor, 6);
         expectFreshBoard();
@@ -650,14 +663,23 @@ TEST_F(SaveFileTest, CutPlayerNameReadsBackTheSame)
     }
 }
 
-TEST_F(SaveFileTest, SavingReplacesTheOldFileAndAStaleTemporary)
+// A save never removes a temporary that another game may still be writing;
+// start-up (under the lock) clears the player's own leftovers.
+TEST_F(SaveFileTest, SavingLeavesOtherTemporariesAndStartUpClearsLeftovers)
 {
     writeFile("hiscore.dat", "old");
-    writeFile("hiscore.dat.tmp", "left by a crash");
+    writeFile("hiscore.dat.tmp", "left by a crash of an older version");
+    writeFile("hiscore.dat.Ab12Cd.tmp", "another game's save in progress");
+    writeFile("settings.txt.Xy34Zw.tmp", "sound=off\n");
+    writeFile("notes.tmp", "not the game's");
     setUpShotInFlight();
     EXPECT_EQ(saveAndCapture(), "");
     EXPECT_EQ(readFile("hiscore.dat"), writeSaveText());
-    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.Ab12Cd.tmp",
+                                                            "hiscore.dat.tmp", "notes.tmp",
+                                                            "settings.txt.Xy34Zw.tmp"}));
+    EXPECT_EQ(removeLeftoverTemporaries(), 3);
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"hiscore.dat", "notes.tmp"}));
 }
 
 TEST_F(SaveFileTest, LinkedSaveFileStaysLinked)
@@ -673,19 +695,26 @@ TEST_F(SaveFileTest, LinkedSaveFileStaysLinked)
     EXPECT_EQ(readFile("real/scores"), writeSaveText());
 }
 
-TEST_F(SaveFileTest, BlockedTemporaryFallsBackToARewriteInPlace)
+TEST_F(SaveFileTest, SavedFileKeepsItsModeAndNewOnesFollowTheUmask)
 {
-    writeFile("hiscore.dat", "1\n2\n3\nsaved earlier, and longer than nothing\n");
+    writeFile("hiscore.dat", "1\n2\n3\nsaved earlier\n");
     ASSERT_EQ(chmod("hiscore.dat", 0640), 0);
-    // A directory in the way stops the create even for root.
-    ASSERT_EQ(mkdir("hiscore.dat.tmp", 0755), 0);
     setUpGameAtRest();
     EXPECT_EQ(saveAndCapture(), "");
     EXPECT_EQ(readFile("hiscore.dat"), writeSaveText());
     struct stat info;
     ASSERT_EQ(stat("hiscore.dat", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.tmp"}));
+
+    ASSERT_EQ(unlink("hiscore.dat"), 0);
+    const mode_t oldMask = umask(027);
+    setSaveDirectory("");  // reads the umask
+    EXPECT_EQ(saveAndCapture(), "");
+    umask(oldMask);
+    setSaveDirectory("");
+    ASSERT_EQ(stat("hiscore.dat", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
 }
 
 TEST_F(SaveFileTest, ShortWriteKeepsTheOldFileAndLeavesNoTemporary)
