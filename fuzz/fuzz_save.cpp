@@ -136,8 +136,7 @@ void settle(const char* data, size_t size)
 {
     resetGameState();
     std::srand(1);
-    readSaveText(data, size);
-    settleLoadedState(true, nullptr);
+    settleLoadedState(SaveSource::Read, readSaveText(data, size), nullptr);
 }
 
 // Start and end of every number in the text.

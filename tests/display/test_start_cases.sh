@@ -19,6 +19,12 @@ for opt in --help --version; do
     fail "$opt failed without a display"
 done
 grep -q 'hiscore.dat' <(cd "$work" && HOME=$work/home "$binary" --help) || fail "--help does not say where the save is"
+# An empty or relative HOME is no home: the password database says where it is.
+home=$(getent passwd "$(id -u)" | cut -d: -f6)
+for bad in "" "relative/home"; do
+  shown=$(cd "$work" && env -u XDG_DATA_HOME HOME="$bad" "$binary" --help | grep -A1 'saved in' | tail -n 1 | tr -d ' ')
+  [ "$shown" = "$home/.local/share/quarv/hiscore.dat" ] || fail "HOME='$bad' puts the save at '$shown'"
+done
 rm -rf "$work"
 echo "ok: unknown option, --help and --version"
 
