@@ -27,6 +27,8 @@ FramePace pace;
 uint32_t sdlTicks() { return SDL_GetTicks(); }
 
 bool storageReady() { return EM_ASM_INT({ return Module.quarvStorage.ready ? 1 : 0; }) != 0; }
+// A newer tab has the save: this one stops where it is.
+bool savedElsewhere() { return EM_ASM_INT({ return Module.quarvStorage.elsewhere ? 1 : 0; }) != 0; }
 
 void startGame()
 {
@@ -68,6 +70,7 @@ void runOwedFrames()
 
 void frameCallback()
 {
+    if (savedElsewhere()) return;
     if (!started) {
         if (!storageReady()) return;
         startGame();
@@ -84,6 +87,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quarvPageHidden()
     if (!started) return;  // nothing restored yet: the stored save stays as it is
     saveAtQuit();
     EM_ASM({ Module.quarvSyncOut(); });
+}
+
+// A newer tab takes the save over: the whole game into the save directory,
+// which the page then stores before it lets go.
+extern "C" EMSCRIPTEN_KEEPALIVE void quarvSaveNow()
+{
+    if (started) saveAtQuit();
 }
 
 int main()

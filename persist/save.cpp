@@ -175,7 +175,10 @@ bool replaceFile(const char* path, const std::string& text)
     if (fd < 0 && errno != ENOENT) return false;  // read-only, a directory, ...
     bool regular = false;
     off_t oldSize = 0;
-    mode_t mode = 0666 & ~creationMask;
+    // The player always keeps the right to read and write the save: a
+    // umask that takes it (the browser's libc reports 0777) would make the
+    // next start unable to read it.
+    mode_t mode = (0666 & ~creationMask) | S_IRUSR | S_IWUSR;
     bool othersFile = false;
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         regular = true;

@@ -7,7 +7,10 @@ pipe, plays the built page served on 127.0.0.1.
 - NORMAL and a shot into a lane leave the board the desktop rules make of the
   same save (computed natively by web_expected_save), in IndexedDB too;
 - a reload resumes that game;
-- a damaged save in IndexedDB is handled as the desktop handles the file.
+- a damaged save in IndexedDB is handled as the desktop handles the file;
+- with two tabs only the newest stores the save, and it starts from the
+  older tab's last change; the older one stops and says so;
+- a tab whose first read of IndexedDB failed never stores anything.
 
 usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE
 """
@@ -154,7 +157,7 @@ class WebTest:
                 f.write(save_text)
             out = os.path.join(directory, "expected.dat")
             subprocess.run([self.helper, directory, out, str(seed)] + [str(v) for v in (shot or ())],
-                           check=True, stdout=subprocess.DEVNULL)
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             with open(out) as f:
                 runs.append(lines(f.read()))
         return [texts[0] if len(set(texts)) == 1 else None for texts in zip(*runs)]
@@ -266,6 +269,86 @@ class WebTest:
             self.check_colours("the menu after a damaged save")
 
 
+class Tab:
+    """Another page of the same browser: calls made inside `with tab:` go to it."""
+
+    def __init__(self, browser, url):
+        self.browser = browser
+        target = browser.call("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        self.target = target
+        self.session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True},
+                                    session=False)["sessionId"]
+        with self:
+            browser.call("Page.enable")
+            browser.call("Runtime.enable")
+            browser.call("Emulation.setDeviceMetricsOverride",
+                         {"width": 480, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+
+    def __enter__(self):
+        self.outer = self.browser.session
+        self.browser.session = self.session
+        return self
+
+    def __exit__(self, *exc):
+        self.browser.session = self.outer
+
+    def close(self):
+        self.browser.call("Target.closeTarget", {"targetId": self.target}, session=False)
+
+
+def two_tabs(test):
+    """The newest tab takes the save over from the older one, which stores
+    its last change first, stops, and never stores again."""
+    b = test.browser
+    test.open_game()
+    test.click_logical(80, 255)  # HARD: a change the newer tab must start from
+    newer = Tab(b, test.url)
+    try:
+        with newer:
+            test.open_game()
+            if line(test.saved(), MODE) != "2" or line(test.saved(), SCREEN) != PLAYING:
+                raise Failure("the newer tab did not start from the older tab's last change")
+        b.wait_for("Module.quarvStorage.elsewhere && !!document.getElementById('quarv-elsewhere')",
+                   what="the older tab's notice")
+        with newer:
+            test.click_logical(10, 466)  # the pause button: the menu, stored
+            kept = test.wait_settled(lambda t: line(t, SCREEN) == MENU, "the newer tab's checkpoint")
+        # Whatever the older tab does now stays in its page.
+        b.evaluate(f"Module.FS.writeFile('{SAVE}', 'the older tab'); Module.quarvSyncOut(); true")
+        test.hide_page()
+        b.pump(1.0)
+        if test.stored() != kept:
+            raise Failure("the older tab wrote over the newer tab's save")
+    finally:
+        newer.close()
+
+
+def unreadable_store(test):
+    """A tab whose first read of IndexedDB failed plays on, says its game will
+    not be kept, and leaves the stored save as it was."""
+    b = test.browser
+    before = test.stored()
+    script = b.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
+        "(() => { const open = IDBFactory.prototype.open; window.quarvBlockStore = true;"
+        " IDBFactory.prototype.open = function (name) {"
+        "  if (window.quarvBlockStore && name === '/save') throw new Error('blocked by the test');"
+        "  return open.apply(this, arguments); }; })()")})["identifier"]
+    try:
+        test.open_game(reload=True)
+        if not b.evaluate("!!document.getElementById('quarv-unkept')"):
+            raise Failure("the page does not say that this game will not be kept")
+        test.click_logical(80, 190)  # NORMAL: a checkpoint in the page
+        b.wait_for(f"Module.FS.readFile('{SAVE}', {{encoding: 'utf8'}}).split('\\n')[{SCREEN - 1}] === '0'",
+                   what="the game to start")
+        test.hide_page()
+        b.pump(1.0)
+        b.evaluate("window.quarvBlockStore = false")
+        if test.stored() != before:
+            raise Failure("a tab that could not read the store wrote to it")
+    finally:
+        b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -274,10 +357,11 @@ def main():
         test = WebTest(site, helper, work)
         passed = failed = 0
         try:
+            checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store}
             for name in ("test_menu_drawn", "test_layout_any_window", "test_shot_matches_desktop",
-                         "test_reload_resumes", "test_damaged_save"):
+                         "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store"):
                 try:
-                    getattr(test, name)()
+                    checks[name](test) if name in checks else getattr(test, name)()
                     print(f"ok: {name}", flush=True)
                     passed += 1
                 except Exception as e:  # one failure must not hide the others' report
