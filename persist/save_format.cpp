@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "game/board.h"
+#include "game/scores.h"
 #include "game/state.h"
-#include "persist/scores.h"
 
 namespace {
 
