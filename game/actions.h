@@ -95,7 +95,7 @@ void doAction(const Action& action);
 enum PlatformRequest : uint32_t { kRequestSound = 1, kRequestFullscreen = 2, kRequestQuit = 4 };
 uint32_t takePlatformRequests();
 
-// --- devices with buttons: keys now, a pad later ---
+// --- devices with buttons: keys, and a pad the same way ---
 
 constexpr uint32_t screenBit(ScreenState s) { return 1u << s; }
 constexpr uint32_t kEveryScreen = 0x3f;

@@ -21,8 +21,9 @@ struct Shot {
 std::vector<Shot> shots;
 std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm, '~' for sound on/off
 
-// Stands in for doAction where the old seam did: shots, name editing and
-// the sound key are recorded; everything else acts as in the game.
+// Stands in for doAction: shots, name editing and the sound key are
+// recorded, so a test sees exactly what was decided; everything else acts
+// as in the game.
 void recordAction(const Action& a)
 {
     switch (a.act) {

@@ -22,8 +22,8 @@ struct Shot {
 std::vector<Shot> shots;
 std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm
 
-// Stands in for doAction where the old seam did: shots and name editing
-// are recorded; everything else acts as in the game.
+// Stands in for doAction: shots and name editing are recorded, so a test
+// sees exactly what was decided; everything else acts as in the game.
 void recordAction(const Action& a)
 {
     switch (a.act) {
