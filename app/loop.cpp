@@ -4,10 +4,22 @@
 
 #include "app/input.h"
 #include "app/listeners.h"
+#include "app/sound.h"
+#include "app/window.h"
+#include "game/actions.h"
 #include "game/redraw.h"
 
 namespace {
 volatile std::sig_atomic_t quitFlag = 0;
+
+// What the player asked of the platform with the last event, at once.
+void carryOutRequests()
+{
+    const uint32_t requests = takePlatformRequests();
+    if (requests & kRequestQuit) requestQuit();
+    if (requests & kRequestFullscreen) toggleFullscreen();
+    if (requests & kRequestSound) toggleSound();
+}
 }  // namespace
 
 void requestQuit() { quitFlag = 1; }
@@ -21,12 +33,11 @@ bool loopIteration(const LoopPlatform& platform)
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             requestQuit();
-        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-            requestQuit();
         } else {
             // Exposed, resized, fullscreen: what was on screen may be gone.
             if (event.type == SDL_WINDOWEVENT) requestRedraw();
             handleEvent(event);
+            carryOutRequests();
         }
     }
     // A still picture is neither drawn again nor swapped.

@@ -5,10 +5,10 @@
 
 #include "game/board.h"
 #include "game/events.h"
+#include "game/palette.h"
 #include "game/particles.h"
 #include "game/queue.h"
 #include "game/state.h"
-#include "render/palette.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/scores.h"
 #include "game/state.h"
-#include "persist/scores.h"
 
 namespace {
 

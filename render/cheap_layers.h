@@ -40,5 +40,5 @@ bool backgroundFromCopy();
 void drawShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1, float x2, float y2);
 
 // Test hook: false draws every layer whole and never replays the play
-// screen, as the game did before.
+// screen: the plain drawing the cheap one must match.
 void setCheapLayers(bool enabled);

@@ -141,7 +141,8 @@ uint64_t hashFrame()
 // Whether drawing the filtered copy gives the colours that filtering the
 // picture gives. It does where the driver rounds filtered texels to 8 bits
 // before colouring them, as Mesa's software renderer does; a driver that
-// keeps more bits gets the picture filtered every frame, as before.
+// keeps more bits gets the picture filtered every frame, which is exact
+// everywhere.
 bool filteredCopyIsExact(const Texture& background)
 {
     glPushMatrix();

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game/board.h"
+#include "game/palette.h"
 #include "game/state.h"
 #include "render/cheap_layers.h"
-#include "render/palette.h"
 #include "render/quad_gl.h"
 #include "render/screen_layers.h"
 #include "render/text.h"

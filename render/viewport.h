@@ -4,6 +4,8 @@
 // Pure arithmetic: the callers feed it sizes and positions from SDL.
 #include <cstdint>
 
+#include "game/point.h"
+
 constexpr int kDesignWidth = 480;   // window pixels the game is laid out for
 constexpr int kDesignHeight = 720;
 
@@ -16,11 +18,6 @@ struct Viewport {
     int y = 0;
     int width = kDesignWidth;
     int height = kDesignHeight;
-};
-
-struct LogicalPoint {
-    int32_t x;
-    int32_t y;
 };
 
 // The largest 2:3 rectangle that fits the window, centred. A window of

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Size and speed of the web build, for the README: everything the page
+"""Size and speed of the web build, for docs/PERFORMANCE.md: everything the page
 downloads before its first frame, and the time from the start of the page
 load to the first frame drawn, in headless Chromium with a fresh profile and
 no cache, several runs.

@@ -11,8 +11,8 @@
 
 #include "app/frame.h"
 #include "app/input.h"
+#include "game/palette.h"
 #include "game/state.h"
-#include "render/palette.h"
 #include "render/text.h"
 #include "render/viewport.h"
 #include "frame_gl_state.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/input.h"
+#include "game/actions.h"
 #include "game/clock.h"
 #include "game/state.h"
 #include "render/viewport.h"
@@ -20,16 +21,28 @@ struct Shot {
 std::vector<Shot> shots;
 std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm, '~' for sound on/off
 
-void recordShot(int32_t side, int32_t lane, int32_t pointer) { shots.push_back({side, lane, pointer}); }
-void recordAppend(int32_t code) { nameKeys += '+'; nameKeys += static_cast<char>(code); }
-void recordRemove() { nameKeys += '<'; }
-void recordConfirm()
+// Stands in for doAction: shots, name editing and the sound key are
+// recorded, so a test sees exactly what was decided; everything else acts
+// as in the game.
+void recordAction(const Action& a)
 {
-    nameKeys += '!';
-    gameState.screen = Menu;
+    switch (a.act) {
+    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return;
+    case Act::Type:
+        nameKeys += '+';
+        nameKeys += static_cast<char>(a.code);
+        return;
+    case Act::Erase: nameKeys += '<'; return;
+    case Act::Confirm:
+        if (gameState.screen != NameEntry) break;
+        nameKeys += '!';
+        gameState.screen = Menu;
+        return;
+    case Act::Sound: nameKeys += '~'; return;
+    default: break;
+    }
+    doAction(a);
 }
-void recordToggle() { nameKeys += '~'; }
-const InputActions recorders = {recordShot, recordAppend, recordRemove, recordConfirm, recordToggle};
 
 uint32_t fixedTicks() { return 4242; }
 
@@ -82,14 +95,15 @@ protected:
     {
         resetGameState();
         windowViewport() = letterbox(480, 720);
-        setInputActions(&recorders);
+        setActionHandler(recordAction);
+        takePlatformRequests();
         setTickSource(fixedTicks);
         shots.clear();
         nameKeys.clear();
     }
     void TearDown() override
     {
-        setInputActions(nullptr);
+        setActionHandler(nullptr);
         setTickSource(nullptr);
         windowViewport() = letterbox(480, 720);
     }
@@ -373,7 +387,7 @@ TEST_F(InputTest, NameEntryKeysEditTheName)
 
 TEST_F(InputTest, TypingStaysWithinTheNameBuffer)
 {
-    setInputActions(nullptr);  // the game's own name editing
+    setActionHandler(nullptr);  // the game's own name editing
     gameState.screen = NameEntry;
     for (int i = 0; i < 5; ++i) handleEvent(key(8));
     EXPECT_GE(gameState.nameLength, 0);

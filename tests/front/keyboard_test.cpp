@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/input.h"
-#include "app/keyboard.h"
+#include "game/actions.h"
 #include "game/clock.h"
 #include "game/state.h"
 #include "render/viewport.h"
@@ -22,11 +22,26 @@ struct Shot {
 std::vector<Shot> shots;
 std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a confirm
 
-void recordShot(int32_t side, int32_t lane, int32_t pointer) { shots.push_back({side, lane, pointer}); }
-void recordAppend(int32_t code) { nameKeys += '+'; nameKeys += static_cast<char>(code); }
-void recordRemove() { nameKeys += '<'; }
-void recordConfirm() { nameKeys += '!'; }
-const InputActions recorders = {recordShot, recordAppend, recordRemove, recordConfirm, nullptr};
+// Stands in for doAction: shots and name editing are recorded, so a test
+// sees exactly what was decided; everything else acts as in the game.
+void recordAction(const Action& a)
+{
+    switch (a.act) {
+    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return;
+    case Act::Type:
+        nameKeys += '+';
+        nameKeys += static_cast<char>(a.code);
+        return;
+    case Act::Erase: nameKeys += '<'; return;
+    case Act::Confirm:
+        if (gameState.screen != NameEntry) break;
+        nameKeys += '!';
+        return;
+    case Act::Sound: return;
+    default: break;
+    }
+    doAction(a);
+}
 
 uint32_t fixedTicks() { return 4242; }
 
@@ -55,7 +70,8 @@ protected:
     {
         resetGameState();
         windowViewport() = letterbox(480, 720);
-        setInputActions(&recorders);
+        setActionHandler(recordAction);
+        takePlatformRequests();
         setTickSource(fixedTicks);
         shots.clear();
         nameKeys.clear();
@@ -64,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        setInputActions(nullptr);
+        setActionHandler(nullptr);
         setTickSource(nullptr);
     }
 };
@@ -241,7 +257,7 @@ TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        setInputActions(nullptr);  // the real actions: games are dealt
+        setActionHandler(nullptr);  // the real actions: games are dealt
         gameState.screen = c.screen;
         gameState.mode = c.mode;
         gameState.pageIndex = c.page;

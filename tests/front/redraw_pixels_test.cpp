@@ -184,7 +184,7 @@ struct Run {
 };
 
 // Frames from one moment: `gated` skips still frames and draws overlays the
-// cheap way; otherwise every frame is drawn in full, as before.
+// cheap way; otherwise every frame is drawn in full, the reference.
 Run runFrames(unsigned seed, ScreenState screen, bool gated, uint64_t (*picture)(), void (*fresh)())
 {
     Run run;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/palette.h"
 #include "game/resolve.h"
 #include "game/state.h"
-#include "render/palette.h"
 #include "rules_fixture.h"
 
 using namespace rules_test;

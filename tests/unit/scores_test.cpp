@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/clock.h"
+#include "game/scores.h"
 #include "game/state.h"
-#include "persist/scores.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/palette.h"
+#include "game/palette.h"
 
 // Each component is the nearest float to a byte value over 255.
 const PaletteColor blockPalette[6] = {

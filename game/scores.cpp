@@ -1,4 +1,4 @@
-#include "persist/scores.h"
+#include "game/scores.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,359 @@
+#include "game/actions.h"
+
+#include <algorithm>
+
+#include "game/board.h"
+#include "game/clock.h"
+#include "game/scores.h"
+#include "game/shot.h"
+
+namespace {
+uint32_t pendingRequests = 0;
+
+Action act(Act a) { return Action{a}; }
+
+Action shotFrom(ShotSide side)
+{
+    Action a{Act::Shoot};
+    a.side = side;
+    return a;
+}
+
+// The screens' buttons. The first row that holds a point wins, so a later
+// row may span what an earlier one already took. Shots take the lane from
+// the point; keys shoot from the marker, so their rows have no spot.
+const ActionRow kPlayingRows[] = {
+    {shotFrom(Left), {-kFar, 63, 31, 315}, kNoSpot},
+    {shotFrom(Right), {289, 63, kFar, 315}, kNoSpot},
+    // Lane 9 (x 288..315) is passed on: the shot refuses it.
+    {shotFrom(Top), {33, -kFar, 315, 61}, kNoSpot},
+    {shotFrom(Bottom), {33, 317, 287, 389}, kNoSpot},
+    {act(Act::Pause), {-kFar, 455, 25, kFar}, {10, 466}},
+};
+
+// The right half resumes a game in progress; without one it is not there
+// and the rows below span the whole width.
+const ActionRow kMenuRows[] = {
+    {act(Act::Resume), {161, -kFar, kFar, kFar}, {240, 250}},
+    {act(Act::StartNormal), {-kFar, 161, kFar, 224}, {80, 192}},
+    {act(Act::StartHard), {-kFar, 225, kFar, 279}, {80, 252}},
+    {act(Act::StartTimed), {-kFar, 280, kFar, 329}, {80, 304}},
+    {act(Act::ShowScores), {-kFar, 361, kFar, 404}, {80, 382}},
+    {act(Act::ShowHelp), {-kFar, 416, kFar, 464}, {80, 440}},
+};
+
+// Return confirms without standing for a click.
+const ActionRow kNameEntryRows[] = {
+    {act(Act::Confirm), {-kFar, 321, kFar, kFar}, kNoSpot},
+};
+
+const ActionRow kScoresRows[] = {
+    {act(Act::PageBack), {17, 446, 47, 476}, {32, 460}},
+    {act(Act::PageForward), {273, 446, 303, 476}, {288, 460}},
+    {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
+};
+
+const ActionRow kGameOverRows[] = {
+    {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, {160, 240}},
+};
+
+// Anywhere but the close button turns the page.
+const ActionRow kHelpRows[] = {
+    {act(Act::ToMenu), {-kFar, 455, 25, kFar}, {10, 470}},
+    {act(Act::PageForward), {-kFar, -kFar, kFar, kFar}, {160, 240}},
+};
+
+template <size_t N>
+ActionTable tableOf(const ActionRow (&rows)[N], size_t skip = 0)
+{
+    return ActionTable{rows + skip, N - skip};
+}
+
+void startGame(GameMode mode)
+{
+    gameState.screen = Playing;
+    gameState.mode = mode;
+    newGame();
+    gameState.lastTick = currentTicks();
+}
+
+void turnScoreTable(int32_t by)
+{
+    GameState& gs = gameState;
+    // The wrap also catches an index a damaged save file left out of range.
+    gs.pageIndex += by;
+    if (gs.pageIndex < 0 || gs.pageIndex >= kScoreTables) gs.pageIndex = by < 0 ? kScoreTables - 1 : 0;
+}
+
+// Aims at the marker's border cell. A marker that appears restarts the hold
+// count, as a press does; moving one already shown keeps it, as a drag does.
+void aimWithMarker()
+{
+    GameState& gs = gameState;
+    if (gs.hoverRow == -1 && gs.hoverCol == -1) gs.holdFrames = 0;
+    aimAt(borderCellCentre(gs.aimSide, gs.aimLane));
+}
+
+void doOnPlaying(const Action& a)
+{
+    GameState& gs = gameState;
+    switch (a.act) {
+    case Act::Shoot: shootBlock(a.side, a.lane, a.pointer); break;
+    case Act::Pause: gs.screen = Menu; break;
+    case Act::MoveMarker:
+        if (!gs.aimMarkerShown) {
+            // The first key shows where the marker stands before anything moves.
+            gs.aimMarkerShown = 1;
+        } else {
+            stepAimMarker(a.step, &gs.aimSide, &gs.aimLane);
+        }
+        aimWithMarker();
+        break;
+    default: break;
+    }
+}
+
+void doOnMenu(const Action& a)
+{
+    GameState& gs = gameState;
+    switch (a.act) {
+    case Act::Resume:
+        if (gs.mode != NoGame) gs.screen = Playing;
+        break;
+    case Act::StartNormal: startGame(Normal); break;
+    case Act::StartHard: startGame(Hard); break;
+    case Act::StartTimed: startGame(Timed); break;
+    case Act::ShowScores:
+        gs.screen = Scores;
+        // After the help pages pageIndex may name a page, not a table.
+        if (gs.pageIndex < 0 || gs.pageIndex >= kScoreTables) gs.pageIndex = 0;
+        break;
+    case Act::ShowHelp:
+        gs.screen = Help;
+        gs.pageIndex = 0;
+        break;
+    default: break;
+    }
+}
+
+void doOnScores(const Action& a)
+{
+    switch (a.act) {
+    case Act::PageBack: turnScoreTable(-1); break;
+    case Act::PageForward: turnScoreTable(+1); break;
+    case Act::ToMenu: gameState.screen = Menu; break;
+    default: break;
+    }
+}
+
+void doOnHelp(const Action& a)
+{
+    GameState& gs = gameState;
+    switch (a.act) {
+    case Act::PageForward:
+        gs.pageIndex += 1;
+        if (gs.pageIndex > kHelpPages - 1) gs.screen = Menu;
+        break;
+    case Act::PageBack:
+        // The first page stays; a page index out of range is left to the menu.
+        if (gs.pageIndex > 0 && gs.pageIndex < kHelpPages) gs.pageIndex -= 1;
+        break;
+    case Act::ToMenu: gs.screen = Menu; break;
+    default: break;
+    }
+}
+
+void doOnNameEntry(const Action& a)
+{
+    switch (a.act) {
+    case Act::Type: appendNameChar(a.code); break;
+    case Act::Erase: removeNameChar(); break;
+    case Act::Confirm: confirmName(); break;
+    default: break;
+    }
+}
+
+// Acts that wait while a shot runs, as every pointer event does. Typing,
+// and what the platform carries out, never wait.
+bool waitsForShot(Act a, ScreenState screen)
+{
+    if (screen == NameEntry) return false;
+    return a != Act::Sound && a != Act::Fullscreen && a != Act::Quit;
+}
+}  // namespace
+
+ActionTable actionTable(ScreenState screen)
+{
+    switch (screen) {
+    case Playing: return tableOf(kPlayingRows);
+    case Menu: return tableOf(kMenuRows, gameState.mode != NoGame ? 0 : 1);
+    case NameEntry: return tableOf(kNameEntryRows);
+    case Scores: return tableOf(kScoresRows);
+    case GameOver: return tableOf(kGameOverRows);
+    case Help: return tableOf(kHelpRows);
+    }
+    return ActionTable{nullptr, 0};
+}
+
+Action actionAt(ScreenState screen, LogicalPoint p)
+{
+    const ActionTable table = actionTable(screen);
+    for (size_t i = 0; i < table.count; ++i) {
+        if (!contains(table.rows[i].area, p)) continue;
+        Action a = table.rows[i].action;
+        if (a.act == Act::Shoot) {
+            const bool fromSide = a.side == Left || a.side == Right;
+            a.lane = fromSide ? (p.y - 30) / 32 : p.x / 32;
+            a.pointer = fromSide ? p.x : p.y;
+        }
+        return a;
+    }
+    return Action{};
+}
+
+void doAction(const Action& a)
+{
+    GameState& gs = gameState;
+    switch (a.act) {
+    case Act::None: return;
+    case Act::Aim:
+        aimAt(a.at);
+        if (a.press) {
+            gs.holdFrames = 0;
+            gs.aimMarkerShown = 0;  // the pointer takes over the aim
+        }
+        return;
+    case Act::Sound: pendingRequests |= kRequestSound; return;
+    case Act::Fullscreen: pendingRequests |= kRequestFullscreen; return;
+    case Act::Quit: pendingRequests |= kRequestQuit; return;
+    default: break;
+    }
+    switch (gs.screen) {
+    case Playing: doOnPlaying(a); break;
+    case Menu: doOnMenu(a); break;
+    case NameEntry: doOnNameEntry(a); break;
+    case Scores: doOnScores(a); break;
+    case GameOver:
+        if (a.act == Act::Confirm) beginNameEntry();
+        break;
+    case Help: doOnHelp(a); break;
+    }
+}
+
+uint32_t takePlatformRequests()
+{
+    const uint32_t requests = pendingRequests;
+    pendingRequests = 0;
+    return requests;
+}
+
+const Binding* bindingFor(const Binding* table, size_t count, ScreenState screen, int32_t code,
+                          uint32_t modifiers)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Binding& b = table[i];
+        if ((b.screens & screenBit(screen)) == 0 || code < b.first || code > b.last) continue;
+        if (b.modifiers != 0 && (b.modifiers & modifiers) == 0) continue;
+        return &b;
+    }
+    return nullptr;
+}
+
+Press pressAction(const Binding& binding, int32_t code)
+{
+    const GameState& gs = gameState;
+    Press press;
+    press.action.act = binding.act;
+    press.action.step = binding.step;
+    press.action.code = code;
+    if (gs.busy != 0 && waitsForShot(binding.act, gs.screen)) {
+        press.action = Action{};
+        return press;
+    }
+    if (gs.screen == Playing && binding.act == Act::Shoot) {
+        if (!gs.aimMarkerShown) {
+            press.action = Action{Act::MoveMarker};  // only shows the marker
+        } else {
+            press.spot = borderCellCentre(gs.aimSide, gs.aimLane);
+            press.action = actionAt(Playing, press.spot);
+            press.clicks = true;
+        }
+        return press;
+    }
+    const ActionTable table = actionTable(gs.screen);
+    for (size_t i = 0; i < table.count; ++i) {
+        const ActionRow& row = table.rows[i];
+        if (row.action.act != binding.act || row.spot.x == kNoSpot.x) continue;
+        press.action = row.action;
+        press.spot = row.spot;
+        press.clicks = true;
+        break;
+    }
+    return press;
+}
+
+void aimAt(LogicalPoint p)
+{
+    GameState& gs = gameState;
+    // A row from the side zones, a column from the top and bottom zones.
+    // A pointer below the board in a side zone yields a row of 10 or more
+    // on purpose: it names no line, so the whole board dims.
+    int32_t row = -1;
+    int32_t column = -1;
+    if (p.x < 32 || p.x > 288) {
+        row = (p.y - 30) / 32;
+        if (row == 0 || row == 9) row = -1;
+    } else if (p.y < 62 || (p.y > 316 && p.y < 390)) {
+        column = p.x / 32;
+        if (column == 0 || column == 9) column = -1;
+    }
+    gs.hoverRow = row;
+    gs.hoverCol = column;
+    // The keyboard's marker starts from the last lane aimed in play.
+    if (gs.screen == Playing && row >= 1 && row <= 8) {
+        gs.aimSide = p.x < 32 ? Left : Right;
+        gs.aimLane = row;
+    } else if (gs.screen == Playing && column >= 1 && column <= 8) {
+        gs.aimSide = p.y < 62 ? Top : Bottom;
+        gs.aimLane = column;
+    }
+}
+
+LogicalPoint borderCellCentre(ShotSide side, int32_t lane)
+{
+    const int32_t middle = 32 * std::clamp(lane, 1, 8) + 16;
+    switch (side) {
+    case Left: return {16, middle + 30};
+    case Right: return {304, middle + 30};
+    case Bottom: return {middle, 334};
+    case Top:
+    default: return {middle, 46};
+    }
+}
+
+void stepAimMarker(Step step, ShotSide* side, int32_t* lane)
+{
+    const int32_t k = std::clamp(*lane, 1, 8);
+    const bool across = *side == Top || *side == Bottom;
+    const bool forward = across ? step == Step::Right : step == Step::Down;
+    const bool back = across ? step == Step::Left : step == Step::Up;
+    // Past the end of an edge the marker turns onto the edge it meets there.
+    const int32_t nearEnd = (*side == Top || *side == Left) ? 1 : 8;
+    if (forward) {
+        if (k < 8) {
+            *lane = k + 1;
+        } else {
+            *side = across ? Right : Bottom;
+            *lane = nearEnd;
+        }
+    } else if (back) {
+        if (k > 1) {
+            *lane = k - 1;
+        } else {
+            *side = across ? Left : Top;
+            *lane = nearEnd;
+        }
+    } else {
+        *lane = k;
+    }
+}

@@ -1,0 +1,173 @@
+// The screens' action tables, doAction and the device-independent part of
+// button presses. The SDL side (mouse, key table) is tested through
+// handleEvent in tests/front.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "game/actions.h"
+#include "game/clock.h"
+#include "game/state.h"
+
+namespace {
+
+uint32_t fixedTicks() { return 77; }
+
+class ActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        setTickSource(fixedTicks);
+        takePlatformRequests();
+    }
+    void TearDown() override
+    {
+        setTickSource(nullptr);
+        takePlatformRequests();
+    }
+};
+
+// A key stands for a button by pressing its spot: the spot must lie on the
+// screen and hit that very button, or the key's trace names another place
+// than its button.
+TEST_F(ActionsTest, EverySpotLiesOnItsOwnButton)
+{
+    for (GameMode mode : {NoGame, Normal}) {
+        gameState.mode = mode;
+        for (ScreenState screen : {Playing, Menu, NameEntry, Scores, GameOver, Help}) {
+            const ActionTable table = actionTable(screen);
+            for (size_t i = 0; i < table.count; ++i) {
+                const ActionRow& row = table.rows[i];
+                if (row.spot.x == kNoSpot.x && row.spot.y == kNoSpot.y) continue;
+                SCOPED_TRACE("screen " + std::to_string(screen) + " mode " + std::to_string(mode) + " row " +
+                             std::to_string(i));
+                EXPECT_TRUE(row.spot.x >= 0 && row.spot.x < 320 && row.spot.y >= 0 && row.spot.y < 480);
+                EXPECT_EQ(actionAt(screen, row.spot).act, row.action.act);
+            }
+        }
+    }
+}
+
+TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
+{
+    const struct {
+        const char* what;
+        ScreenState screen;
+        GameMode mode;
+        int32_t page;
+        Act act;
+    } cases[] = {
+        {"a new game from the play screen", Playing, Normal, 0, Act::StartHard},
+        {"resume without a game", Menu, NoGame, 1, Act::Resume},
+        {"a shot from the menu", Menu, Normal, 0, Act::Shoot},
+        {"pause on the menu", Menu, Normal, 0, Act::Pause},
+        {"typing on the menu", Menu, Normal, 0, Act::Type},
+        {"the marker on the menu", Menu, Normal, 0, Act::MoveMarker},
+        {"back from the first help page", Help, NoGame, 0, Act::PageBack},
+        {"back from beyond the last help page", Help, NoGame, 8, Act::PageBack},
+        {"a page on the game-over panel", GameOver, Hard, 0, Act::PageForward},
+        {"confirm on the score tables", Scores, NoGame, 1, Act::Confirm},
+        {"scores from name entry", NameEntry, Timed, 0, Act::ShowScores},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        gameState.screen = c.screen;
+        gameState.mode = c.mode;
+        gameState.pageIndex = c.page;
+        Action a{c.act};
+        a.side = Left;
+        a.lane = 4;
+        a.code = 'q';
+        a.step = Step::Right;
+        doAction(a);
+        EXPECT_EQ(gameState.screen, c.screen);
+        EXPECT_EQ(gameState.mode, c.mode);
+        EXPECT_EQ(gameState.pageIndex, c.page);
+        EXPECT_EQ(gameState.blocksOnBoard, 0);
+        EXPECT_EQ(gameState.shotActive, 0);
+        EXPECT_EQ(gameState.nameLength, 0);
+        EXPECT_EQ(gameState.aimMarkerShown, 0);
+        EXPECT_EQ(takePlatformRequests(), 0u);
+    }
+}
+
+TEST_F(ActionsTest, PlatformActionsAreLeftAsRequestsTakenOnce)
+{
+    gameState.screen = NameEntry;
+    doAction(Action{Act::Sound});
+    doAction(Action{Act::Quit});
+    EXPECT_EQ(gameState.screen, NameEntry);
+    EXPECT_EQ(takePlatformRequests(), kRequestSound | kRequestQuit);
+    EXPECT_EQ(takePlatformRequests(), 0u);
+    doAction(Action{Act::Fullscreen});
+    EXPECT_EQ(takePlatformRequests(), kRequestFullscreen);
+}
+
+// A second device (a pad, say) is one more table of the same shape.
+constexpr uint32_t kPadMenu = screenBit(Menu);
+const Binding kPad[] = {
+    {kEveryScreen, 10, 10, 0, Act::Quit, Step::None, false},
+    {kPadMenu, 1, 1, 2, Act::StartHard, Step::None, false},  // with shoulder 2 held
+    {kPadMenu, 1, 1, 0, Act::StartNormal, Step::None, false},
+    {screenBit(Playing), 20, 23, 0, Act::MoveMarker, Step::Up, true},
+    {screenBit(Playing), 0, 0, 0, Act::Shoot, Step::None, false},
+    {screenBit(NameEntry), 0, 0, 0, Act::Confirm, Step::None, false},
+};
+
+TEST_F(ActionsTest, BindingsTakeTheFirstRowForScreenCodeAndModifiers)
+{
+    const struct {
+        ScreenState screen;
+        int32_t code;
+        uint32_t modifiers;
+        Act act;  // None: no row
+    } cases[] = {
+        {Menu, 1, 0, Act::StartNormal},   {Menu, 1, 2, Act::StartHard},
+        {Menu, 1, 4, Act::StartNormal},   {Menu, 1, 6, Act::StartHard},
+        {Help, 1, 0, Act::None},          {Help, 10, 0, Act::Quit},
+        {Playing, 19, 0, Act::None},      {Playing, 20, 0, Act::MoveMarker},
+        {Playing, 23, 0, Act::MoveMarker}, {Playing, 24, 0, Act::None},
+        {Playing, 0, 0, Act::Shoot},      {NameEntry, 0, 0, Act::Confirm},
+        {GameOver, 0, 0, Act::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen) + " code " + std::to_string(c.code));
+        const Binding* b = bindingFor(kPad, std::size(kPad), c.screen, c.code, c.modifiers);
+        EXPECT_EQ(b ? b->act : Act::None, c.act);
+    }
+}
+
+TEST_F(ActionsTest, PressesWaitForAShotExceptTypingAndThePlatform)
+{
+    const Binding start = {kPadMenu, 1, 1, 0, Act::StartNormal, Step::None, false};
+    const Binding quit = {kEveryScreen, 10, 10, 0, Act::Quit, Step::None, false};
+    const Binding confirm = {screenBit(NameEntry), 0, 0, 0, Act::Confirm, Step::None, false};
+    const Binding pause = {screenBit(Playing), 3, 3, 0, Act::Pause, Step::None, false};
+    const struct {
+        ScreenState screen;
+        const Binding* binding;
+        int32_t busy;
+        Act act;
+        bool clicks;
+    } cases[] = {
+        {Menu, &start, 0, Act::StartNormal, true},
+        {Menu, &start, 4, Act::None, false},
+        {Menu, &quit, 4, Act::Quit, false},
+        {NameEntry, &confirm, 4, Act::Confirm, false},  // Return is no click on name entry
+        {Playing, &pause, 0, Act::Pause, true},
+        {Playing, &pause, 1, Act::None, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen) + " busy " + std::to_string(c.busy));
+        gameState.screen = c.screen;
+        gameState.busy = c.busy;
+        const Press p = pressAction(*c.binding, c.binding->first);
+        EXPECT_EQ(p.action.act, c.act);
+        EXPECT_EQ(p.clicks, c.clicks);
+    }
+}
+
+}  // namespace
