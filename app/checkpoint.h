@@ -1,9 +1,9 @@
 #pragma once
 // Saves at safe points during play, so that a crash costs at most the shot
 // in flight: after every resolved shot and on every change of screen, never
-// while a shot runs, and only when the file would change. On the desktop a
-// background writer does the disk work, so a checkpoint never holds up a
-// frame; a build without threads (the web) writes on the spot.
+// while a shot runs, and only when the file would change. This is the
+// policy (when to save); app/checkpoint_writer.h is how the text gets to
+// disk on each platform.
 void checkpointAfterFrame();
 // Starts tracking from the state just loaded (no save for the first frame).
 void resetCheckpoints();

@@ -46,3 +46,17 @@ bool loopIteration(const LoopPlatform& platform)
     afterFrame();
     return !quitRequested();
 }
+
+int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const FrameDrawing* drawing)
+{
+    const int frames = pace.framesFor(elapsedMs);
+    for (int i = 0; i < frames; ++i) {
+        LoopPlatform platform;
+        if (i == frames - 1) {
+            platform.window = window;
+            platform.drawing = drawing;
+        }
+        if (!loopIteration(platform)) return i + 1;
+    }
+    return frames;
+}

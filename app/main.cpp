@@ -16,6 +16,7 @@
 #include "app/window_icon.h"
 #include "app/window.h"
 #include "app/signals.h"
+#include "app/startup.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
@@ -24,8 +25,6 @@
 #include "render/screens.h"
 
 namespace {
-constexpr int32_t kFrameMs = 17;
-
 uint32_t sdlTicks() { return SDL_GetTicks(); }
 
 // Without a window there is nothing to play; leave the save file untouched.
@@ -92,34 +91,24 @@ int main(int argc, char* argv[])
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.quarv.Quarv", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Quarv");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failStart("cannot start SDL");
-    SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          480, 720,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!window) return failStart("cannot open the window");
+    SDL_Window* window = openGameWindow();
+    if (!window) return failStart("cannot open the window with an OpenGL context");
     setWindowIcon(window);
-    setGameWindow(window);
-    if (!SDL_GL_CreateContext(window)) return failStart("cannot create the OpenGL context");
     // Audio, haptics or controllers may be missing on a desktop; only video
     // and events are needed to play. Started once the window is up: they
     // take a while to look for their devices.
     SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
+    startGame();
 
-    startup();
-    startSound();
-    resetCheckpoints();
-    LoopPlatform platform;
-    platform.window = window;
-    platform.drawing = &glFrameDrawing;
-
-    uint32_t frameStart = SDL_GetTicks();
+    FramePace pace;
+    pace.owedMs = FramePace::kFrameMs;  // the first wake-up draws at once
+    uint32_t last = SDL_GetTicks();
     for (;;) {
-        const bool running = loopIteration(platform);
         const uint32_t now = SDL_GetTicks();
-        int32_t delay = kFrameMs - static_cast<int32_t>(now - frameStart);
-        if (delay < 0) delay = 0;
-        SDL_Delay(static_cast<uint32_t>(delay));
-        frameStart = SDL_GetTicks();
-        if (!running) break;
+        runOwedFrames(pace, static_cast<double>(now - last), window, &glFrameDrawing);
+        last = now;
+        if (quitRequested()) break;
+        SDL_Delay(static_cast<uint32_t>(pace.msUntilNextFrame()));
     }
 
     saveAtQuit();

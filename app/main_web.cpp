@@ -10,8 +10,7 @@
 #include "app/checkpoint.h"
 #include "app/frame_pace.h"
 #include "app/loop.h"
-#include "app/sound.h"
-#include "app/window.h"
+#include "app/startup.h"
 #include "assets/startup.h"
 #include "game/clock.h"
 #include "game/state.h"
@@ -30,11 +29,9 @@ bool storageReady() { return EM_ASM_INT({ return Module.quarvStorage.ready ? 1 :
 // A newer tab has the save: this one stops where it is.
 bool savedElsewhere() { return EM_ASM_INT({ return Module.quarvStorage.elsewhere ? 1 : 0; }) != 0; }
 
-void startGame()
+void startPlaying()
 {
-    startup();
-    startSound();
-    resetCheckpoints();
+    startGame();
     started = true;
     lastCallback = emscripten_get_now();
     pace.owedMs = FramePace::kFrameMs;  // the first callback draws at once
@@ -42,24 +39,16 @@ void startGame()
 
 // Runs the frames owed since the last callback; only the last one draws, so
 // the picture is drawn once per callback whatever the number of frames.
-void runOwedFrames()
+void runCallbackFrames()
 {
     const double now = emscripten_get_now();
-    const int frames = pace.framesFor(now - lastCallback);
+    const int frames = runOwedFrames(pace, now - lastCallback, window, &glFrameDrawing);
     lastCallback = now;
-
-    for (int i = 0; i < frames; ++i) {
-        LoopPlatform platform;
-        if (i == frames - 1) {
-            platform.window = window;
-            platform.drawing = &glFrameDrawing;
-        }
-        if (!loopIteration(platform)) {
-            // A page cannot close itself: Escape saves, as quitting does on
-            // the desktop, and play goes on.
-            saveAtQuit();
-            resetQuit();
-        }
+    if (quitRequested()) {
+        // A page cannot close itself: Escape saves, as quitting does on the
+        // desktop, and play goes on.
+        saveAtQuit();
+        resetQuit();
     }
     if (frames > 0) {
         EM_ASM({
@@ -73,9 +62,9 @@ void frameCallback()
     if (savedElsewhere()) return;
     if (!started) {
         if (!storageReady()) return;
-        startGame();
+        startPlaying();
     }
-    runOwedFrames();
+    runCallbackFrames();
     EM_ASM({ Module.quarvSyncOut(); });  // only when a file in the save changed
 }
 }  // namespace
@@ -109,10 +98,8 @@ int main()
         std::printf("Quarv: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 480, 720,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (window) setGameWindow(window);
-    if (!window || !SDL_GL_CreateContext(window)) {
+    window = openGameWindow();
+    if (!window) {
         std::printf("Quarv: cannot open the game's canvas: %s\n", SDL_GetError());
         return 1;
     }

@@ -1,9 +1,7 @@
 #pragma once
-// Once, after the GL context exists: seed, restore the save, set the GL
-// state, load every picture and font, build the fixed tables.
-void startup();
-// Start-up after the save: the GL state, every picture and font, the fixed
-// tables. Tests of the real artwork call it on their own context.
+// The GL state and every picture and font, once the GL context exists
+// (app/startup.cpp runs it between the save and the fixed tables). Tests of
+// the real artwork call it on their own context.
 void loadAssets();
 
 // The help pages are large and seldom read: start-up only checks their
@@ -17,6 +15,6 @@ void releaseHelpPages();
 
 #include <string>
 // Where the pictures and fonts are read from: "" for the working directory
-// (the default), else a path ending in '/'. Set before startup.
+// (the default), else a path ending in '/'. Set before loadAssets.
 void setDataDirectory(const std::string& dir);
 const std::string& dataDirectory();

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +11,7 @@
 #include "assets/coverage.h"
 #include "assets/glf.h"
 #include "assets/tga.h"
-#include "game/resolve.h"
 #include "game/state.h"
-#include "persist/save.h"
-#include "render/gauge.h"
 
 namespace {
 
@@ -75,14 +71,6 @@ void releaseHelpPages()
 void setDataDirectory(const std::string& dir) { dataDir = dir; }
 const std::string& dataDirectory() { return dataDir; }
 
-void startup()
-{
-    // Seed first: a first run's defaults deal a board.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    loadGame();
-    loadAssets();
-}
-
 void loadAssets()
 {
     GameState& gs = gameState;
@@ -123,10 +111,6 @@ void loadAssets()
     loadFont(gs.font, (dataDir + "font.glf").c_str(), fontNames[0]);
     loadFont(gs.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
 
-    buildBurstTables();
-
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-
-    buildGaugeStrip();
 }

@@ -17,6 +17,7 @@
 
 #include "app/checkpoint.h"
 #include "app/loop.h"
+#include "app/startup.h"
 #include "assets/startup.h"
 #include "game/state.h"
 #include "persist/save.h"
@@ -146,6 +147,31 @@ protected:
 SDL_Window* LoopTest::window_ = nullptr;
 SDL_GLContext LoopTest::context_ = nullptr;
 
+// A late wake-up catches up with the frames it owes (the game keeps its
+// speed on a loaded machine), at most a few; a quit ends the wake-up there.
+TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
+{
+    gameState.screen = Menu;
+    gameState.hoverRow = 3;  // an aimed lane: every frame counts it
+    const struct {
+        double elapsedMs;
+        bool quit;
+        int frames;
+    } cases[] = {{16.0, false, 0}, {18.0, false, 1}, {3 * 17.0, false, 3}, {500.0, false, 4}, {51.0, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsedMs);
+        FramePace pace;
+        gameState.holdFrames = 0;
+        if (c.quit) pushQuit();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(runOwedFrames(pace, c.elapsedMs, nullptr, nullptr), c.frames);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gameState.holdFrames, c.frames);
+        EXPECT_EQ(quitRequested(), c.quit);
+        resetQuit();
+    }
+}
+
 TEST_F(LoopTest, ClickQueuedBehindAQuitIsStillHandled)
 {
     gameState.screen = Menu;
@@ -202,7 +228,8 @@ TEST_F(LoopTest, StartupLeavesTheFixedGlState)
 {
     setDataDirectory(std::string(QUARV_DATA_DIR) + "/");
     testing::internal::CaptureStdout();
-    startup();
+    startGame();
+    finishCheckpoints();
     const std::string printed = testing::internal::GetCapturedStdout();
     setDataDirectory("");
     EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;

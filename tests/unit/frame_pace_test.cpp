@@ -1,5 +1,5 @@
-// The browser's frame pace: the game advances at the desktop's 17 ms frames
-// whatever the rate at which the browser calls back.
+// The frame pace: the game advances by 17 ms frames whatever the rate at
+// which the loop wakes up.
 #include <gtest/gtest.h>
 
 #include "app/frame_pace.h"
@@ -49,6 +49,19 @@ TEST(FramePace, StallsAndClockStepsNeitherRaceNorStop)
     EXPECT_EQ(pace.framesFor(-500.0), 0);
     EXPECT_EQ(pace.owedMs, owed);
     EXPECT_EQ(pace.framesFor(17.0), 1);
+}
+
+TEST(FramePace, DesktopSleepsUntilTheNextFrameIsOwed)
+{
+    const struct {
+        double owedMs;
+        int sleepMs;
+    } cases[] = {{0.0, 17}, {0.5, 17}, {1.0, 16}, {16.2, 1}, {17.0, 0}};
+    for (const auto& c : cases) {
+        FramePace pace;
+        pace.owedMs = c.owedMs;
+        EXPECT_EQ(pace.msUntilNextFrame(), c.sleepMs) << c.owedMs;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The one start-up, the same on every platform: the entry points only find
+// their paths and wake the loop.
+#include <SDL.h>
+
+// Opens the game's window, 480 x 720, with its OpenGL context made current.
+// Null when either cannot be had (SDL_GetError says why).
+SDL_Window* openGameWindow();
+
+// Everything between the window and the first frame, in order: the random
+// generator seeded (a first run's defaults deal a board), the save restored,
+// the GL state, every picture and font, the fixed tables (bursts, the
+// panel's curve), then sound and the checkpoints.
+void startGame();
