@@ -2,9 +2,10 @@
 
 #include <csignal>
 
+#include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
-#include "game/redraw.h"
+#include "render/display_list.h"
 
 namespace {
 volatile std::sig_atomic_t quitFlag = 0;
@@ -30,7 +31,12 @@ bool loopIteration(const LoopPlatform& platform)
         }
     }
     // A still picture is neither drawn again nor swapped.
-    const bool drawn = runFrameIfChanged(platform.drawing);
+    bool drawn = false;
+    if (platform.drawing) {
+        drawn = drawFrameIfChanged(*platform.drawing);
+    } else {
+        runFrame(nullptr);
+    }
     if (drawn && platform.window) SDL_GL_SwapWindow(platform.window);
     afterFrame();
     return !quitRequested();

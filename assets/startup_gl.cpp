@@ -16,6 +16,7 @@
 #include "game/state.h"
 #include "persist/save.h"
 #include "render/gauge.h"
+#include "render/replay.h"
 
 namespace {
 
@@ -87,15 +88,7 @@ void loadAssets()
 {
     GameState& gs = gameState;
 
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-160, 160, 260, -220, -128, 128);
-    glMatrixMode(GL_MODELVIEW);
-
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.01f);
+    setFrameGlState();
 
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
@@ -107,8 +100,6 @@ void loadAssets()
         std::snprintf(name, sizeof name, "h%i.tga", n);
         helpPageUsable[n - 1] = checkTga((dataDir + name).c_str());
     }
-
-    glEnableClientState(GL_VERTEX_ARRAY);
 
     gs.particleTexture = loadData("particle.tga");
     gs.gradientTexture = loadData("gradient.tga");
@@ -124,9 +115,5 @@ void loadAssets()
     loadFont(gs.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
 
     buildBurstTables();
-
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-
     buildGaugeStrip();
 }
