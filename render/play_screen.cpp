@@ -42,9 +42,8 @@ void drawPanel(float fade)
         recordColor(next.red, next.green, next.blue, 0.5f);
     } else {
         const PaletteColor shot = paletteColor(gs.shotColor);
-        recordColor(fade * shot.red + (1.0f - fade) * next.red,
-                  fade * shot.green + (1.0f - fade) * next.green,
-                  fade * shot.blue + (1.0f - fade) * next.blue, 0.5f);
+        recordColor(fade * shot.red + (1.0f - fade) * next.red, fade * shot.green + (1.0f - fade) * next.green,
+                    fade * shot.blue + (1.0f - fade) * next.blue, 0.5f);
     }
     if (!bindPicture(gs.gradientTexture)) return;
     drawQuad(-160.0f, 170.0f, 70.0f, 260.0f);
