@@ -2,12 +2,13 @@
 
 #include <csignal>
 
+#include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
 #include "app/sound.h"
 #include "app/window.h"
 #include "game/actions.h"
-#include "game/redraw.h"
+#include "render/display_list.h"
 
 namespace {
 volatile std::sig_atomic_t quitFlag = 0;
@@ -41,7 +42,12 @@ bool loopIteration(const LoopPlatform& platform)
         }
     }
     // A still picture is neither drawn again nor swapped.
-    const bool drawn = runFrameIfChanged(platform.drawing);
+    bool drawn = false;
+    if (platform.drawing) {
+        drawn = drawFrameIfChanged(*platform.drawing);
+    } else {
+        runFrame(nullptr);
+    }
     if (drawn && platform.window) SDL_GL_SwapWindow(platform.window);
     afterFrame();
     return !quitRequested();

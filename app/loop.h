@@ -10,7 +10,7 @@
 
 struct LoopPlatform {
     SDL_Window* window = nullptr;           // null: nothing to swap (tests)
-    const FrameDrawing* drawing = nullptr;  // null: rules only (tests)
+    const FrameDrawing* drawing = nullptr;  // the steps that record the picture; null: rules only (tests)
 };
 
 // Runs one iteration. False once quit has been asked for: that frame is

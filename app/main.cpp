@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
     uint32_t last = SDL_GetTicks();
     for (;;) {
         const uint32_t now = SDL_GetTicks();
-        runOwedFrames(pace, static_cast<double>(now - last), window, &glFrameDrawing);
+        runOwedFrames(pace, static_cast<double>(now - last), window, &recordingSteps);
         last = now;
         if (quitRequested()) break;
         SDL_Delay(static_cast<uint32_t>(pace.msUntilNextFrame()));

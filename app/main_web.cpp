@@ -42,7 +42,7 @@ void startPlaying()
 void runCallbackFrames()
 {
     const double now = emscripten_get_now();
-    const int frames = runOwedFrames(pace, now - lastCallback, window, &glFrameDrawing);
+    const int frames = runOwedFrames(pace, now - lastCallback, window, &recordingSteps);
     lastCallback = now;
     if (quitRequested()) {
         // A page cannot close itself: Escape saves, as quitting does on the

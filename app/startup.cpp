@@ -10,6 +10,7 @@
 #include "game/resolve.h"
 #include "persist/save.h"
 #include "render/gauge.h"
+#include "render/replay.h"
 
 SDL_Window* openGameWindow()
 {
@@ -25,6 +26,7 @@ void startGame()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
+    setFrameGlState();
     loadAssets();
     buildBurstTables();
     buildGaugeStrip();

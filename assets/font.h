@@ -14,6 +14,7 @@ struct FontGlyph {
 
 struct Font {
     uint32_t textureName = 0xFFFFFFFFu;  // all bits set until loaded
+    uint32_t upload = 0;                 // which upload made it (see nextUploadNumber)
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
     int32_t firstChar = 0;

@@ -4,6 +4,7 @@
 
 #include "assets/glf.h"
 #include "assets/read_file.h"
+#include "assets/texture.h"
 
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
@@ -26,6 +27,7 @@ bool loadFont(Font& font, const char* path, uint32_t textureName)
         return false;
     }
     font.textureName = textureName;
+    font.upload = nextUploadNumber();
 
     glBindTexture(GL_TEXTURE_2D, textureName);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLfloat>(GL_CLAMP_TO_EDGE));

@@ -75,16 +75,6 @@ void loadAssets()
 {
     GameState& gs = gameState;
 
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-160, 160, 260, -220, -128, 128);
-    glMatrixMode(GL_MODELVIEW);
-
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.01f);
-
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
     for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::Keep);
@@ -95,8 +85,6 @@ void loadAssets()
         std::snprintf(name, sizeof name, "h%i.tga", n);
         helpPageUsable[n - 1] = checkTga((dataDir + name).c_str());
     }
-
-    glEnableClientState(GL_VERTEX_ARRAY);
 
     gs.particleTexture = loadData("particle.tga");
     gs.gradientTexture = loadData("gradient.tga");
@@ -111,6 +99,4 @@ void loadAssets()
     loadFont(gs.font, (dataDir + "font.glf").c_str(), fontNames[0]);
     loadFont(gs.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }

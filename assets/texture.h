@@ -19,6 +19,7 @@ struct Texture {
     uint16_t height = 0;
     int32_t byteSize = 0;           // width * height * bytes per pixel
     uint32_t textureName = 0;       // GL name, 0 until uploaded
+    uint32_t upload = 0;            // which upload made it (GL reuses deleted names)
     // Where drawing it can change the screen, found from the alpha before
     // the pixels are freed (findShownParts): disjoint rectangles outside
     // of which a linear filter reads no visible texel. Empty
@@ -27,3 +28,7 @@ struct Texture {
     bool covered = false;           // shownParts is known
     bool opaque = false;            // every texel fully opaque
 };
+
+// A number for each upload, never the same twice in one run: with the GL
+// name it tells a texture from one uploaded later under the reused name.
+uint32_t nextUploadNumber();

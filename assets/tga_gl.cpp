@@ -27,6 +27,7 @@ void upload(Texture& texture)
     GLuint name = 0;
     glGenTextures(1, &name);
     texture.textureName = name;
+    texture.upload = nextUploadNumber();
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -1,9 +1,9 @@
 #pragma once
 // The drawing layers of one frame, in the order runFrame calls them
-// (glFrameDrawing in screens.h bundles them). Each needs a current GL
-// context set up by start-up.
+// (recordingSteps in screens.h bundles them). Each records into the frame's
+// display list.
 
-void beginFrame();                    // clear, letterbox, board-space transform
+void beginFrame();                    // letterbox, clear, board-space transform
 void drawLaneMarkers();               // Playing and GameOver
 void beginBoard();
 void drawBlock(int column, int row);  // one occupied cell, after it slid

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/state.h"
+#include "render/display_list.h"
 
 namespace {
 // The glyph of byte c, or null when the font has none for it. Bytes from
@@ -142,4 +143,19 @@ std::string formatTimeLeft()
     text.pop_back();                        // milliseconds -> hundredths
     text.insert(text.size() - 2, 1, '.');
     return text;
+}
+
+void drawText(const Font& font, float scale, float x, const char* text, float y)
+{
+    recordText(font, scale, x, y, text, TextAlign::Left);
+}
+
+void drawTextCentered(const Font& font, float scale, float x, const char* text, float y)
+{
+    recordText(font, scale, x, y, text, TextAlign::Centre);
+}
+
+void drawTextRight(float scale, float x, const char* text, float y)
+{
+    recordText(gameState.smallFont, scale, x, y, text, TextAlign::Right);
 }

@@ -5,7 +5,9 @@
 
 #include "assets/font.h"
 
-// Text is drawn in the text frame (y up; y is the top edge of the line).
+// Text is drawn in the text frame (y up; y is the top edge of the line),
+// recorded whole: replay lays it out. Centred text is shifted left by the
+// sum of its glyphs' half widths, right-aligned text by its advance.
 void drawText(const Font& font, float scale, float x, const char* text, float y);
 void drawTextCentered(const Font& font, float scale, float x, const char* text, float y);
 void drawTextRight(float scale, float x, const char* text, float y);  // always smallFont

@@ -15,7 +15,7 @@
 #include "game/state.h"
 #include "render/text.h"
 #include "render/viewport.h"
-#include "frame_gl_state.h"
+#include "render/replay.h"
 #include "window_size.h"
 
 namespace {

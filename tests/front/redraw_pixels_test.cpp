@@ -15,17 +15,18 @@
 #include <vector>
 
 #include "app/checkpoint.h"
+#include "app/frame.h"
 #include "app/loop.h"
 #include "assets/startup.h"
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/particles.h"
-#include "game/redraw.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
-#include "render/cheap_layers.h"
+#include "render/display_list.h"
 #include "render/gauge.h"
+#include "render/replay.h"
 #include "render/screens.h"
 #include "window_size.h"
 
@@ -73,6 +74,7 @@ protected:
         ASSERT_NE(context, nullptr) << SDL_GetError();
         resetGameState();
         setDataDirectory(QUARV_DATA_DIR "/");
+        setFrameGlState();
         loadAssets();
         assets = new Assets;
         assets->swapWith(gameState);
@@ -197,7 +199,7 @@ Run runFrames(unsigned seed, ScreenState screen, bool gated, uint64_t (*picture)
     for (int i = 0; i < 24; ++i) {
         if (i > 0) randomInput(gen);
         if (!gated) requestRedraw();
-        if (runFrameIfChanged(&glFrameDrawing)) ++run.drawn;
+        if (drawFrameIfChanged(recordingSteps)) ++run.drawn;
         fakeTicks += 17;
         run.pictures.push_back(picture());
     }
@@ -239,7 +241,7 @@ TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
     gameState.screen = Help;
     for (int page : {0, 5, 5, 7}) {
         gameState.pageIndex = page;
-        runFrameIfChanged(&glFrameDrawing);
+        drawFrameIfChanged(recordingSteps);
         for (int i = 0; i < kHelpPages; ++i) EXPECT_EQ(gameState.helpTextures[i] != nullptr, i == page) << page;
         EXPECT_TRUE(gameState.helpTextures[page]->opaque);   // so nothing under it is drawn
         EXPECT_TRUE(gameState.helpTextures[page]->pixels.empty());  // GL holds it
@@ -263,22 +265,24 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
         {"and the next", [] {}, false},
         {"a block changed under the menu", [] { gameState.board[2][2].color = 0; }, true},
         {"then still", [] {}, false},
-        {"to the score tables", [] { gameState.screen = Scores; }, true},
+        {"to the score tables, over the same play screen", [] { gameState.screen = Scores; }, false},
         {"an opaque help page covers it", [] { gameState.screen = Help; }, false},
-        {"back on the menu", [] { gameState.screen = Menu; }, true},
+        {"back on the menu", [] { gameState.screen = Menu; }, false},
+        {"the score changed under it", [] { gameState.score += 10; }, true},
+        {"then still again", [] {}, false},
     };
     for (const auto& step : steps) {
         step.change();
-        runFrameIfChanged(&glFrameDrawing);
-        EXPECT_EQ(playLayersDrawn(), step.drawn) << step.what;
+        ASSERT_TRUE(drawFrameIfChanged(recordingSteps)) << step.what;  // the backdrop fades
+        EXPECT_EQ(replayReport().playScreenDrawn, step.drawn) << step.what;
     }
     // Mesa's software renderer rounds filtered texels to 8 bits, so the
     // background's filtered copy passes its check there.
-    EXPECT_TRUE(backgroundFromCopy());
+    EXPECT_TRUE(replayReport().backgroundFromCopy);
 }
 
-int loopFrames = 0;
-void countLoopFrame() { ++loopFrames; }
+// A picture that never changes.
+void recordStillPicture() { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
 
 TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
 {
@@ -287,17 +291,17 @@ TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
     newGame();
     gameState.screen = Playing;
     resetCheckpoints();  // no screen change, so no checkpoint is written
-    const FrameDrawing counting = {countLoopFrame, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr,        nullptr, nullptr, nullptr};
+    const FrameDrawing still = {recordStillPicture, nullptr, nullptr, nullptr, nullptr,
+                                nullptr,            nullptr, nullptr, nullptr};
     LoopPlatform platform;
-    platform.drawing = &counting;
+    platform.drawing = &still;
     // One still frame: drawn once, then left alone.
     auto quietFrame = [&] {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        const int before = loopFrames;
+        const uint64_t before = replayReport().frames;
         loopIteration(platform);
-        return loopFrames != before;
+        return replayReport().frames != before;
     };
     requestRedraw();
     EXPECT_TRUE(quietFrame());
@@ -313,9 +317,9 @@ TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
         event.window.data1 = 480;
         event.window.data2 = 720;
         SDL_PushEvent(&event);
-        const int before = loopFrames;
+        const uint64_t before = replayReport().frames;
         loopIteration(platform);
-        EXPECT_EQ(loopFrames, before + 1) << int(what);
+        EXPECT_EQ(replayReport().frames, before + 1) << int(what);
         EXPECT_FALSE(quietFrame()) << int(what);
     }
     resetQuit();

@@ -1,6 +1,6 @@
-// What the screens lay out, read through the drawing's recording seam
-// (texts with their font, scale, position and alignment; quads with their
-// corners and picture), and a few pixel checks that pictures, glyphs and
+// What the screens lay out, read from the display list they record (texts
+// with their font, scale, position and alignment; quads with their corners
+// and picture), and a few pixel checks that pictures, glyphs and
 // the panel's curve come out upright and in place through the real paths.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -20,13 +20,13 @@
 #include "assets/glf.h"
 #include "assets/tga.h"
 #include "game/state.h"
-#include "render/draw_record.h"
+#include "render/display_list.h"
 #include "render/gauge.h"
-#include "render/quad_gl.h"
+#include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
 #include "render/viewport.h"
-#include "frame_gl_state.h"
+#include "render/replay.h"
 
 namespace {
 
@@ -45,6 +45,44 @@ Font evenFont(GLuint name)
     font.lastChar = 126;
     font.glyphs.assign(font.lastChar - font.firstChar + 1, FontGlyph{0.25f, 1.0f, 0, 0, 1, 1});
     return font;
+}
+
+struct DrawnText {
+    std::string text;
+    const Font* font;
+    float scale;
+    float x;
+    float y;
+    TextAlign align;
+};
+
+struct DrawnQuad {
+    unsigned texture;  // bound when drawn; 0 for a plain quad
+    float x1, y1, x2, y2;
+    float sLeft, tTop, sRight, tBottom;
+};
+
+// The texts and quads of a display list, in drawing order.
+struct DrawRecord {
+    std::vector<DrawnText> texts;
+    std::vector<DrawnQuad> quads;
+};
+
+DrawRecord readList(const DisplayList& list)
+{
+    DrawRecord record;
+    unsigned bound = 0;
+    for (const DrawCommand& c : list.commands) {
+        if (c.op == DrawOp::Bind) bound = static_cast<unsigned>(c.i[0]);
+        if (c.op == DrawOp::Quad) {
+            record.quads.push_back({bound, c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.f[6], c.f[7]});
+        }
+        if (c.op == DrawOp::Text) {
+            record.texts.push_back(
+                {list.text(c), list.font(c), c.f[0], c.f[1], c.f[2], static_cast<TextAlign>(c.i[2])});
+        }
+    }
+    return record;
 }
 
 struct Want {
@@ -78,7 +116,6 @@ protected:
 
     static void TearDownTestSuite()
     {
-        drawRecord = nullptr;
         resetGameState();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -105,17 +142,18 @@ protected:
         gs.helpTextures[3] = picture(names[5]);
         gs.nextColor = 1;
         gs.afterNextColor = 2;
-        drawRecord = &record;
     }
-    void TearDown() override { drawRecord = nullptr; }
 
-    // Draws only the screen over the play screen.
-    void overlay()
+    // Records one drawing step alone and reads what it drew.
+    void recordStep(void (*step)())
     {
-        record = DrawRecord();
-        glLoadIdentity();
-        drawOverlay();
+        recordingList().clear();
+        step();
+        record = readList(recordingList());
     }
+
+    // Records only the screen over the play screen.
+    void overlay() { recordStep(drawOverlay); }
 
     void expectTexts(const std::vector<Want>& want)
     {
@@ -386,8 +424,7 @@ TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
     gs.mode = Normal;
     gs.score = -9999999;
     gs.bestScore[0] = 1234567;
-    record = DrawRecord();
-    drawHud();
+    recordStep(drawHud);
     // Numbers start at 85 - trunc(width x scale): 10 glyphs of 3.6, 9 of 2.56.
     expectTexts({
         {"SCORE", &font, 0.9f, -120, -210, L},
@@ -398,8 +435,7 @@ TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
     gs.mode = Timed;
     gs.score = 0;
     gs.timeLeft = 30000;
-    record = DrawRecord();
-    drawHud();
+    recordStep(drawHud);
     expectTexts({
         {"SCORE", &font, 0.9f, -120, -210, L},
         {"TIME LEFT", &font, 0.64f, -125, -185, L},
@@ -415,7 +451,7 @@ TEST_F(ScreensTest, AimMarkerFramesItsBorderCellOnlyInPlay)
     gs.aimSide = Left;
     gs.aimLane = 4;
     gs.aimMarkerShown = 1;
-    drawLaneMarkers();
+    recordStep(drawLaneMarkers);
     // Board space: the border cell of row 4 on the left spans (-160, -32)..(-128, 0).
     std::vector<DrawnQuad> frame = quadsOf(0);
     ASSERT_EQ(frame.size(), 4u);
@@ -434,8 +470,7 @@ TEST_F(ScreensTest, AimMarkerFramesItsBorderCellOnlyInPlay)
     for (const auto& hidden : {std::make_pair(Playing, 0), std::make_pair(GameOver, 1)}) {
         gs.screen = hidden.first;
         gs.aimMarkerShown = hidden.second;
-        record = DrawRecord();
-        drawLaneMarkers();
+        recordStep(drawLaneMarkers);
         EXPECT_TRUE(quadsOf(0).empty());
     }
 }
@@ -472,7 +507,6 @@ TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
     ASSERT_TRUE(gameState.helpTextures[3]);
     gameState.screen = Help;
     gameState.pageIndex = 3;
-    drawRecord = nullptr;
     drawFrame();
     expectRgb(at(-80, -100), 255, 0, 0, "top-left");
     expectRgb(at(80, -100), 0, 255, 0, "top-right");
@@ -505,9 +539,11 @@ TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
+    recordingList().clear();
     bindFont(font);
     loadTextFrame();
     drawText(font, 10.0f, -40.0f, "A", 40.0f);  // 80 x 80 units, top at drawing y -40
+    replay(recordingList());
     expectRgb(at(-20, -20), 255, 255, 255, "glyph top-left");
     expectRgb(at(20, -20), 255, 255, 255, "glyph top-right");
     expectRgb(at(-20, 20), 255, 255, 255, "glyph bottom-left");
@@ -522,7 +558,6 @@ TEST_F(ScreensTest, PanelCurveIsDrawnShiftedFiveUnitsRight)
     gs.gradientTexture = picture(names[6]);
     gs.nextColor = 1;
     buildGaugeStrip();
-    drawRecord = nullptr;
     drawFrame();
     const Rgb clear = at(0, 100);
     auto covered = [&](double x, double y) {

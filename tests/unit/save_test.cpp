@@ -405,7 +405,9 @@ TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeRead)
         const std::string output = loadText(c.text);
         const GameState& gs = gameState;
         EXPECT_EQ(output, "dg\nloaded " + gs.playerName + "\n");
-        if (c.player) EXPECT_EQ(gs.playerName, c.player);
+        if (c.player) {
+            EXPECT_EQ(gs.playerName, c.player);
+        }
         EXPECT_EQ(gs.bestScore[0], c.normalBest);
         EXPECT_EQ(readFile("hiscore.dat"), c.text);
         if (c.damaged) {

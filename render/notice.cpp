@@ -1,8 +1,7 @@
 // A short notice over every screen: SOUND ON / SOUND OFF after the M key.
-#include <GL/gl.h>
-
 #include "game/state.h"
-#include "render/quad_gl.h"
+#include "render/display_list.h"
+#include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
 
@@ -10,11 +9,11 @@ void drawNotice()
 {
     const GameState& gs = gameState;
     if (gs.soundNoticeFrames <= 0) return;
-    glLoadIdentity();
-    glColor4f(0.0f, 0.0f, 0.0f, 0.75f);
+    recordIdentity();
+    recordColor(0.0f, 0.0f, 0.0f, 0.75f);
     drawPlainQuad(-74.0f, -15.0f, 74.0f, 15.0f);
     bindFont(gs.smallFont);
     loadTextFrame();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawTextCentered(gs.smallFont, 1.0f, 0.0f, gs.soundNoticeOn ? "SOUND ON" : "SOUND OFF", 10.0f);
 }

@@ -1,7 +1,5 @@
 // The screens drawn over the play screen: menu, name entry, score tables,
 // game over and help.
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +8,8 @@
 #include "game/board.h"
 #include "game/palette.h"
 #include "game/state.h"
-#include "render/cheap_layers.h"
-#include "render/quad_gl.h"
+#include "render/display_list.h"
+#include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
 
@@ -19,6 +17,28 @@ namespace {
 void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
 {
     drawShownParts(picture, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+}
+
+// An opaque help page hides everything under it.
+bool pageCoversAll()
+{
+    const GameState& gs = gameState;
+    if (!cheapLayers() || gs.screen != Help || gs.pageIndex < 0 || gs.pageIndex >= kHelpPages) return false;
+    const std::unique_ptr<Texture>& page = gs.helpTextures[gs.pageIndex];
+    return page && page->opaque;
+}
+
+// The full-screen background in the current colour. Replay may draw it
+// from a copy filtered once over the picture's pixels (the commands up to
+// the count in the marker are the fallback).
+void drawTintedBackground(const std::unique_ptr<Texture>& background)
+{
+    DisplayList& list = recordingList();
+    const size_t marker = list.commands.size();
+    recordBackground();
+    drawShownParts(background, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    list.commands[marker].i[0] = static_cast<int32_t>(list.commands.size() - marker - 1);
+    list.commands[marker].i[1] = background && background->opaque ? 1 : 0;
 }
 
 // Darkened play screen, a slowly colour-shifting background and the logo.
@@ -30,13 +50,14 @@ void drawBackdrop()
         gs.tintFrom = gs.afterNextColor;
         gs.tintMix = 0.0f;
     }
-    drawDarkenedPlayScreen();
+    const bool covered = pageCoversAll();
+    recordBackdrop(covered);
 
     const PaletteColor from = paletteColor(gs.tintFrom);
     const PaletteColor to = paletteColor(gs.tintTo);
     const float mix = gs.tintMix;
-    glColor4f(from.red * (1.0f - mix) + to.red * mix, from.green * (1.0f - mix) + to.green * mix,
-              from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
+    recordColor(from.red * (1.0f - mix) + to.red * mix, from.green * (1.0f - mix) + to.green * mix,
+                from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
 
     // This frame's step shows from the next frame on.
     gs.tintMix = static_cast<float>(static_cast<double>(gs.tintMix) + 0.012);
@@ -48,16 +69,16 @@ void drawBackdrop()
         } while (gs.tintTo == gs.tintFrom);
     }
 
-    if (!backdropShows()) return;  // an opaque help page covers it
+    if (covered) return;
     drawTintedBackground(gs.backgroundTexture);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawShownParts(gs.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 }
 
 void drawMenu()
 {
     const GameState& gs = gameState;
-    glColor3f(1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawFullScreenPicture(gs.buttonsTexture);
     drawFullScreenPicture(gs.buttonTextTexture);
     // The resume button has the right half of the menu text picture to
@@ -95,14 +116,8 @@ const char* gameTypeLine(int32_t mode)
 void drawNameEntry()
 {
     const GameState& gs = gameState;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_TEXTURE_2D);
-    static const float box[8] = {-22.0f, -28.0f, 128.0f, -28.0f, 128.0f, 2.0f, -22.0f, 2.0f};
-    static const float boxTex[8] = {};
-    glVertexPointer(2, GL_FLOAT, 0, box);
-    glTexCoordPointer(2, GL_FLOAT, 0, boxTex);
-    glDrawArrays(GL_LINE_LOOP, 0, 4);
-    glEnable(GL_TEXTURE_2D);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    recordOutline(-22.0f, -28.0f, 128.0f, 2.0f);
 
     // A terminated copy: the buffer is only ever read up to its end.
     char name[kNameCapacity];
@@ -116,7 +131,7 @@ void drawNameEntry()
 
     bindFont(gs.font);
     loadTextFrame();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawText(gs.font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
     if (gs.blocksOnBoard == 0) {
         drawTextCentered(gs.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
@@ -151,14 +166,14 @@ void drawScores()
     while (filled < kTablePlaces && table[filled].score >= 0) ++filled;
 
     if (filled > 0) {
-        glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+        recordColor(0.0f, 0.0f, 0.0f, 0.5f);
         drawPlainQuad(-85.0f, -35.0f, 65.0f, 25.0f * filled - 32.0f);
         loadTextFrame();
-        glColor3f(1.0f, 1.0f, 1.0f);
+        recordColor(1.0f, 1.0f, 1.0f, 1.0f);
         bindFont(gs.smallFont);
     } else {
         loadTextFrame();
-        glColor3f(1.0f, 1.0f, 1.0f);
+        recordColor(1.0f, 1.0f, 1.0f, 1.0f);
         bindFont(gs.smallFont);
         drawTextCentered(gs.smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
     }
@@ -182,7 +197,7 @@ void drawScores()
 void drawGameOver()
 {
     const GameState& gs = gameState;
-    glColor4f(0.0f, 0.0f, 0.0f, 0.7f);
+    recordColor(0.0f, 0.0f, 0.0f, 0.7f);
     if (gs.blocksOnBoard == 0) {
         drawPlainQuad(-100.0f, -75.0f, 100.0f, 53.0f);
     } else {
@@ -190,7 +205,7 @@ void drawGameOver()
     }
     bindFont(gs.font);
     loadTextFrame();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gs.blocksOnBoard == 0) {
         drawTextCentered(gs.font, 1.18f, 0.0f, "COMPLETE", 65.0f);
     } else {
@@ -204,7 +219,7 @@ void drawGameOver()
 void drawHelp()
 {
     const GameState& gs = gameState;
-    glColor3f(1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gs.pageIndex >= 0 && gs.pageIndex < kHelpPages) drawFullScreenPicture(gs.helpTextures[gs.pageIndex]);
     loadTextFrame();
     bindFont(gs.smallFont);
@@ -216,7 +231,7 @@ void drawHelp()
 void drawOverlay()
 {
     GameState& gs = gameState;
-    glLoadIdentity();
+    recordIdentity();
     switch (gs.screen) {
     case Menu: drawBackdrop(); drawMenu(); break;
     case NameEntry: drawBackdrop(); drawNameEntry(); break;

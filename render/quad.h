@@ -1,6 +1,6 @@
 #pragma once
-// Small drawing helpers shared by the screens. Only *_gl.cpp files include
-// this header.
+// Small drawing helpers shared by the screens; they record into the frame's
+// display list (render/display_list.h).
 #include <memory>
 
 #include "assets/font.h"
@@ -17,7 +17,7 @@ void drawQuadPart(float x1, float y1, float x2, float y2, float sLeft, float tTo
 // false: the caller skips its quad rather than draw a stale texture.
 bool bindPicture(const std::unique_ptr<Texture>& picture);
 
-// An untextured quad: texture name 0 bound, GL_TEXTURE_2D left enabled.
+// An untextured quad: texture name 0 bound, texturing left on.
 void drawPlainQuad(float x1, float y1, float x2, float y2);
 
 // Binds a font's texture; a font that never loaded has none to bind.
@@ -25,6 +25,12 @@ void bindFont(const Font& font);
 
 // Model-view = identity, mirrored in y: the frame text is placed in.
 void loadTextFrame();
+
+// A picture on the quad (x1, y1)-(x2, y2), drawn only over its shown parts
+// (found from its alpha at start-up), each cut out with the scissor: the
+// same quad gives the same fragments there, and the parts left out would
+// not have changed a pixel.
+void drawShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1, float x2, float y2);
 
 // The whole screen in the drawing frame.
 constexpr float kScreenLeft = -160.0f;

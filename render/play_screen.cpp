@@ -1,7 +1,5 @@
 // The play screen: lane markers, blocks, the bottom panel with the next
 // blocks, the score texts and the menu button.
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,7 +7,8 @@
 #include "game/board.h"
 #include "game/palette.h"
 #include "game/state.h"
-#include "render/quad_gl.h"
+#include "render/display_list.h"
+#include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
 
@@ -40,30 +39,27 @@ void drawPanel(float fade)
     const GameState& gs = gameState;
     const PaletteColor next = paletteColor(gs.nextColor);
     if (gs.busy == 0) {
-        glColor4f(next.red, next.green, next.blue, 0.5f);
+        recordColor(next.red, next.green, next.blue, 0.5f);
     } else {
         const PaletteColor shot = paletteColor(gs.shotColor);
-        glColor4f(fade * shot.red + (1.0f - fade) * next.red,
-                  fade * shot.green + (1.0f - fade) * next.green,
-                  fade * shot.blue + (1.0f - fade) * next.blue, 0.5f);
+        recordColor(fade * shot.red + (1.0f - fade) * next.red, fade * shot.green + (1.0f - fade) * next.green,
+                    fade * shot.blue + (1.0f - fade) * next.blue, 0.5f);
     }
     if (!bindPicture(gs.gradientTexture)) return;
     drawQuad(-160.0f, 170.0f, 70.0f, 260.0f);
     drawQuad(97.0f, 145.0f, 165.0f, 260.0f);
     const int count = std::clamp(gs.gaugeVertexCount, 0, kGaugeCapacity);
     if (count > 0) {
-        glTranslatef(5.0f, 0.0f, 0.0f);
-        glVertexPointer(2, GL_FLOAT, 0, gs.gaugeVertices);
-        glTexCoordPointer(2, GL_FLOAT, 0, gs.gaugeTexCoords);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-        glTranslatef(-5.0f, 0.0f, 0.0f);
+        recordTranslate(5.0f, 0.0f);
+        recordStrip(gs.gaugeVertices, gs.gaugeTexCoords, count);
+        recordTranslate(-5.0f, 0.0f);
     }
 }
 
 void drawPreviews(float fade)
 {
     const GameState& gs = gameState;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gs.busy == 0) {
         drawBlockPicture(gs.nextColor, 102.0f, 160.0f, 150.0f, 208.0f);
         drawBlockPicture(gs.afterNextColor, 114.0f, 220.0f, 138.0f, 244.0f);
@@ -94,7 +90,7 @@ void drawScoreTexts()
 {
     const GameState& gs = gameState;
     const Font& font = gs.font;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     bindFont(font);
     loadTextFrame();
     drawText(font, 0.9f, -120.0f, "SCORE", -210.0f);
@@ -132,7 +128,7 @@ void drawAimMarker()
     }
     const float x = static_cast<float>(32 * column - 160);
     const float y = static_cast<float>(32 * row - 160);
-    glColor4f(1.0f, 1.0f, 1.0f, gs.busy == 0 ? 0.9f : 0.35f);
+    recordColor(1.0f, 1.0f, 1.0f, gs.busy == 0 ? 0.9f : 0.35f);
     drawPlainQuad(x + 1.0f, y + 1.0f, x + 31.0f, y + 3.0f);
     drawPlainQuad(x + 1.0f, y + 29.0f, x + 31.0f, y + 31.0f);
     drawPlainQuad(x + 1.0f, y + 3.0f, x + 3.0f, y + 29.0f);
@@ -143,7 +139,7 @@ void drawAimMarker()
 void drawLaneMarkers()
 {
     drawAimMarker();
-    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+    recordColor(0.0f, 0.0f, 1.0f, 1.0f);
     if (!bindPicture(gameState.particleTexture)) return;
     for (int k = 0; k < 8; ++k) {
         const float e = static_cast<float>(-107 + 32 * k);
@@ -154,7 +150,7 @@ void drawLaneMarkers()
     }
 }
 
-void beginBoard() { glColor4f(1.0f, 1.0f, 1.0f, 1.0f); }
+void beginBoard() { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
 
 void drawBlock(int column, int row)
 {
@@ -163,9 +159,9 @@ void drawBlock(int column, int row)
     if (aiming && gs.holdFrames > 6 && gs.busy == 0 && gs.screen == Playing) {
         // The aimed line keeps full brightness, the rest of the board dims.
         if (column == gs.hoverCol || row == gs.hoverRow) {
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            recordColor(1.0f, 1.0f, 1.0f, 1.0f);
         } else {
-            glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+            recordColor(0.5f, 0.5f, 0.5f, 1.0f);
         }
     }
     const Cell& cell = gs.board[column][row];
@@ -176,7 +172,7 @@ void drawBlock(int column, int row)
 
 void drawHud()
 {
-    glLoadIdentity();
+    recordIdentity();
     const float fade = shotFade();
     drawPanel(fade);
     drawPreviews(fade);
@@ -185,8 +181,8 @@ void drawHud()
 
 void drawMenuButton()
 {
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
+    recordIdentity();
+    recordColor(1.0f, 1.0f, 1.0f, 0.8f);
     drawPlainQuad(-153.0f, 236.0f, -149.0f, 251.0f);
     drawPlainQuad(-145.0f, 236.0f, -141.0f, 251.0f);
 }

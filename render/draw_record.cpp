@@ -1,3 +1,0 @@
-#include "render/draw_record.h"
-
-DrawRecord* drawRecord = nullptr;

@@ -1,0 +1,93 @@
+#include "render/filtered_background.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "render/quad.h"
+#include "render/screen_copy.h"
+
+namespace {
+struct FilteredBackground {
+    ScreenCopy copy;
+    Viewport frame;
+    uint32_t name = 0;
+    uint32_t upload = 0;
+    bool valid = false;
+} filtered;
+
+void drawWholeQuad()
+{
+    const float vertices[8] = {kScreenLeft, kScreenTop, kScreenRight, kScreenTop,
+                               kScreenLeft, kScreenBottom, kScreenRight, kScreenBottom};
+    const float texCoords[8] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// A hash of the picture's pixels, read a band of rows at a time.
+uint64_t hashFrame(const Viewport& frame)
+{
+    constexpr int kBand = 64;
+    std::vector<uint8_t> band(size_t(frame.width) * kBand * 4);
+    uint64_t hash = 1469598103934665603ull;
+    const int bottom = frame.windowHeight - frame.y - frame.height;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int row = 0; row < frame.height; row += kBand) {
+        const int rows = std::min(kBand, frame.height - row);
+        glReadPixels(frame.x, bottom + row, frame.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        for (size_t i = 0; i < size_t(frame.width) * rows * 4; ++i) hash = (hash ^ band[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Whether drawing the filtered copy gives the colours filtering the picture gives.
+bool filteredCopyIsExact(uint32_t name, const Viewport& frame)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(0.9f, 0.35f, 0.62f, 0.65f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindTexture(GL_TEXTURE_2D, name);
+    drawWholeQuad();
+    const uint64_t direct = hashFrame(frame);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawCopy(filtered.copy, frame);
+    const uint64_t copied = hashFrame(frame);
+    glPopMatrix();
+    return direct == copied;
+}
+}  // namespace
+
+bool filteredBackgroundFits(uint32_t name, uint32_t upload, const Viewport& frame)
+{
+    const Viewport& f = filtered.frame;
+    return filtered.valid && copyInCurrentContext(filtered.copy) && filtered.name == name &&
+           filtered.upload == upload && f.windowWidth == frame.windowWidth &&
+           f.windowHeight == frame.windowHeight && f.x == frame.x && f.y == frame.y && f.width == frame.width &&
+           f.height == frame.height;
+}
+
+void filterBackground(uint32_t name, uint32_t upload, const Viewport& frame)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBindTexture(GL_TEXTURE_2D, name);
+    drawWholeQuad();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glPopMatrix();
+    filtered.valid = copyFrame(filtered.copy, frame) && filteredCopyIsExact(name, frame);
+    filtered.frame = frame;
+    filtered.name = name;
+    filtered.upload = upload;
+    glClear(GL_COLOR_BUFFER_BIT);  // the frame's clear colour, within its scissor
+}
+
+void drawFilteredBackground(const Viewport& frame) { drawCopy(filtered.copy, frame); }

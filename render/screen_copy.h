@@ -1,0 +1,34 @@
+#pragma once
+// A copy of the picture's pixels in a texture, drawn back texel for pixel:
+// what the two overlay savings (kept_play_screen_gl.cpp and
+// filtered_background_gl.cpp) are made of. Only *_gl.cpp files include
+// this header.
+#include <cstdint>
+
+#include "render/viewport.h"
+
+// In the context it was made in (a new context, as tests make, starts over).
+struct ScreenCopy {
+    void* context = nullptr;
+    uint32_t name = 0;
+    int width = 0;   // texture size, powers of two
+    int height = 0;
+};
+
+// True when `copy` was made in the current GL context.
+bool copyInCurrentContext(const ScreenCopy& copy);
+
+// Copies the picture's pixels (`frame`, drawable pixels, top-left origin)
+// into `copy`; false when no texture can hold them.
+bool copyFrame(ScreenCopy& copy, const Viewport& frame);
+
+// Draws a copy back over the picture, texel for pixel: nearest texels
+// sampled at pixel centres, in the GL state the caller set.
+void drawCopy(const ScreenCopy& copy, const Viewport& frame);
+
+// Draws a copy exactly as it was: no blending, no alpha test, the texel
+// replacing the colour.
+void replayCopy(const ScreenCopy& copy, const Viewport& frame);
+
+// Back to the frame's own scissor box: on with black bars, else off.
+void restoreFrameScissor(const Viewport& frame);

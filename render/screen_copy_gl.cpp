@@ -1,0 +1,78 @@
+#include "render/screen_copy.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include "render/quad.h"
+
+namespace {
+int powerOfTwoAtLeast(int n)
+{
+    int p = 1;
+    while (p < n && p < (1 << 20)) p *= 2;
+    return p;
+}
+}  // namespace
+
+bool copyInCurrentContext(const ScreenCopy& copy)
+{
+    return copy.name != 0 && copy.context == SDL_GL_GetCurrentContext();
+}
+
+bool copyFrame(ScreenCopy& copy, const Viewport& frame)
+{
+    if (copy.context != SDL_GL_GetCurrentContext()) copy = ScreenCopy{SDL_GL_GetCurrentContext()};
+    const int width = powerOfTwoAtLeast(frame.width);
+    const int height = powerOfTwoAtLeast(frame.height);
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (width > maxSide || height > maxSide || frame.width <= 0 || frame.height <= 0) return false;
+    GLuint name = copy.name;
+    if (name == 0) glGenTextures(1, &name);
+    copy.name = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (width != copy.width || height != copy.height) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        copy.width = width;
+        copy.height = height;
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.windowHeight - frame.y - frame.height,
+                        frame.width, frame.height);
+    return true;
+}
+
+void drawCopy(const ScreenCopy& copy, const Viewport& frame)
+{
+    const float s = static_cast<float>(frame.width) / static_cast<float>(copy.width);
+    const float t = static_cast<float>(frame.height) / static_cast<float>(copy.height);
+    const float vertices[8] = {kScreenLeft, kScreenTop, kScreenRight, kScreenTop,
+                               kScreenLeft, kScreenBottom, kScreenRight, kScreenBottom};
+    const float texCoords[8] = {0.0f, t, s, t, 0.0f, 0.0f, s, 0.0f};
+    glBindTexture(GL_TEXTURE_2D, copy.name);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void replayCopy(const ScreenCopy& copy, const Viewport& frame)
+{
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    drawCopy(copy, frame);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+}
+
+void restoreFrameScissor(const Viewport& frame)
+{
+    if (frame.width != frame.windowWidth || frame.height != frame.windowHeight) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(frame.x, frame.windowHeight - frame.y - frame.height, frame.width, frame.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}

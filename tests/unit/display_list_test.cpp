@@ -1,0 +1,235 @@
+// Which frames are drawn, from the lists the real drawing steps record: a
+// change of anything drawn draws the next frame, a still screen is not
+// drawn again, and the overlays' play screen is told apart from what lies
+// over it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "game/board.h"
+#include "game/clock.h"
+#include "game/frame.h"
+#include "game/particles.h"
+#include "game/state.h"
+#include "render/display_list.h"
+#include "render/gauge.h"
+#include "render/screens.h"
+#include "rules_fixture.h"
+
+using namespace rules_test;
+
+namespace {
+
+uint32_t fakeTicks = 0;
+uint32_t readFakeTicks() { return fakeTicks; }
+
+std::unique_ptr<Texture> picture(uint32_t name)
+{
+    auto t = std::make_unique<Texture>();
+    t->textureName = name;
+    t->upload = name;
+    t->width = t->height = 64;
+    return t;
+}
+
+// Every glyph 4 units wide: numbers' widths move them.
+Font evenFont(uint32_t name)
+{
+    Font font;
+    font.textureName = name;
+    font.upload = name;
+    font.textureWidth = 16;
+    font.textureHeight = 8;
+    font.firstChar = 32;
+    font.lastChar = 126;
+    font.glyphs.assign(font.lastChar - font.firstChar + 1, FontGlyph{0.25f, 1.0f, 0, 0, 1, 1});
+    return font;
+}
+
+class DisplayListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        GameState& gs = gameState;
+        for (int k = 0; k < kBlockColors; ++k) gs.colorTextures[k] = picture(10 + k);
+        gs.particleTexture = picture(20);
+        gs.gradientTexture = picture(21);
+        gs.backgroundTexture = picture(22);
+        gs.logoTexture = picture(23);
+        gs.buttonsTexture = picture(24);
+        gs.buttonTextTexture = picture(25);
+        gs.menuTextTexture = picture(26);
+        for (int k = 0; k < kHelpPages; ++k) gs.helpTextures[k] = picture(30 + k);
+        gs.font = evenFont(40);
+        gs.smallFont = evenFont(41);
+        buildGaugeStrip();
+        setTickSource(readFakeTicks);
+        fakeTicks = 1000;
+        gs.lastTick = fakeTicks;
+        fillPattern();
+        recount();
+        startPlaying(Normal);
+        requestRedraw();
+    }
+    void TearDown() override { setTickSource(nullptr); }
+
+    // Runs one frame; true when it would be drawn.
+    static bool frame()
+    {
+        const bool drawn = recordFrameChanged(recordingSteps, Viewport{});
+        fakeTicks += 17;
+        return drawn;
+    }
+};
+
+TEST_F(DisplayListTest, AStillPlayScreenIsDrawnOnceThenLeftAlone)
+{
+    EXPECT_TRUE(frame());
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(frame()) << i;
+    requestRedraw();  // exposed, resized
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+}
+
+TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
+{
+    GameState& gs = gameState;
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // the still screen (may be empty)
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"score", {}, [&] { gs.score += 1; }, true},
+        {"best score shown", {}, [&] { gs.bestScore[Normal - 1] += 10; }, true},
+        {"best score of another type", {}, [&] { gs.bestScore[Hard - 1] += 10; }, false},
+        {"game type with another best score", [&] { gs.bestScore[Hard - 1] = 50; }, [&] { gs.mode = Hard; }, true},
+        {"game type with the same best score", {}, [&] { gs.mode = Hard; }, false},
+        {"next colour", {}, [&] { gs.nextColor = 5; }, true},
+        {"colour after next", {}, [&] { gs.afterNextColor = 6; }, true},
+        {"fired colour, no shot", {}, [&] { gs.shotColor = 4; }, false},
+        {"block colour", {}, [&] { gs.board[3][4].color = 6; }, true},
+        {"block x", {}, [&] { gs.board[3][4].x += 1; }, true},
+        {"block y", {}, [&] { gs.board[3][4].y -= 1; }, true},
+        {"empty cell's position", {}, [&] { gs.board[0][0].x += 5; }, false},
+        {"block removed", {}, [&] { gs.board[8][8].color = 0; }, true},
+        {"a picture uploaded again under its old name", {}, [&] { gs.colorTextures[1]->upload += 100; }, true},
+        {"screen", {}, [&] { gs.screen = GameOver; }, true},
+        {"aim held past six frames", [&] { gs.hoverCol = 3; gs.holdFrames = 30; }, [&] { gs.hoverCol = 4; }, true},
+        {"aim released", [&] { gs.hoverCol = 3; gs.holdFrames = 30; },
+         [&] { gs.hoverCol = -1; gs.holdFrames = 0; }, true},
+        {"aim held longer", [&] { gs.hoverRow = 2; gs.holdFrames = 30; }, [&] { gs.holdFrames = 60; }, false},
+        {"new aim, not yet held", {}, [&] { gs.hoverRow = 2; gs.holdFrames = 0; }, false},
+        {"hold reaching the seventh frame", [&] { gs.hoverRow = 2; gs.holdFrames = 0; },
+         [&] { gs.holdFrames = 6; }, true},
+        {"table hidden under play", {}, [&] { gs.highScores[0][0].score = 77; }, false},
+        {"backdrop fade, not shown on play", {}, [&] { gs.tintMix = 0.5f; }, false},
+        {"clock text on a TIMED game over", [&] { gs.mode = Timed; gs.screen = GameOver; gs.timeLeft = 0; },
+         [&] { gs.timeLeft = 1230; }, true},
+        {"clock within the same hundredth", [&] { gs.mode = Timed; gs.screen = GameOver; gs.timeLeft = 1230; },
+         [&] { gs.timeLeft = 1239; }, false},
+        {"game over becomes complete", [&] { gs.screen = GameOver; gs.blocksOnBoard = 3; },
+         [&] { gs.blocksOnBoard = 0; }, true},
+        {"aim marker shown", {}, [&] { gs.aimMarkerShown = 1; }, true},
+        {"aim marker moved", [&] { gs.aimMarkerShown = 1; }, [&] { gs.aimLane = 4; }, true},
+        {"aim marker round a corner", [&] { gs.aimMarkerShown = 1; }, [&] { gs.aimSide = Left; }, true},
+        {"hidden marker moved", {}, [&] { gs.aimLane = 4; }, false},
+        {"sound notice shown", {}, [&] { gs.soundNoticeFrames = 60; gs.soundNoticeOn = false; }, true},
+        {"sound notice says the other", [&] { gs.soundNoticeFrames = 60; gs.soundNoticeOn = false; },
+         [&] { gs.soundNoticeOn = true; }, true},
+        {"sound notice counting down", [&] { gs.soundNoticeFrames = 60; }, [&] { gs.soundNoticeFrames = 30; },
+         false},
+        {"sound notice gone", [&] { gs.soundNoticeFrames = 60; }, [&] { gs.soundNoticeFrames = 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.before) c.before();
+        frame();
+        frame();
+        ASSERT_FALSE(frame()) << "the screen before the change is not still";
+        c.change();
+        EXPECT_EQ(frame(), c.drawn);
+    }
+}
+
+TEST_F(DisplayListTest, FramesThatMoveThemselvesAreDrawnEveryTime)
+{
+    GameState& gs = gameState;
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"a shot in flight", [&] { gs.shotActive = 1; gs.shotSide = Left; gs.shotLane = 4; gs.busy = 1; }},
+        {"particles", [] { spawnBurst(1.0f, 0.5f, 0.0f, 0.0f, 0.0f); }},
+        {"the TIMED clock", [&] { gs.mode = Timed; gs.timeLeft = 30000; }},
+        {"the menu's fading backdrop", [&] { gs.screen = Menu; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        frame();
+        c.start();
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(frame()) << i;
+    }
+}
+
+TEST_F(DisplayListTest, TheOverlaysPlayScreenIsWhatLiesUnderTheirBackdrop)
+{
+    GameState& gs = gameState;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool samePlayScreen;
+    };
+    const Case cases[] = {
+        {"the backdrop's fade alone", [] {}, true},
+        {"another overlay", [&] { gs.screen = Scores; }, true},
+        {"a name typed", [&] { std::strcpy(gs.nameBuffer, "Ann"); gs.screen = NameEntry; }, true},
+        {"a block under the menu", [&] { gs.board[2][2].color = 0; }, false},
+        {"the score under the menu", [&] { gs.score += 5; }, false},
+        {"the window's size", [&] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        gs.screen = Menu;
+        frame();
+        const DisplayList before = shownList();
+        ASSERT_GE(before.backdrop, 0);
+        c.change();
+        const bool resized = std::strcmp(c.what, "the window's size") == 0;
+        ASSERT_TRUE(recordFrameChanged(recordingSteps, resized ? letterbox(700, 600) : Viewport{}));
+        EXPECT_EQ(shownList().samePlayScreen(before), c.samePlayScreen);
+        EXPECT_EQ(before.samePlayScreen(shownList()), c.samePlayScreen);
+    }
+    // Screens without a backdrop keep nothing.
+    SetUp();
+    frame();
+    EXPECT_EQ(shownList().backdrop, -1);
+    EXPECT_FALSE(shownList().samePlayScreen(shownList()));
+}
+
+TEST_F(DisplayListTest, AnOpaqueHelpPageCoversThePlayScreenAndTheBackground)
+{
+    GameState& gs = gameState;
+    gs.screen = Help;
+    gs.pageIndex = 2;
+    for (bool opaque : {false, true}) {
+        gs.helpTextures[2]->opaque = opaque;
+        frame();
+        const DisplayList& list = shownList();
+        ASSERT_GE(list.backdrop, 0);
+        EXPECT_EQ(list.commands[size_t(list.backdrop)].i[0] != 0, opaque);
+        int backgrounds = 0;
+        for (const DrawCommand& c : list.commands) backgrounds += c.op == DrawOp::Background;
+        EXPECT_EQ(backgrounds, opaque ? 0 : 1);
+    }
+}
+
+}  // namespace
