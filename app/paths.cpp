@@ -90,7 +90,7 @@ GamePaths chooseGamePaths(const PathInputs& in)
             }
         }
     }
-    // Nothing anywhere: load from the working directory as before, so that
+    // Nothing anywhere: load from the working directory all the same, so that
     // each missing picture is reported by its own name.
     paths.dataFound = false;
     return paths;

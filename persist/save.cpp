@@ -323,8 +323,9 @@ void loadGame()
 }
 
 namespace {
-// "hiscore.dat.XXXXXX.tmp", "settings.txt.XXXXXX.tmp", and the one fixed
-// name older saves used.
+// "hiscore.dat.XXXXXX.tmp", "settings.txt.XXXXXX.tmp", and the fixed
+// "hiscore.dat.tmp" that a copy of the game from before unique temporaries
+// may have left.
 bool isSaveTemporary(const char* name)
 {
     const size_t length = std::strlen(name);

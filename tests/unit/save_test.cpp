@@ -670,7 +670,7 @@ TEST_F(SaveFileTest, CutPlayerNameReadsBackTheSame)
 TEST_F(SaveFileTest, SavingLeavesOtherTemporariesAndStartUpClearsLeftovers)
 {
     writeFile("hiscore.dat", "old");
-    writeFile("hiscore.dat.tmp", "left by a crash of an older version");
+    writeFile("hiscore.dat.tmp", "the fixed name some saves used, left by a crash");
     writeFile("hiscore.dat.Ab12Cd.tmp", "another game's save in progress");
     writeFile("settings.txt.Xy34Zw.tmp", "sound=off\n");
     writeFile("notes.tmp", "not the game's");

@@ -133,7 +133,7 @@ TEST_F(TextLayoutTest, HalfScaleIsExactlyHalfAsWideAndTall)
 
 TEST_F(TextLayoutTest, FontsWithoutGlyphsLayOutNothing)
 {
-    const Font never;  // as before loading: range 0..0, no glyph array
+    const Font never;  // not loaded: range 0..0, no glyph array
     layoutText(never, 1.0f, 0.0f, 0.0f, "SCORE 123", &layout);
     EXPECT_EQ(layout.vertexCount, 0);
     EXPECT_FLOAT_EQ(textWidth(never, "SCORE"), 0.0f);
