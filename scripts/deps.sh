@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
   libsdl2-mixer-dev sox
   libcairo2-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev libbenchmark-dev clang
+  libgtest-dev libbenchmark-dev clang llvm
   xvfb xdotool x11-utils imagemagick
   desktop-file-utils appstream lintian dpkg-dev file
   openbox
