@@ -74,9 +74,12 @@ int main(int argc, char* argv[])
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.quarv.Quarv", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Quarv");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failStart("cannot start SDL");
+    // High-DPI screens draw at their full resolution: the frame counts in
+    // drawable pixels, the pointer in window units.
     SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           480, 720,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
+                                              SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return failStart("cannot open the window");
     setWindowIcon(window);
     setGameWindow(window);
