@@ -10,6 +10,7 @@
 #include "app/checkpoint.h"
 #include "app/frame_pace.h"
 #include "app/loop.h"
+#include "app/page_web.h"
 #include "app/sound.h"
 #include "app/window.h"
 #include "assets/startup.h"
@@ -73,6 +74,7 @@ void frameCallback()
         startGame();
     }
     runOwedFrames();
+    followTextEntry();
     EM_ASM({ Module.quarvSyncOut(); });  // only when a file in the save changed
 }
 }  // namespace
@@ -99,8 +101,11 @@ int main()
         std::printf("Quarv: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
+    // The page sizes the canvas; SDL gives it devicePixelRatio pixels per
+    // CSS pixel (app/web/pixels.js caps them) and reports sizes in CSS pixels.
     window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 480, 720,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
+                                  SDL_WINDOW_ALLOW_HIGHDPI);
     if (window) setGameWindow(window);
     if (!window || !SDL_GL_CreateContext(window)) {
         std::printf("Quarv: cannot open the game's canvas: %s\n", SDL_GetError());
