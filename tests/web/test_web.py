@@ -18,6 +18,7 @@ usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE
 """
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -87,13 +88,32 @@ class WebTest:
         self.helper = helper
         self.work = work
         self.server = make_server(site, 0)
+        # Every connection the server took, so that stopping it closes the
+        # idle ones the browser opened ahead of time too.
+        self.connections = []
+        accept = self.server.get_request
+
+        def tracked():
+            connection, address = accept()
+            self.connections.append(connection)
+            return connection, address
+        self.server.get_request = tracked
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.browser = Browser(os.path.join(work, "profile"))
 
     def close(self):
         self.browser.close()
+        self.stop_server()
+
+    def stop_server(self):
         self.server.shutdown()
+        self.server.server_close()
+        for connection in self.connections:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass  # closed already
 
     # --- page helpers ---------------------------------------------------------
     def open_game(self, reload=False, ignore_cache=True):
@@ -368,32 +388,45 @@ class WebTest:
 
     def test_touch_keyboard(self):
         """On name entry a touch screen's keyboard types the name: its text
-        arrives as input, after a key code 229 that must type nothing."""
+        arrives as input, after a key code 229 that must type nothing; a
+        correction replaces letters, and a real keyboard's keys still count."""
         b = self.browser
+        if line(self.saved(), MODE) == "0":
+            self.click_logical(80, 190)  # name entry needs a game
+            self.wait_settled(lambda t: line(t, MODE) != "0", "a game")
         text = lines(self.saved())
         text[SCREEN - 1] = NAME_ENTRY
         text[NAME - 1] = "Bo"
         self.write_save("\n".join(text))
+        field = "document.getElementById('typing')"
+
+        def key(code, name):
+            for kind in ("rawKeyDown", "keyUp"):
+                b.call("Input.dispatchKeyEvent", {"type": kind, "windowsVirtualKeyCode": code,
+                                                  "nativeVirtualKeyCode": code, "key": name,
+                                                  "code": "" if code == 229 else name})
+            b.pump(0.2)
+
+        def insert(text):
+            b.call("Input.insertText", {"text": text})
+            b.pump(0.2)
         try:
             b.set_device(390, 844, 3, True)
             self.open_game()
-            b.wait_for("document.activeElement && document.activeElement.id === 'typing'", timeout=10,
+            b.wait_for(f"document.activeElement === {field}", timeout=10,
                        what="the touch keyboard's field to take the focus")
-            b.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "windowsVirtualKeyCode": 229,
-                                              "nativeVirtualKeyCode": 229, "key": "Unidentified"})
-            b.call("Input.dispatchKeyEvent", {"type": "keyUp", "windowsVirtualKeyCode": 229,
-                                              "nativeVirtualKeyCode": 229, "key": "Unidentified"})
-            b.call("Input.insertText", {"text": "Ann"})
-            b.pump(0.3)
-            b.call("Input.insertText", {"text": "e"})
-            b.pump(0.3)
-            for kind in ("rawKeyDown", "keyUp"):
-                b.call("Input.dispatchKeyEvent", {"type": kind, "windowsVirtualKeyCode": 13,
-                                                  "key": "Enter", "code": "Enter"})
+            key(229, "Unidentified")
+            insert("Ann")
+            insert("e")
+            b.evaluate(f"{field}.setSelectionRange(4, 6)")  # "ne" corrected to "a"
+            insert("a")
+            key(8, "Backspace")
+            insert("dy")
+            key(13, "Enter")
             settled = self.wait_settled(lambda t: line(t, SCREEN) == MENU, "the name's confirmation")
-            if line(settled, NAME) != "BoAnne":
-                raise Failure(f"the name typed is {line(settled, NAME)!r}, not 'BoAnne'")
-            if b.evaluate("document.activeElement && document.activeElement.id === 'typing'"):
+            if line(settled, NAME) != "BoAndy":
+                raise Failure(f"the name typed is {line(settled, NAME)!r}, not 'BoAndy'")
+            if b.evaluate(f"document.activeElement === {field}"):
                 raise Failure("the touch keyboard's field keeps the focus after name entry")
         finally:
             b.set_device(480, 720)
@@ -432,8 +465,7 @@ class WebTest:
             raise Failure(f"not one cache of this build: {caches}")
         self.hide_page()
         kept = self.wait_settled(what="the save before going offline")
-        self.server.shutdown()
-        self.server.server_close()
+        self.stop_server()
         self.open_game(reload=True, ignore_cache=False)
         self.hide_page()
         resumed = self.wait_settled(what="the save of the game opened offline")
