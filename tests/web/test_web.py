@@ -33,8 +33,10 @@ SAVE = "/save/hiscore.dat"
 # Line numbers (1-based) in the save file.
 SHOT_ACTIVE, SCREEN, MODE, SIDE_LANE, BUSY, NAME = 113, 116, 117, 119, 120, 123
 PLAYING, MENU, NAME_ENTRY = "0", "1", "2"
-# Width, height, pixel ratio, mobile with touch.
-DEVICES = [(360, 640, 2, True), (390, 844, 3, True), (768, 1024, 2, False), (1280, 800, 1, False)]
+# Width, height, pixel ratio, mobile with touch. The last one's canvas
+# would take 8.6 megapixels at its ratio: it gets the cap.
+DEVICES = [(360, 640, 2, True), (390, 844, 3, True), (768, 1024, 2, False), (1280, 800, 1, False),
+           (1200, 1800, 2, False)]
 # The most canvas pixels the page asks for, whatever the ratio.
 MAX_PIXELS = 4_000_000
 BLOCK_COLOURS = {
@@ -368,6 +370,11 @@ class WebTest:
                 try:
                     self.check_layout(width, height, ratio)
                     if not mobile:
+                        # A new ratio at the same size (zoom, another screen).
+                        b.call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                                                     "deviceScaleFactor": 3 - ratio, "mobile": False})
+                        b.pump(0.5)
+                        self.check_layout(width, height, 3 - ratio)
                         continue
                     self.to_menu()
                     self.touch_logical([(80, 190)])  # NORMAL
