@@ -12,12 +12,15 @@ pipe, plays the built page served on 127.0.0.1.
   touch ones a tap, a drag and a release play as the mouse does;
 - the touch keyboard's text becomes the name typed;
 - the app manifest and its icons;
+- a new build replaces the kept copy of the old one as a whole;
 - after one visit the page opens, and resumes, with the server gone.
 
 usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE
 """
 import json
 import os
+import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -29,6 +32,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from cdp import Browser  # noqa: E402
 from serve import make_server  # noqa: E402
 
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SAVE = "/save/hiscore.dat"
 # Line numbers (1-based) in the save file.
 SHOT_ACTIVE, SCREEN, MODE, SIDE_LANE, BUSY, NAME = 113, 116, 117, 119, 120, 123
@@ -89,7 +93,10 @@ class WebTest:
     def __init__(self, site, helper, work):
         self.helper = helper
         self.work = work
-        self.server = make_server(site, 0)
+        # A copy, so that a test can make a new build of it.
+        self.site = os.path.join(work, "site")
+        shutil.copytree(site, self.site)
+        self.server = make_server(self.site, 0)
         # Every connection the server took, so that stopping it closes the
         # idle ones the browser opened ahead of time too.
         self.connections = []
@@ -460,6 +467,36 @@ class WebTest:
             if got != [0x89504E47, size, size]:
                 raise Failure(f"the {size} px icon {src} is not a {size} x {size} PNG: {got}")
 
+    def test_new_build(self):
+        """A new build of the page gets a new cache, and the old cache goes
+        as a whole: the next visits get the new build's files."""
+        b = self.browser
+        self.open_game()
+        b.wait_for("navigator.serviceWorker.controller !== null", timeout=60,
+                   what="the service worker to keep the page")
+        old = b.evaluate("caches.keys()", await_promise=True)
+        with open(os.path.join(self.site, "index.html"), "a") as f:
+            f.write("<!-- the new build -->\n")
+        with open(os.path.join(self.site, "sw.js")) as f:
+            files = json.loads(re.search(r"var FILES = (\[.*\]);", f.read()).group(1))
+        subprocess.run([sys.executable, os.path.join(TOP, "tools", "web", "service_worker.py"),
+                        os.path.join(TOP, "app", "web", "sw.js"), self.site] + files, check=True)
+        # The visit that finds the new build.
+        b.navigate(self.url + "no-game-here")
+        b.wait_for("document.readyState === 'complete'", what="the empty page")
+        kept = "caches.keys().then(k => k.filter(n => n.startsWith('quarv-')))"
+        caches = old
+        for _ in range(300):
+            caches = b.evaluate(kept, await_promise=True)
+            if len(caches) == 1 and caches[0] not in old:
+                break
+            b.pump(0.1)
+        else:
+            raise Failure(f"the old cache {old} did not give way to one new cache: {caches}")
+        self.open_game()
+        if "the new build" not in b.evaluate("new XMLSerializer().serializeToString(document)"):
+            raise Failure("a visit after the new build still gets the old page")
+
     def test_offline(self):
         """After one visit the page opens with the server stopped, draws the
         game and resumes the save."""
@@ -490,7 +527,7 @@ def main():
         try:
             for name in ("test_menu_drawn", "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "test_devices", "test_touch_keyboard",
-                         "test_manifest", "test_offline"):
+                         "test_manifest", "test_new_build", "test_offline"):
                 try:
                     getattr(test, name)()
                     print(f"ok: {name}", flush=True)
