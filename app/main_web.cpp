@@ -10,6 +10,7 @@
 #include "app/checkpoint.h"
 #include "app/frame_pace.h"
 #include "app/loop.h"
+#include "app/page_web.h"
 #include "app/startup.h"
 #include "assets/startup.h"
 #include "game/clock.h"
@@ -65,6 +66,7 @@ void frameCallback()
         startPlaying();
     }
     runCallbackFrames();
+    followTextEntry();
     EM_ASM({ Module.quarvSyncOut(); });  // only when a file in the save changed
 }
 }  // namespace

@@ -14,8 +14,13 @@
 
 SDL_Window* openGameWindow()
 {
+    // High-DPI screens draw at their full resolution: the frame counts in
+    // drawable pixels, the pointer in window units. In a browser the page
+    // sizes the canvas and SDL gives it devicePixelRatio pixels per CSS
+    // pixel (app/web/pixels.js caps them).
     SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 480, 720,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
+                                              SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return nullptr;
     setGameWindow(window);
     if (!SDL_GL_CreateContext(window)) return nullptr;

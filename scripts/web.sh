@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quarv for a browser into build-web/site (index.html, index.js,
-# index.wasm and index.data with the pictures, fonts and sounds), then serves
+# index.wasm and index.data with the pictures, fonts and sounds, the app
+# manifest, its icons and the offline service worker), then serves
 # that folder on 127.0.0.1 and prints its address.
 #   scripts/web.sh --build-only   stops after the build
 #   QUARV_WEB_PORT=N              serves on port N (default 8080)
@@ -18,11 +19,11 @@ esac
 "$top/scripts/deps.sh"
 read -r sdl2 mixer < <("$top/scripts/web_deps.sh" | tail -n 1)
 
-# The artwork (and the sounds, where the build makes them) come from the
-# desktop build's generators.
+# The artwork, the icons (and the sounds, where the build makes them) come
+# from the desktop build's generators.
 desktop=${QUARV_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$desktop" >/dev/null
-targets=(quarv_data)
+targets=(quarv_data quarv_icons)
 if cmake --build "$desktop" --target help | grep -w quarv_sounds >/dev/null; then targets+=(quarv_sounds); fi
 cmake --build "$desktop" --target "${targets[@]}" -j"$jobs" >/dev/null
 
@@ -46,7 +47,8 @@ done
 
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$top" -B "$web" -DCMAKE_BUILD_TYPE=Release \
-  -DQUARV_WEB_SDL2="$sdl2" -DQUARV_WEB_MIXER="$mixer" -DQUARV_WEB_DATA="$stage" >/dev/null
+  -DQUARV_WEB_SDL2="$sdl2" -DQUARV_WEB_MIXER="$mixer" -DQUARV_WEB_DATA="$stage" \
+  -DQUARV_WEB_ICONS="$desktop/icons" >/dev/null
 cmake --build "$web" -j"$jobs"
 echo "web build: $web/site"
 

@@ -5,7 +5,8 @@
 set(QUARV_WEB_SDL2 "" CACHE PATH "SDL2 built for the web (install prefix)")
 set(QUARV_WEB_MIXER "" CACHE PATH "SDL2_mixer built for the web (install prefix)")
 set(QUARV_WEB_DATA "" CACHE PATH "The game's pictures, fonts and sounds")
-foreach(dir QUARV_WEB_SDL2 QUARV_WEB_MIXER QUARV_WEB_DATA)
+set(QUARV_WEB_ICONS "" CACHE PATH "The application icons (icongen's output)")
+foreach(dir QUARV_WEB_SDL2 QUARV_WEB_MIXER QUARV_WEB_DATA QUARV_WEB_ICONS)
   if(NOT IS_DIRECTORY "${${dir}}")
     message(FATAL_ERROR "${dir} must name a directory (scripts/web.sh sets it)")
   endif()
@@ -34,25 +35,42 @@ set(WEB_SDL_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl_js_funcs.json)
 file(WRITE ${WEB_SDL_JS_FUNCS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(WEB_SHELL ${CMAKE_SOURCE_DIR}/app/web/shell.html)
 set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/app/web/storage.js)
+set(WEB_LIBRARY_JS ${CMAKE_SOURCE_DIR}/app/web/pixels.js)
+set(WEB_MANIFEST ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest)
+set(WEB_WORKER ${CMAKE_SOURCE_DIR}/app/web/sw.js)
 target_link_options(quarv_web PRIVATE
   -sLEGACY_GL_EMULATION=1
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"
   --shell-file=${WEB_SHELL}
-  --pre-js=${WEB_PRE_JS})
+  --pre-js=${WEB_PRE_JS}
+  --js-library=${WEB_LIBRARY_JS})
 set_target_properties(quarv_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
-  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_DATA_FILES}")
+  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_LIBRARY_JS};${WEB_MANIFEST};${WEB_WORKER};${WEB_DATA_FILES}")
 # The page fetches the packed data gzip-compressed and unpacks it itself
 # (any static server will do); index.data stays beside it for browsers that
 # cannot unpack gzip.
 add_custom_command(TARGET quarv_web POST_BUILD
   COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/site/index.data
+  VERBATIM)
+
+# Installable and offline: the manifest and its icons beside the page, then
+# the service worker with the list of the files it keeps, versioned by their
+# bytes. index.data stays out: it is only the fallback of old browsers.
+find_program(WEB_PYTHON python3 REQUIRED)
+set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
+add_custom_command(TARGET quarv_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MANIFEST} ${WEB_SITE}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUARV_WEB_ICONS}/192x192/quarv.png ${WEB_SITE}/icon-192.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUARV_WEB_ICONS}/512x512/quarv.png ${WEB_SITE}/icon-512.png
+  COMMAND ${WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/service_worker.py ${WEB_WORKER} ${WEB_SITE}
+    index.html index.js index.wasm index.data.gz manifest.webmanifest icon-192.png icon-512.png
   VERBATIM)

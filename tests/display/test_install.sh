@@ -25,7 +25,7 @@ for name in 1 2 3 4 5 6 h1 h2 h3 h4 h5 h6 h7 h8 particle gradient background but
             buttontext menutext quarv; do
   expected+=(share/quarv/$name.tga)
 done
-for size in 16 24 32 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 192 256 512; do
   expected+=(share/icons/hicolor/${size}x$size/apps/$id.png)
 done
 for f in "${expected[@]}"; do [ -f "$root/$f" ] || fail "the install lacks $f"; done
@@ -38,7 +38,7 @@ echo "ok: staged install holds its ${#expected[@]} files"
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry is invalid"
 appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >/dev/null ||
   fail "AppStream metadata is invalid: $(appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml")"
-for size in 16 24 32 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 192 256 512; do
   got=$(identify -format '%m %wx%h' "$root/share/icons/hicolor/${size}x$size/apps/$id.png")
   [ "$got" = "PNG ${size}x$size" ] || fail "icon ${size}x$size is $got"
 done

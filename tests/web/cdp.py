@@ -120,8 +120,7 @@ class Browser:
         self.call("Page.enable")
         self.call("Runtime.enable")
         # The pipe ignores --window-size; the page's size is set here.
-        self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.set_device(width, height)
 
     # --- page -----------------------------------------------------------------
     def evaluate(self, expression, await_promise=False):
@@ -134,8 +133,8 @@ class Browser:
     def navigate(self, url):
         self.call("Page.navigate", {"url": url})
 
-    def reload(self):
-        self.call("Page.reload", {"ignoreCache": True})
+    def reload(self, ignore_cache=True):
+        self.call("Page.reload", {"ignoreCache": ignore_cache})
 
     def wait_for(self, expression, timeout=30, what=None):
         """Polls a page expression until it is true; returns its value."""
@@ -165,6 +164,20 @@ class Browser:
                 params.update(button="left", clickCount=1)
             self.call("Input.dispatchMouseEvent", params)
             self.pump(0.03)
+
+    def set_device(self, width, height, ratio=1, mobile=False):
+        """Screen size, pixel ratio and, for a mobile device, touch input
+        (the page sees touch from its next document on)."""
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": mobile, "maxTouchPoints": 5 if mobile else 1})
+
+    def touch(self, kind, points=()):
+        """kind: touchStart, touchMove or touchEnd; points: (id, x, y) of
+        every finger still down."""
+        self.call("Input.dispatchTouchEvent",
+                  {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, x, y in points]})
+        self.pump(0.03)
 
     def screenshot(self):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]

@@ -11,10 +11,20 @@ pipe, plays the built page served on 127.0.0.1.
 - with two tabs only the newest stores the save, and it starts from the
   older tab's last change; the older one stops and says so;
 - a tab whose first read of IndexedDB failed never stores anything.
+- on phones, tablets and a desktop the page fits and draws sharp, and on the
+  touch ones a tap, a drag and a release play as the mouse does;
+- the touch keyboard's text becomes the name typed;
+- the app manifest and its icons;
+- a new build replaces the kept copy of the old one as a whole;
+- after one visit the page opens, and resumes, with the server gone.
 
 usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE
 """
+import json
 import os
+import re
+import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -25,10 +35,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from cdp import Browser  # noqa: E402
 from serve import make_server  # noqa: E402
 
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SAVE = "/save/hiscore.dat"
 # Line numbers (1-based) in the save file.
-SHOT_ACTIVE, SCREEN, MODE, SIDE_LANE, BUSY = 113, 116, 117, 119, 120
-PLAYING, MENU = "0", "1"
+SHOT_ACTIVE, SCREEN, MODE, SIDE_LANE, BUSY, NAME = 113, 116, 117, 119, 120, 123
+PLAYING, MENU, NAME_ENTRY = "0", "1", "2"
+# Width, height, pixel ratio, mobile with touch. The last one's canvas
+# would take 8.6 megapixels at its ratio: it gets the cap.
+DEVICES = [(360, 640, 2, True), (390, 844, 3, True), (768, 1024, 2, False), (1280, 800, 1, False),
+           (1200, 1800, 2, False)]
+# The most canvas pixels the page asks for, whatever the ratio.
+MAX_PIXELS = 4_000_000
 BLOCK_COLOURS = {
     "orange": (255, 117, 0), "yellow": (247, 192, 0), "green": (0, 203, 67),
     "blue": (0, 126, 240), "purple": (168, 0, 240), "red": (248, 0, 0),
@@ -79,21 +96,43 @@ class WebTest:
     def __init__(self, site, helper, work):
         self.helper = helper
         self.work = work
-        self.server = make_server(site, 0)
+        # A copy, so that a test can make a new build of it.
+        self.site = os.path.join(work, "site")
+        shutil.copytree(site, self.site)
+        self.server = make_server(self.site, 0)
+        # Every connection the server took, so that stopping it closes the
+        # idle ones the browser opened ahead of time too.
+        self.connections = []
+        accept = self.server.get_request
+
+        def tracked():
+            connection, address = accept()
+            self.connections.append(connection)
+            return connection, address
+        self.server.get_request = tracked
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.browser = Browser(os.path.join(work, "profile"))
 
     def close(self):
         self.browser.close()
+        self.stop_server()
+
+    def stop_server(self):
         self.server.shutdown()
+        self.server.server_close()
+        for connection in self.connections:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass  # closed already
 
     # --- page helpers ---------------------------------------------------------
-    def open_game(self, reload=False):
+    def open_game(self, reload=False, ignore_cache=True):
         b = self.browser
         b.evaluate("window.quarvLeft = true")  # gone once the new document is in
         if reload:
-            b.reload()
+            b.reload(ignore_cache)
         else:
             b.navigate(self.url)
         b.wait_for("!window.quarvLeft && window.Module && Module.quarvFirstFrame > 0", timeout=90,
@@ -135,6 +174,37 @@ class WebTest:
                 return
             self.browser.pump(0.05)
         raise Failure(f"the click at {x},{y} was not handled")
+
+    def canvas_point(self, x, y):
+        """The page position of the logical point (x, y)."""
+        left, top, width, height = self.browser.evaluate(
+            "(() => { const r = Module.canvas.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        return left + (x + 0.5) * width / 320, top + (y + 0.5) * height / 480
+
+    def touch_logical(self, path, second=None):
+        """One finger down at the first logical point of path, moved through
+        the others and lifted; second, a logical point, puts another finger
+        down after the first and lifts it with it. Waits for the release."""
+        b = self.browser
+        points = [self.canvas_point(x, y) for x, y in path]
+        start = len(b.console)
+        b.touch("touchStart", [(0, *points[0])])
+        b.pump(0.1)
+        others = []
+        if second:
+            others = [(1, *self.canvas_point(*second))]
+            b.touch("touchStart", [(0, *points[0])] + others)
+        for point in points[1:]:
+            b.pump(0.1)
+            b.touch("touchMove", [(0, *point)] + others)
+        b.pump(0.1)
+        b.touch("touchEnd")
+        for _ in range(400):
+            if any(c.endswith(".000000") and "," in c for c in b.console[start:]):
+                return
+            b.pump(0.05)
+        raise Failure(f"the touch along {path} was not handled")
 
     def hide_page(self):
         """Runs the page's own hidden-page handler, as a switch to another tab
@@ -191,6 +261,58 @@ class WebTest:
         if missing or dark > total // 2:
             raise Failure(f"{what}: colours {found}, {dark} of {total} pixels black")
 
+    def check_layout(self, width, height, ratio):
+        """The canvas: the largest 2:3 box in the window, centred, inside it,
+        its pixels its CSS size times the ratio (up to the cap); the help
+        line off it; no scrolling and no layout wider than the screen."""
+        box = self.browser.evaluate(
+            "(() => { const c = Module.canvas.getBoundingClientRect();"
+            " const help = document.getElementById('help'); const h = help.getBoundingClientRect();"
+            " const d = document.documentElement;"
+            " return {left: c.left, top: c.top, w: c.width, h: c.height, px: Module.canvas.width,"
+            " py: Module.canvas.height, helpShown: getComputedStyle(help).display !== 'none',"
+            " hl: h.left, ht: h.top, hr: h.right, hb: h.bottom, sw: d.scrollWidth, sh: d.scrollHeight,"
+            " iw: innerWidth, ih: innerHeight}; })()")
+        what = f"in a {width} x {height} window at ratio {ratio}: {box}"
+        fits = min(width, height * 2 / 3)
+        if abs(box["w"] * 3 - box["h"] * 2) > 3 or box["w"] < fits - 2:
+            raise Failure("the canvas is not the largest 2:3 box " + what)
+        if (box["left"] < -1 or box["top"] < -1 or box["left"] + box["w"] > width + 1
+                or box["top"] + box["h"] > height + 1):
+            raise Failure("the canvas leaves the window " + what)
+        if abs(box["left"] * 2 + box["w"] - width) > 2 or abs(box["top"] * 2 + box["h"] - height) > 2:
+            raise Failure("the canvas is not centred " + what)
+        if box["sw"] > width or box["sh"] > height or box["iw"] > width:
+            raise Failure("the page scrolls or is laid out wider than the screen " + what)
+        pixels = min(ratio, (MAX_PIXELS / (box["w"] * box["h"])) ** 0.5)
+        for got, size in ((box["px"], box["w"]), (box["py"], box["h"])):
+            if got < 0.95 * size * pixels or got > size * pixels + 1:
+                raise Failure(f"the canvas has not {pixels:.2f} pixels per CSS pixel " + what)
+        if box["helpShown"]:
+            apart = (box["hr"] <= box["left"] + 0.5 or box["hl"] >= box["left"] + box["w"] - 0.5
+                     or box["hb"] <= box["top"] + 0.5 or box["ht"] >= box["top"] + box["h"] - 0.5)
+            if not apart or box["hr"] > width + 1 or box["hb"] > height + 1:
+                raise Failure("the help line covers the canvas or leaves the window " + what)
+
+    def to_menu(self):
+        """From play back to the menu, as the player does."""
+        if line(self.saved(), SCREEN) == PLAYING:
+            self.touch_logical([(10, 466)])
+        text = self.wait_settled(what="the menu")
+        if line(text, SCREEN) != MENU:
+            raise Failure(f"not on the menu: screen {line(text, SCREEN)}")
+
+    def write_save(self, text):
+        """Replaces the stored save from a page of the same origin without
+        the game, so that nothing saves over it before the game reads it."""
+        b = self.browser
+        b.navigate(self.url + "no-game-here")
+        b.wait_for("document.readyState === 'complete'", what="the empty page")
+        b.pump(0.5)
+        b.evaluate(f"({IDB_JS})('write', {text!r})", await_promise=True)
+        if b.evaluate(f"({IDB_JS})('read', '')", await_promise=True) != text:
+            raise Failure("could not write the stored save")
+
     # --- the checks -------------------------------------------------------------
     def test_menu_drawn(self):
         self.open_game()
@@ -199,32 +321,16 @@ class WebTest:
         self.check_colours("the menu")
 
     def test_layout_any_window(self):
-        """The canvas stays 2:3, centred, above the help line, in windows of
+        """The canvas stays 2:3, centred, off the help line, in windows of
         other shapes; its pixels follow its size; no scrollbars."""
         b = self.browser
         try:
             for width, height in ((1000, 560), (400, 900), (480, 720)):
-                b.call("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                b.set_device(width, height)
                 b.pump(0.5)
-                box = b.evaluate(
-                    "(() => { const c = Module.canvas.getBoundingClientRect();"
-                    " const h = document.getElementById('help').getBoundingClientRect();"
-                    " const d = document.documentElement;"
-                    " return {left: c.left, top: c.top, w: c.width, h: c.height, px: Module.canvas.width,"
-                    " py: Module.canvas.height, help: h.top, sw: d.scrollWidth, sh: d.scrollHeight}; })()")
-                what = f"in a {width} x {height} window: {box}"
-                if abs(box["w"] * 3 - box["h"] * 2) > 3 or min(box["w"], box["h"]) < 100:
-                    raise Failure("the canvas is not 2:3 " + what)
-                if abs(box["left"] * 2 + box["w"] - width) > 2 or box["top"] + box["h"] > box["help"] + 1:
-                    raise Failure("the canvas is not centred above the help line " + what)
-                if (box["px"], box["py"]) != (round(box["w"]), round(box["h"])):
-                    raise Failure("the canvas's pixels do not follow its size " + what)
-                if box["sw"] > width or box["sh"] > height:
-                    raise Failure("the page scrolls " + what)
+                self.check_layout(width, height, 1)
         finally:
-            b.call("Emulation.setDeviceMetricsOverride",
-                   {"width": 480, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+            b.set_device(480, 720)
             b.pump(0.3)
 
     def test_shot_matches_desktop(self):
@@ -247,17 +353,10 @@ class WebTest:
 
     def test_damaged_save(self):
         b = self.browser
-        # A page of the same origin without the game, so that nothing saves
-        # over the damage before the game reads it.
-        b.navigate(self.url + "no-game-here")
-        b.wait_for("document.readyState === 'complete'", what="the empty page")
-        b.pump(0.5)
         damaged = lines(self.after_shot)
         damaged[49] = "7 x,?"  # a board cell that is no number
         damaged = "\n".join(damaged)
-        b.evaluate(f"({IDB_JS})('write', {damaged!r})", await_promise=True)
-        if b.evaluate(f"({IDB_JS})('read', '')", await_promise=True) != damaged:
-            raise Failure("could not damage the stored save")
+        self.write_save(damaged)
         start = len(b.console)
         self.open_game()
         if "dg" not in b.console[start:]:
@@ -267,6 +366,158 @@ class WebTest:
         self.compare(settled, self.expected(damaged), "the game made of a damaged save")
         if line(settled, SCREEN) == MENU:
             self.check_colours("the menu after a damaged save")
+
+    def test_devices(self):
+        """Phones, a tablet and a desktop: the page fits and is sharp; on the
+        touch screens a tap starts a game and a press, a drag and a release
+        shoot into the lane of the release, a second finger changing nothing."""
+        b = self.browser
+        try:
+            for width, height, ratio, mobile in DEVICES:
+                b.set_device(width, height, ratio, mobile)
+                self.open_game()
+                b.pump(0.5)
+                try:
+                    self.check_layout(width, height, ratio)
+                    if not mobile:
+                        # A new ratio at the same size (zoom, another screen).
+                        b.call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                                                     "deviceScaleFactor": 3 - ratio, "mobile": False})
+                        b.pump(0.5)
+                        self.check_layout(width, height, 3 - ratio)
+                        continue
+                    self.to_menu()
+                    self.touch_logical([(80, 190)])  # NORMAL
+                    before = self.wait_settled(lambda t: line(t, SCREEN) == PLAYING and line(t, MODE) == "1",
+                                               "the NORMAL game's checkpoint")
+                    # Pressed on row 2 of the left edge, dragged to row 4;
+                    # another finger on the top edge meanwhile.
+                    self.touch_logical([(10, 110), (10, 142), (10, 174)], second=(176, 46))
+                    after = self.wait_settled(
+                        lambda t: t != before and line(t, SIDE_LANE) == "3,4" and line(t, SHOT_ACTIVE) == "0"
+                        and line(t, BUSY) == "0",
+                        "the checkpoint after the touch shot")
+                    self.compare(after, self.expected(before, shot=(3, 4, 10)), "the board after the touch shot")
+                except Failure as e:
+                    raise Failure(f"{width} x {height} at {ratio}{' with touch' if mobile else ''}: {e}")
+        finally:
+            b.set_device(480, 720)
+
+    def test_touch_keyboard(self):
+        """On name entry a touch screen's keyboard types the name: its text
+        arrives as input, after a key code 229 that must type nothing; a
+        correction replaces letters, and a real keyboard's keys still count."""
+        b = self.browser
+        if line(self.saved(), MODE) == "0":
+            self.click_logical(80, 190)  # name entry needs a game
+            self.wait_settled(lambda t: line(t, MODE) != "0", "a game")
+        text = lines(self.saved())
+        text[SCREEN - 1] = NAME_ENTRY
+        text[NAME - 1] = "Bo"
+        self.write_save("\n".join(text))
+        field = "document.getElementById('typing')"
+
+        def key(code, name):
+            for kind in ("rawKeyDown", "keyUp"):
+                b.call("Input.dispatchKeyEvent", {"type": kind, "windowsVirtualKeyCode": code,
+                                                  "nativeVirtualKeyCode": code, "key": name,
+                                                  "code": "" if code == 229 else name})
+            b.pump(0.2)
+
+        def insert(text):
+            b.call("Input.insertText", {"text": text})
+            b.pump(0.2)
+        try:
+            b.set_device(390, 844, 3, True)
+            self.open_game()
+            b.wait_for(f"document.activeElement === {field}", timeout=10,
+                       what="the touch keyboard's field to take the focus")
+            key(229, "Unidentified")
+            insert("Ann")
+            insert("e")
+            b.evaluate(f"{field}.setSelectionRange(4, 6)")  # "ne" corrected to "a"
+            insert("a")
+            key(8, "Backspace")
+            insert("dy")
+            key(13, "Enter")
+            settled = self.wait_settled(lambda t: line(t, SCREEN) == MENU, "the name's confirmation")
+            if line(settled, NAME) != "BoAndy":
+                raise Failure(f"the name typed is {line(settled, NAME)!r}, not 'BoAndy'")
+            if b.evaluate(f"document.activeElement === {field}"):
+                raise Failure("the touch keyboard's field keeps the focus after name entry")
+        finally:
+            b.set_device(480, 720)
+
+    def test_manifest(self):
+        """The manifest parses without errors and names both icons, which are
+        PNG pictures of their sizes."""
+        b = self.browser
+        result = b.call("Page.getAppManifest")
+        if result.get("errors"):
+            raise Failure(f"the manifest has errors: {result['errors']}")
+        manifest = json.loads(result.get("data") or "null")
+        if not manifest or manifest.get("display") != "standalone":
+            raise Failure(f"no standalone manifest: {result}")
+        icons = {icon.get("sizes"): icon.get("src") for icon in manifest.get("icons", [])}
+        for size in (192, 512):
+            src = icons.get(f"{size}x{size}")
+            if not src:
+                raise Failure(f"the manifest names no {size} px icon: {manifest.get('icons')}")
+            got = b.evaluate(
+                f"fetch(new URL({src!r}, {result['url']!r})).then(r => r.arrayBuffer()).then(a => {{"
+                " const v = new DataView(a); return [v.getUint32(0), v.getUint32(16), v.getUint32(20)]; })",
+                await_promise=True)
+            if got != [0x89504E47, size, size]:
+                raise Failure(f"the {size} px icon {src} is not a {size} x {size} PNG: {got}")
+
+    def test_new_build(self):
+        """A new build of the page gets a new cache, and the old cache goes
+        as a whole: the next visits get the new build's files."""
+        b = self.browser
+        self.open_game()
+        b.wait_for("navigator.serviceWorker.controller !== null", timeout=60,
+                   what="the service worker to keep the page")
+        old = b.evaluate("caches.keys()", await_promise=True)
+        with open(os.path.join(self.site, "index.html"), "a") as f:
+            f.write("<!-- the new build -->\n")
+        with open(os.path.join(self.site, "sw.js")) as f:
+            files = json.loads(re.search(r"var FILES = (\[.*\]);", f.read()).group(1))
+        subprocess.run([sys.executable, os.path.join(TOP, "tools", "web", "service_worker.py"),
+                        os.path.join(TOP, "app", "web", "sw.js"), self.site] + files, check=True)
+        # The visit that finds the new build.
+        b.navigate(self.url + "no-game-here")
+        b.wait_for("document.readyState === 'complete'", what="the empty page")
+        kept = "caches.keys().then(k => k.filter(n => n.startsWith('quarv-')))"
+        caches = old
+        for _ in range(300):
+            caches = b.evaluate(kept, await_promise=True)
+            if len(caches) == 1 and caches[0] not in old:
+                break
+            b.pump(0.1)
+        else:
+            raise Failure(f"the old cache {old} did not give way to one new cache: {caches}")
+        self.open_game()
+        if "the new build" not in b.evaluate("new XMLSerializer().serializeToString(document)"):
+            raise Failure("a visit after the new build still gets the old page")
+
+    def test_offline(self):
+        """After one visit the page opens with the server stopped, draws the
+        game and resumes the save."""
+        b = self.browser
+        self.open_game()
+        b.wait_for("navigator.serviceWorker.controller !== null", timeout=60,
+                   what="the service worker to keep the page")
+        caches = b.evaluate("caches.keys()", await_promise=True)
+        if len([c for c in caches if c.startswith("quarv-")]) != 1:
+            raise Failure(f"not one cache of this build: {caches}")
+        self.hide_page()
+        kept = self.wait_settled(what="the save before going offline")
+        self.stop_server()
+        self.open_game(reload=True, ignore_cache=False)
+        self.hide_page()
+        resumed = self.wait_settled(what="the save of the game opened offline")
+        self.compare(resumed, lines(kept), "the game opened offline")
+        self.check_colours("the game opened offline")
 
 
 class Tab:
@@ -347,6 +598,7 @@ def unreadable_store(test):
             raise Failure("a tab that could not read the store wrote to it")
     finally:
         b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+    test.open_game(reload=True)  # the checks after this one start from a page that stores
 
 
 def main():
@@ -359,7 +611,9 @@ def main():
         try:
             checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store}
             for name in ("test_menu_drawn", "test_layout_any_window", "test_shot_matches_desktop",
-                         "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store"):
+                         "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
+                         "test_devices", "test_touch_keyboard", "test_manifest", "test_new_build",
+                         "test_offline"):
                 try:
                     checks[name](test) if name in checks else getattr(test, name)()
                     print(f"ok: {name}", flush=True)

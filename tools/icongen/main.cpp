@@ -19,7 +19,7 @@ using namespace art;
 
 namespace {
 
-const int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+const int kSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 // A 3 x 3 corner of the board on the game's dark ground; the small sizes
 // keep a 2 x 2 corner so every block stays readable.

@@ -13,7 +13,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/tools/package/${QUARV_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/tools/package/${QUARV_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 16 24 32 48 64 128 256 512)
+foreach(size 16 24 32 48 64 128 192 256 512)
   install(FILES ${QUARV_ICON_DIR}/${size}x${size}/quarv.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
     RENAME ${QUARV_APP_ID}.png)
