@@ -89,18 +89,28 @@ constexpr float kFrameLine = 2.0f;
 // Yellow stands apart from the buttons' dark faces and the tinted backdrop.
 void recordFocusColor() { recordColor(1.0f, 0.85f, 0.2f, 1.0f); }
 
+// A frame of bars `line` thick inside the logical rectangle grown by `grow`.
+void drawFrameBars(const Rect& r, float grow, float line)
+{
+    const float left = static_cast<float>(r.left) + kScreenLeft - grow;
+    const float top = static_cast<float>(r.top) + kScreenTop - grow;
+    const float right = static_cast<float>(r.right) + kScreenLeft + grow;
+    const float bottom = static_cast<float>(r.bottom) + kScreenTop + grow;
+    drawPlainQuad(left, top, right, top + line);
+    drawPlainQuad(left, bottom - line, right, bottom);
+    drawPlainQuad(left, top + line, left + line, bottom - line);
+    drawPlainQuad(right - line, top + line, right, bottom - line);
+}
+
+// A dark rim round the bright frame keeps it apart from every tint of the
+// backdrop, the yellow one included.
 void drawFocusFrame()
 {
     const Rect& r = kFocusFrames[menuFocusPlace()];
-    const float left = static_cast<float>(r.left) + kScreenLeft;
-    const float top = static_cast<float>(r.top) + kScreenTop;
-    const float right = static_cast<float>(r.right) + kScreenLeft;
-    const float bottom = static_cast<float>(r.bottom) + kScreenTop;
+    recordColor(0.0f, 0.0f, 0.0f, 0.75f);
+    drawFrameBars(r, 1.0f, kFrameLine + 2.0f);
     recordFocusColor();
-    drawPlainQuad(left, top, right, top + kFrameLine);
-    drawPlainQuad(left, bottom - kFrameLine, right, bottom);
-    drawPlainQuad(left, top + kFrameLine, left + kFrameLine, bottom - kFrameLine);
-    drawPlainQuad(right - kFrameLine, top + kFrameLine, right, bottom - kFrameLine);
+    drawFrameBars(r, 0.0f, kFrameLine);
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
