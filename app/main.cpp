@@ -93,7 +93,11 @@ int main(int argc, char* argv[])
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.quarv.Quarv", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Quarv");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failStart("cannot start SDL");
-    SDL_Window* window = openGameWindow(loadWindowSetting());
+    // The window as the last run left it, fitted to the display there now.
+    WindowSetting kept = loadWindowSetting();
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) kept = fitWindowSetting(kept, usable.w, usable.h);
+    SDL_Window* window = openGameWindow(kept);
     if (!window) return failStart("cannot open the window with an OpenGL context");
     setWindowIcon(window);
     // Audio, haptics or controllers may be missing on a desktop; only video

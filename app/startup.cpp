@@ -14,10 +14,7 @@
 
 SDL_Window* openGameWindow(const WindowSetting& remembered)
 {
-    // The display there now may be smaller than the one the size was kept on.
-    WindowSetting shape = remembered;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) shape = fitWindowSetting(shape, usable.w, usable.h);
+    const WindowSetting& shape = remembered;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
                          (shape.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, shape.width,

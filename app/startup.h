@@ -6,8 +6,8 @@
 #include "persist/settings.h"
 
 // Opens the game's window with its OpenGL context made current: 480 x 720,
-// or the size and fullscreen state kept from the last run, fitted to the
-// display. Null when either cannot be had (SDL_GetError says why).
+// or the size and fullscreen state given (the desktop's kept from the last
+// run). Null when either cannot be had (SDL_GetError says why).
 SDL_Window* openGameWindow(const WindowSetting& remembered = WindowSetting{});
 
 // Everything between the window and the first frame, in order: the random
