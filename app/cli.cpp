@@ -24,6 +24,7 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  "                P                 pause: back to the menu\n"
                  "  Menu          N, H, T           start a NORMAL, HARD or TIMED game\n"
                  "                R, Space, Return  resume the game in progress\n"
+                 "                arrows, Return    frame a button, then choose it\n"
                  "                S, F1             score tables, help\n"
                  "  Scores, help  Left, Right       turn the page\n"
                  "                Backspace         back to the menu\n"
@@ -35,12 +36,26 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  "                F11, Alt+Return   fullscreen on/off\n"
                  "                Escape            save and quit; the game resumes next time\n"
                  "\n"
+                 "Game controllers (any number, plugged in at any time):\n"
+                 "  Play          cross, left stick move the aim; A shoots\n"
+                 "                Start, B          pause: back to the menu\n"
+                 "  Menu          cross, A          frame a button, choose it\n"
+                 "                Start             resume the game in progress\n"
+                 "  Scores, help  cross, LB, RB     turn the page; B: back to the menu\n"
+                 "  Game over     A                 on to the name entry\n"
+                 "  Name entry    up, down          pick the letter at the caret\n"
+                 "                right, A          keep it and move on\n"
+                 "                left, B           erase a letter\n"
+                 "                Start             confirm the name\n"
+                 "  SDL_GAMECONTROLLERCONFIG mappings are honoured.\n"
+                 "\n"
                  "Options:\n"
                  "  --help         show this text and exit\n"
                  "  --version      show the version and exit\n"
                  "\n"
                  "The game in progress and the score tables are saved in\n"
-                 "  %s\n",
+                 "  %s\n"
+                 "and the sound choice and the window's size in settings.txt beside it.\n",
                  saveFile.c_str());
 }
 

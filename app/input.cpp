@@ -1,8 +1,10 @@
 #include "app/input.h"
+#include "app/press.h"
 
 #include <cstdio>
 
 #include "app/keys.h"
+#include "app/pad.h"
 #include "game/actions.h"
 #include "game/state.h"
 #include "render/viewport.h"
@@ -27,14 +29,18 @@ void aim(LogicalPoint p, bool press)
     handler(a);
 }
 
-void keyDown(const SDL_KeyboardEvent& event)
+void act(const Binding* binding, int32_t code, bool repeat)
 {
-    const Binding* binding = keyBinding(gameState.screen, event.keysym);
-    if (!binding || (event.repeat && !binding->repeats)) return;
-    const Press press = pressAction(*binding, event.keysym.sym);
+    if (!binding || (repeat && !binding->repeats)) return;
+    const Press press = pressAction(*binding, code);
     if (press.action.act == Act::None) return;
     handler(press.action);
     if (press.clicks) endRelease(press.spot);
+}
+
+void keyDown(const SDL_KeyboardEvent& event)
+{
+    act(keyBinding(gameState.screen, event.keysym), event.keysym.sym, event.repeat != 0);
 }
 
 void windowChanged(const SDL_WindowEvent& event)
@@ -44,6 +50,8 @@ void windowChanged(const SDL_WindowEvent& event)
     }
 }
 }  // namespace
+
+void pressButton(ButtonTable table, int32_t code, bool repeat) { act(table(gameState.screen, code), code, repeat); }
 
 void setActionHandler(ActionHandler replacement) { handler = replacement ? replacement : doAction; }
 
@@ -77,6 +85,13 @@ void handleEvent(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT:
         windowChanged(event.window);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        handlePadEvent(event);
         break;
     default:
         break;

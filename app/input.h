@@ -1,6 +1,7 @@
 #pragma once
 // Turns SDL events into the game's actions (game/actions.h): the pointer
-// through the screens' tables, keys through the key table (app/keys.h).
+// through the screens' tables, keys and pad buttons through their tables
+// (app/keys.h, app/pad.h).
 // Window size changes move the letterbox that maps the pointer. Sound,
 // fullscreen and quit are left as requests for the loop to carry out.
 #include <SDL.h>
@@ -13,3 +14,4 @@ void handleEvent(const SDL_Event& event);
 // its place to see exactly what was decided. Null restores doAction.
 using ActionHandler = void (*)(const Action& action);
 void setActionHandler(ActionHandler handler);
+

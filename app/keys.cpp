@@ -45,7 +45,11 @@ const Binding kKeys[] = {
     key(kMenu, SDLK_t, Act::StartTimed),
     key(kMenu, SDLK_r, Act::Resume),
     key(kMenu, SDLK_SPACE, Act::Resume),
-    key(kMenu, SDLK_RETURN, Act::Resume),
+    key(kMenu, SDLK_RETURN, Act::Enter),
+    key(kMenu, SDLK_LEFT, Act::MoveFocus, true, Step::Left),
+    key(kMenu, SDLK_RIGHT, Act::MoveFocus, true, Step::Right),
+    key(kMenu, SDLK_UP, Act::MoveFocus, true, Step::Up),
+    key(kMenu, SDLK_DOWN, Act::MoveFocus, true, Step::Down),
     key(kMenu, SDLK_s, Act::ShowScores),
     key(kMenu, SDLK_F1, Act::ShowHelp),
 

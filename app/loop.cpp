@@ -5,6 +5,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
+#include "app/pad.h"
 #include "app/sound.h"
 #include "app/window.h"
 #include "game/actions.h"
@@ -41,6 +42,8 @@ bool loopIteration(const LoopPlatform& platform)
             carryOutRequests();
         }
     }
+    repeatHeldPadButtons(SDL_GetTicks());
+    carryOutRequests();
     // A still picture is neither drawn again nor swapped.
     bool drawn = false;
     if (platform.drawing) {

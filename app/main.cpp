@@ -11,6 +11,7 @@
 #include "app/checkpoint.h"
 #include "app/cli.h"
 #include "app/loop.h"
+#include "app/pad.h"
 #include "app/paths.h"
 #include "app/sound.h"
 #include "app/window_icon.h"
@@ -22,6 +23,7 @@
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_lock.h"
+#include "persist/settings.h"
 #include "render/screens.h"
 
 namespace {
@@ -91,7 +93,11 @@ int main(int argc, char* argv[])
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.quarv.Quarv", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Quarv");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failStart("cannot start SDL");
-    SDL_Window* window = openGameWindow();
+    // The window as the last run left it, fitted to the display there now.
+    WindowSetting kept = loadWindowSetting();
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) kept = fitWindowSetting(kept, usable.w, usable.h);
+    SDL_Window* window = openGameWindow(kept);
     if (!window) return failStart("cannot open the window with an OpenGL context");
     setWindowIcon(window);
     // Audio, haptics or controllers may be missing on a desktop; only video
@@ -112,6 +118,8 @@ int main(int argc, char* argv[])
     }
 
     saveAtQuit();
+    saveWindowSetting(windowSettingNow());
+    closePads();
     stopSound();
     SDL_Quit();
     return 0;

@@ -105,6 +105,8 @@ int main()
         std::printf("Quarv: cannot open the game's canvas: %s\n", SDL_GetError());
         return 1;
     }
+    // Pads: a browser shows one after its first button press.
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     // The browser calls back once per display frame; start-up waits in the
     // callback until the save has been loaded from IndexedDB.
     emscripten_set_main_loop(frameCallback, 0, 1);

@@ -12,17 +12,19 @@
 #include "render/gauge.h"
 #include "render/replay.h"
 
-SDL_Window* openGameWindow()
+SDL_Window* openGameWindow(const WindowSetting& remembered)
 {
     // High-DPI screens draw at their full resolution: the frame counts in
     // drawable pixels, the pointer in window units. In a browser the page
     // sizes the canvas and SDL gives it devicePixelRatio pixels per CSS
     // pixel (app/web/pixels.js caps them).
-    SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 480, 720,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
-                                              SDL_WINDOW_ALLOW_HIGHDPI);
+    const WindowSetting& shape = remembered;
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (shape.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, shape.width,
+                                          shape.height, flags);
     if (!window) return nullptr;
-    setGameWindow(window);
+    setGameWindow(window, shape.width, shape.height);
     if (!SDL_GL_CreateContext(window)) return nullptr;
     return window;
 }

@@ -3,9 +3,12 @@
 // their paths and wake the loop.
 #include <SDL.h>
 
-// Opens the game's window, 480 x 720, with its OpenGL context made current.
-// Null when either cannot be had (SDL_GetError says why).
-SDL_Window* openGameWindow();
+#include "persist/settings.h"
+
+// Opens the game's window with its OpenGL context made current: 480 x 720,
+// or the size and fullscreen state given (the desktop's kept from the last
+// run). Null when either cannot be had (SDL_GetError says why).
+SDL_Window* openGameWindow(const WindowSetting& remembered = WindowSetting{});
 
 // Everything between the window and the first frame, in order: the random
 // generator seeded (a first run's defaults deal a board), the save restored,

@@ -113,10 +113,40 @@ void doOnPlaying(const Action& a)
     }
 }
 
+bool menuPlaceThere(int32_t place)
+{
+    return place >= 1 || (place == 0 && gameState.mode != NoGame);
+}
+
+// Up and down walk the order, stopping at its ends; right leads to RESUME
+// (the menu's right half), left back from there.
+void moveMenuFocus(Step step)
+{
+    GameState& gs = gameState;
+    const int32_t place = menuFocusPlace();
+    int32_t to = place;
+    switch (step) {
+    case Step::Up: to = place - 1; break;
+    case Step::Down: to = place + 1; break;
+    case Step::Right: to = 0; break;
+    case Step::Left: to = place == 0 ? 1 : place; break;
+    case Step::None: break;
+    }
+    if (to < kMenuFocusPlaces && menuPlaceThere(to)) gs.menuFocus = to;
+}
+
 void doOnMenu(const Action& a)
 {
     GameState& gs = gameState;
     switch (a.act) {
+    case Act::MoveFocus:
+        if (!gs.menuFocusShown) {
+            // The first press shows where the focus stands before anything moves.
+            gs.menuFocusShown = 1;
+        } else {
+            moveMenuFocus(a.step);
+        }
+        break;
     case Act::Resume:
         if (gs.mode != NoGame) gs.screen = Playing;
         break;
@@ -165,8 +195,22 @@ void doOnHelp(const Action& a)
 
 void doOnNameEntry(const Action& a)
 {
+    GameState& gs = gameState;
     switch (a.act) {
-    case Act::Type: appendNameChar(a.code); break;
+    case Act::Type:
+        gs.nameOffer = 0;  // typing takes over from the picker
+        appendNameChar(a.code);
+        break;
+    case Act::Offer: gs.nameOffer = nextOffer(gs.nameOffer, a.step == Step::Down ? -1 : 1); break;
+    case Act::Keep:
+        // The next place starts from the character kept; a first press
+        // only offers one.
+        if (gs.nameOffer == 0) {
+            gs.nameOffer = nextOffer(0, 1);
+        } else {
+            appendNameChar(gs.nameOffer);
+        }
+        break;
     case Act::Erase: removeNameChar(); break;
     case Act::Confirm: confirmName(); break;
     default: break;
@@ -220,7 +264,9 @@ void doAction(const Action& a)
         aimAt(a.at);
         if (a.press) {
             gs.holdFrames = 0;
-            gs.aimMarkerShown = 0;  // the pointer takes over the aim
+            // The pointer takes over the aim and the menu.
+            gs.aimMarkerShown = 0;
+            gs.menuFocusShown = 0;
         }
         return;
     case Act::Sound: pendingRequests |= kRequestSound; return;
@@ -228,6 +274,7 @@ void doAction(const Action& a)
     case Act::Quit: pendingRequests |= kRequestQuit; return;
     default: break;
     }
+    const ScreenState before = gs.screen;
     switch (gs.screen) {
     case Playing: doOnPlaying(a); break;
     case Menu: doOnMenu(a); break;
@@ -238,6 +285,30 @@ void doAction(const Action& a)
         break;
     case Help: doOnHelp(a); break;
     }
+    // Each visit of the menu starts on its first choice; a name entry
+    // starts with nothing offered.
+    if (gs.screen != before && gs.screen == Menu) gs.menuFocus = -1;
+    if (gs.screen != before && gs.screen == NameEntry) gs.nameOffer = 0;
+}
+
+int32_t menuFocusPlace()
+{
+    const GameState& gs = gameState;
+    const int32_t place = gs.menuFocus;
+    if (place >= 0 && place < kMenuFocusPlaces && menuPlaceThere(place)) return place;
+    return gs.mode != NoGame ? 0 : 1;
+}
+
+int32_t nextOffer(int32_t code, int32_t by)
+{
+    static const char kOffers[] = "abcdefghijklmnopqrstuvwxyz0123456789 ";
+    constexpr int32_t count = sizeof kOffers - 1;
+    int32_t at = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (kOffers[i] == code) at = i;
+    }
+    if (at < 0) return by < 0 ? kOffers[count - 1] : kOffers[0];
+    return kOffers[((at + by) % count + count) % count];
 }
 
 uint32_t takePlatformRequests()
@@ -270,6 +341,16 @@ Press pressAction(const Binding& binding, int32_t code)
         press.action = Action{};
         return press;
     }
+    if (gs.screen == Menu && (binding.act == Act::Choose || binding.act == Act::Enter)) {
+        if (gs.menuFocusShown) {
+            press.action.act = kMenuFocusOrder[menuFocusPlace()];
+        } else if (binding.act == Act::Choose) {
+            press.action = Action{Act::MoveFocus};  // only shows the focus
+            return press;
+        } else {
+            press.action.act = Act::Resume;
+        }
+    }
     if (gs.screen == Playing && binding.act == Act::Shoot) {
         if (!gs.aimMarkerShown) {
             press.action = Action{Act::MoveMarker};  // only shows the marker
@@ -283,7 +364,7 @@ Press pressAction(const Binding& binding, int32_t code)
     const ActionTable table = actionTable(gs.screen);
     for (size_t i = 0; i < table.count; ++i) {
         const ActionRow& row = table.rows[i];
-        if (row.action.act != binding.act || row.spot.x == kNoSpot.x) continue;
+        if (row.action.act != press.action.act || row.spot.x == kNoSpot.x) continue;
         press.action = row.action;
         press.spot = row.spot;
         press.clicks = true;

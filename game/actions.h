@@ -29,6 +29,12 @@ enum class Act : int32_t {
     Type,         // name entry: the character `code`
     Erase,        // name entry: the last character
     Confirm,      // name entry: the name; game over: on to the name entry
+    MoveFocus,    // the menu's focus frame: show it, or move it by `step`
+    Choose,       // the menu's focused button; a hidden focus is only shown
+    Enter,        // Return on the menu: the focused button once the focus
+                  // shows, RESUME until then
+    Offer,        // name entry: the next (Down: previous) character at the caret
+    Keep,         // name entry: the offered character joins the name
     Sound,        // the platform carries these out (takePlatformRequests)
     Fullscreen,
     Quit,
@@ -128,6 +134,25 @@ struct Press {
     LogicalPoint spot = kNoSpot;
 };
 Press pressAction(const Binding& binding, int32_t code);
+
+// --- the menu's focus frame ---
+
+// The menu's buttons in the order the focus walks them (up and down);
+// right leads to RESUME, left back from it to NORMAL.
+constexpr Act kMenuFocusOrder[] = {Act::Resume,     Act::StartNormal, Act::StartHard,
+                                   Act::StartTimed, Act::ShowScores,  Act::ShowHelp};
+constexpr int32_t kMenuFocusPlaces = 6;
+// The place in kMenuFocusOrder the focus is on as the game stands: where
+// the menu starts unless moved, never RESUME without a game.
+int32_t menuFocusPlace();
+
+// --- name entry with a pad: the characters offered at the caret ---
+
+// The character after (`by` 1) or before (-1) `code` in the order the
+// picker offers them: the letters a..z as the letter keys type them, the
+// digits, the space. 0 (none offered yet) starts at a going forward and at
+// the space going back.
+int32_t nextOffer(int32_t code, int32_t by);
 
 // --- the pointer's lanes and the keyboard's aim marker ---
 

@@ -80,6 +80,12 @@ struct GameState {
     ShotSide aimSide = Top;
     int32_t aimLane = 1;
     int32_t aimMarkerShown = 0;
+    // The menu's focus frame, for keys and pads: the focused button as a
+    // place in menuFocusOrder (game/actions.h), -1 where the menu starts
+    // (RESUME with a game, NORMAL without). Shown from the first arrow or
+    // pad press until the mouse is pressed.
+    int32_t menuFocus = -1;
+    int32_t menuFocusShown = 0;
     uint32_t lastTick = 0;
 
     // --- player name and score tables ---
@@ -87,6 +93,8 @@ struct GameState {
     HighScoreEntry highScores[kScoreTables][kTablePlaces];
     char nameBuffer[kNameCapacity] = {};
     int32_t nameLength = 0;
+    // Name entry with a pad: the character offered at the caret, 0 for none.
+    int32_t nameOffer = 0;
 
     // --- backdrop fade of the overlay screens (drawing state) ---
     int32_t tintTo = -1;

@@ -1,5 +1,6 @@
 #include "persist/settings.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "persist/save.h"
@@ -26,33 +27,98 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-bool isSoundLine(const std::string& line) { return line.compare(0, 6, "sound=") == 0; }
-}  // namespace
-
-bool soundOnInSettings(const std::string& text)
+// The key of a key=value line, or "" for a line without one.
+std::string keyOf(const std::string& line)
 {
-    for (const std::string& line : linesOf(text)) {
-        if (isSoundLine(line)) return line != "sound=off";
-    }
-    return true;
+    const size_t equals = line.find('=');
+    return equals == std::string::npos ? std::string() : line.substr(0, equals);
 }
 
-std::string withSoundSetting(const std::string& text, bool on)
+// A size written as digits only, 1..99999; -1 for anything else.
+int32_t sizeNumber(const std::string& text)
 {
-    const std::string soundLine = on ? "sound=on" : "sound=off";
-    std::string out;
-    bool placed = false;
+    if (text.empty() || text.size() > 5) return -1;
+    int32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n > 0 ? n : -1;
+}
+}  // namespace
+
+bool settingIn(const std::string& text, const std::string& key, std::string* value)
+{
     for (const std::string& line : linesOf(text)) {
-        if (isSoundLine(line)) {
-            if (placed) continue;  // a repeated sound line would contradict the new one
-            out += soundLine + "\n";
+        if (!key.empty() && keyOf(line) == key) {
+            *value = line.substr(key.size() + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string withSetting(const std::string& text, const std::string& key, const std::string& value)
+{
+    const std::string newLine = key + "=" + value + "\n";
+    std::string out;
+    bool placed = value.empty();
+    for (const std::string& line : linesOf(text)) {
+        if (keyOf(line) == key) {
+            if (placed) continue;  // a repeated line would contradict the new one
+            out += newLine;
             placed = true;
         } else if (!line.empty()) {
             out += line + "\n";
         }
     }
-    if (!placed) out += soundLine + "\n";
+    if (!placed) out += newLine;
     return out;
+}
+
+bool soundOnInSettings(const std::string& text)
+{
+    std::string value;
+    return !settingIn(text, "sound", &value) || value != "off";
+}
+
+std::string withSoundSetting(const std::string& text, bool on) { return withSetting(text, "sound", on ? "on" : "off"); }
+
+WindowSetting windowInSettings(const std::string& text)
+{
+    WindowSetting window;
+    std::string value;
+    if (settingIn(text, "window", &value)) {
+        const size_t x = value.find('x');
+        const int32_t width = x == std::string::npos ? -1 : sizeNumber(value.substr(0, x));
+        const int32_t height = x == std::string::npos ? -1 : sizeNumber(value.substr(x + 1));
+        if (width > 0 && height > 0) {
+            window.width = width;
+            window.height = height;
+        }
+    }
+    window.fullscreen = settingIn(text, "fullscreen", &value) && value == "on";
+    return window;
+}
+
+std::string withWindowSetting(const std::string& text, const WindowSetting& window)
+{
+    const WindowSetting plain;
+    const bool sized = window.width != plain.width || window.height != plain.height;
+    const std::string size = sized ? std::to_string(window.width) + "x" + std::to_string(window.height) : "";
+    return withSetting(withSetting(text, "window", size), "fullscreen", window.fullscreen ? "on" : "");
+}
+
+WindowSetting fitWindowSetting(WindowSetting window, int32_t displayWidth, int32_t displayHeight)
+{
+    if (displayWidth <= 0 || displayHeight <= 0) return window;
+    const int32_t most[2] = {displayWidth, displayHeight};
+    int32_t* sides[2] = {&window.width, &window.height};
+    for (int i = 0; i < 2; ++i) {
+        const int32_t least = std::min(i == 0 ? kLeastWindowWidth : kLeastWindowHeight, most[i]);
+        *sides[i] = std::clamp(*sides[i], least, most[i]);
+    }
+    return window;
 }
 
 namespace {
@@ -78,4 +144,20 @@ bool saveSoundSetting(bool on)
     std::string text;
     if (!readSettings(text)) return false;
     return writeFileSafely(settingsPath(), withSoundSetting(text, on));
+}
+
+WindowSetting loadWindowSetting()
+{
+    std::string text;
+    readSettings(text);
+    return windowInSettings(text);
+}
+
+bool saveWindowSetting(const WindowSetting& window)
+{
+    std::string text;
+    if (!readSettings(text)) return false;
+    // A window as the file has it leaves the file alone (a missing one missing).
+    if (windowInSettings(text) == window) return true;
+    return writeFileSafely(settingsPath(), withWindowSetting(text, window));
 }

@@ -1,8 +1,17 @@
 #pragma once
 // "settings.txt" beside the save: the player's choices that are not part of
-// a game, as key=value lines. Today one line: sound=on or sound=off. It is
-// never part of the save file, whose format does not change.
+// a game, as key=value lines: sound=on|off, window=WIDTHxHEIGHT and
+// fullscreen=on. Lines of keys the game does not know are kept as they are.
+// It is never part of the save file, whose format does not change.
+#include <cstdint>
 #include <string>
+
+// The value of the first line for `key` (true), or false when there is none.
+bool settingIn(const std::string& text, const std::string& key, std::string* value);
+// The text with the line for `key` set to `value` in place of the first
+// such line (or added at the end), other lines for it dropped; an empty
+// value drops them all. Empty lines go, every line ends in "\n".
+std::string withSetting(const std::string& text, const std::string& key, const std::string& value);
 
 // Sound is on unless a "sound" line says exactly "off". A missing, damaged
 // or unreadable file therefore means sound on. Other lines are ignored.
@@ -17,3 +26,30 @@ std::string withSoundSetting(const std::string& text, bool on);
 // not be read (then it is left as it is).
 bool loadSoundSetting();
 bool saveSoundSetting(bool on);
+
+// The desktop window: its size (windowed) and whether it is fullscreen.
+// Written only when it differs from 480 x 720 windowed.
+struct WindowSetting {
+    int32_t width = 480;
+    int32_t height = 720;
+    bool fullscreen = false;
+    bool operator==(const WindowSetting& o) const
+    {
+        return width == o.width && height == o.height && fullscreen == o.fullscreen;
+    }
+};
+constexpr int32_t kLeastWindowWidth = 160;
+constexpr int32_t kLeastWindowHeight = 240;
+
+// A missing or damaged size means 480 x 720; fullscreen only for "on".
+WindowSetting windowInSettings(const std::string& text);
+std::string withWindowSetting(const std::string& text, const WindowSetting& window);
+// The size kept within the display (and no smaller than the least size
+// the display allows); a display of unknown size changes nothing.
+WindowSetting fitWindowSetting(WindowSetting window, int32_t displayWidth, int32_t displayHeight);
+
+// settings.txt's window lines, read (default when it cannot be read) and
+// written as the sound line is. Saving a window that the file already
+// holds writes nothing.
+WindowSetting loadWindowSetting();
+bool saveWindowSetting(const WindowSetting& window);

@@ -1,10 +1,12 @@
 // The screens drawn over the play screen: menu, name entry, score tables,
 // game over and help.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "game/actions.h"
 #include "game/board.h"
 #include "game/palette.h"
 #include "game/state.h"
@@ -75,6 +77,43 @@ void drawBackdrop()
     drawShownParts(gs.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 }
 
+// Keys and pads show where they stand. Logical rectangles round the
+// buttons of the menu picture, in the order of kMenuFocusOrder.
+constexpr Rect kFocusFrames[kMenuFocusPlaces] = {
+    {198, 217, 282, 318},  // RESUME: the right half's circle and words
+    {9, 173, 159, 219},    {9, 229, 159, 275}, {9, 284, 159, 330},
+    {9, 360, 159, 406},    {9, 417, 159, 463},
+};
+constexpr float kFrameLine = 2.0f;
+
+// Yellow stands apart from the buttons' dark faces and the tinted backdrop.
+void recordFocusColor() { recordColor(1.0f, 0.85f, 0.2f, 1.0f); }
+
+// A frame of bars `line` thick inside the logical rectangle grown by `grow`.
+void drawFrameBars(const Rect& r, float grow, float line)
+{
+    const float left = static_cast<float>(r.left) + kScreenLeft - grow;
+    const float top = static_cast<float>(r.top) + kScreenTop - grow;
+    const float right = static_cast<float>(r.right) + kScreenLeft + grow;
+    const float bottom = static_cast<float>(r.bottom) + kScreenTop + grow;
+    drawPlainQuad(left, top, right, top + line);
+    drawPlainQuad(left, bottom - line, right, bottom);
+    drawPlainQuad(left, top + line, left + line, bottom - line);
+    drawPlainQuad(right - line, top + line, right, bottom - line);
+}
+
+// A dark rim round the bright frame keeps it apart from every tint of the
+// backdrop, the yellow one included.
+void drawFocusFrame()
+{
+    const Rect& r = kFocusFrames[menuFocusPlace()];
+    recordColor(0.0f, 0.0f, 0.0f, 0.75f);
+    drawFrameBars(r, 1.0f, kFrameLine + 2.0f);
+    recordFocusColor();
+    drawFrameBars(r, 0.0f, kFrameLine);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 void drawMenu()
 {
     const GameState& gs = gameState;
@@ -89,6 +128,7 @@ void drawMenu()
         drawQuadPart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
         if (resumable) drawQuadPart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
     }
+    if (gs.menuFocusShown) drawFocusFrame();
     if (!resumable) return;
     loadTextFrame();
     bindFont(gs.smallFont);
@@ -123,16 +163,31 @@ void drawNameEntry()
     char name[kNameCapacity];
     std::memcpy(name, gs.nameBuffer, sizeof name);
     name[kNameCapacity - 1] = '\0';
+    // The character a pad offers stands at the caret, underlined (a space
+    // shows as its line alone), and the caret after it.
+    const bool offering = gs.nameOffer >= 32;
+    const char offer[2] = {offering ? static_cast<char>(gs.nameOffer) : '\0', '\0'};
+    const float offerWidth = offering ? std::max(nameWidth(offer), 6.0f) : 0.0f;
     // The end of a long name, so the letter just typed is always in view,
     // and the caret after it inside the box.
-    const std::string shown = fitTextEnd(gs.font, kNameScale, name, kNameRoom);
-    const float caretX = kNameLeft + nameWidth(shown) + 1.0f;
+    const std::string shown = fitTextEnd(gs.font, kNameScale, name, kNameRoom - offerWidth);
+    const float offerX = kNameLeft + nameWidth(shown) + 1.0f;
+    const float caretX = offerX + offerWidth;
     drawPlainQuad(caretX, -26.0f, caretX + kCaretWidth, 0.0f);
+    if (offering) {
+        recordFocusColor();
+        drawPlainQuad(offerX, -2.0f, caretX - 1.0f, 0.0f);
+    }
 
     bindFont(gs.font);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawText(gs.font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
+    if (offering) {
+        recordFocusColor();
+        drawText(gs.font, kNameScale, offerX - 1.0f, offer, 28.0f);
+        recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
     if (gs.blocksOnBoard == 0) {
         drawTextCentered(gs.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
     } else {

@@ -64,3 +64,25 @@ line() { sed -n "${1}p" "$save" | tr -d '\r'; }
 traces=$(grep -cE '^[0-9]+\.0+,[0-9]+\.0+$' "$GAME_OUT")
 [ "$traces" = 2 ] || fail "$traces releases were handled, not 2: a click on the bar counted"
 echo "ok: fullscreen toggles by F11 and Alt+Return, and clicks still find their lane"
+
+# The window quit fullscreen comes back fullscreen, and keeps its windowed
+# size for when it leaves fullscreen.
+rm -f "$work/settings.txt"
+start_game "$binary" "$data" "$work" || exit 1
+xdotool windowsize --sync "$GAME_WINDOW" 400 600
+size_is 400x600
+xdotool key --window "$GAME_WINDOW" F11
+size_is 1024x1024
+xdotool key --window "$GAME_WINDOW" Escape
+wait_exit
+[ "$(tr -d '\r' <"$work/settings.txt")" = "$(printf 'window=400x600\nfullscreen=on')" ] ||
+  fail "settings after quitting fullscreen: $(cat "$work/settings.txt")"
+start_game "$binary" "$data" "$work" || exit 1
+size_is 1024x1024
+xdotool key --window "$GAME_WINDOW" F11
+size_is 400x600
+xdotool key --window "$GAME_WINDOW" Escape
+wait_exit
+[ "$(tr -d '\r' <"$work/settings.txt")" = "window=400x600" ] ||
+  fail "settings after leaving fullscreen: $(cat "$work/settings.txt")"
+echo "ok: fullscreen and the windowed size come back at the next start"

@@ -28,3 +28,40 @@ for how in escape close; do
   echo "ok: quit by $how"
   rm -rf "$work"
 done
+
+# The window's size is kept in settings.txt beside the save and restored,
+# fitted to the screen (the Xvfb screen is 1024 x 1024); a damaged size
+# means 480 x 720. Other lines of the file stay as they were.
+window_size() {
+  xwininfo -id "$GAME_WINDOW" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'
+}
+for case in "window=600x900|600x900" "window=5000x5000|1024x1024" "window=6x0x9|480x720"; do
+  kept=${case%|*} want=${case#*|}
+  work=$(mktemp -d)
+  printf 'zoom=2\n%s\n' "$kept" >"$work/settings.txt"
+  start_game "$binary" "$data" "$work" || exit 1
+  size=$(window_size)
+  [ "$size" = "$want" ] || fail "with $kept the window is $size, not $want"
+  xdotool key --window "$GAME_WINDOW" Escape
+  wait_exit
+  echo "ok: $kept opens $want"
+  rm -rf "$work"
+done
+
+work=$(mktemp -d)
+printf 'sound=off\nzoom=2\n' >"$work/settings.txt"
+start_game "$binary" "$data" "$work" || exit 1
+xdotool windowsize --sync "$GAME_WINDOW" 400 640
+sleep 0.5
+xdotool key --window "$GAME_WINDOW" Escape
+wait_exit
+[ "$(cat "$work/settings.txt")" = "$(printf 'sound=off\nzoom=2\nwindow=400x640')" ] ||
+  fail "settings after a resize: $(cat "$work/settings.txt")"
+start_game "$binary" "$data" "$work" || exit 1
+size=$(window_size)
+[ "$size" = 400x640 ] || fail "the kept 400x640 window came back as $size"
+xdotool key --window "$GAME_WINDOW" Escape
+wait_exit
+echo "ok: a resized window comes back at its size"
+rm -rf "$work"
+

@@ -272,6 +272,45 @@ TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
     }
 }
 
+// The arrows show and move the menu's focus frame; from then on Return
+// chooses the framed button (as a click on its spot), while Space and R
+// still resume.
+TEST_F(KeyboardTest, ArrowsFrameAMenuButtonThatReturnThenChooses)
+{
+    const struct {
+        const char* what;
+        GameMode mode;
+        std::vector<SDL_Keycode> keys;
+        ScreenState screenAfter;
+        GameMode modeAfter;
+        const char* trace;
+    } cases[] = {
+        {"Return resumes before any arrow", Normal, {SDLK_RETURN}, Playing, Normal, "240.000000,250.000000\n"},
+        {"an arrow only shows the frame", Normal, {SDLK_DOWN}, Menu, Normal, ""},
+        {"then Return chooses RESUME", Normal, {SDLK_DOWN, SDLK_RETURN}, Playing, Normal,
+         "240.000000,250.000000\n"},
+        {"down to NORMAL and Return", Hard, {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, Playing, Normal,
+         "80.000000,192.000000\n"},
+        {"without a game the frame starts on NORMAL", NoGame, {SDLK_UP, SDLK_DOWN, SDLK_RETURN}, Playing, Hard,
+         "80.000000,252.000000\n"},
+        {"Space still resumes", Timed, {SDLK_DOWN, SDLK_DOWN, SDLK_SPACE}, Playing, Timed,
+         "240.000000,250.000000\n"},
+        {"R still resumes", Timed, {SDLK_DOWN, SDLK_DOWN, SDLK_r}, Playing, Timed, "240.000000,250.000000\n"},
+        {"letters keep their buttons", NoGame, {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_t}, Playing, Timed,
+         "80.000000,304.000000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setActionHandler(nullptr);
+        gameState.screen = Menu;
+        gameState.mode = c.mode;
+        EXPECT_EQ(press(c.keys), c.trace);
+        EXPECT_EQ(gameState.screen, c.screenAfter);
+        EXPECT_EQ(gameState.mode, c.modeAfter);
+    }
+}
+
 TEST_F(KeyboardTest, ScreenKeysWaitWhileBusyLikeTheMouse)
 {
     gameState.screen = Menu;

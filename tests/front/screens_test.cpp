@@ -313,6 +313,52 @@ TEST_F(ScreensTest, NameBoxShowsTheEndOfALongNameWithTheCaretInside)
     EXPECT_EQ(gs.nameLength, static_cast<int32_t>(typed.size()));
 }
 
+// Keys and pads show where they stand: a frame round the focused menu
+// button, the offered character at the name's caret. Neither shows
+// unless asked for, so the screens stay as the mouse sees them.
+TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
+{
+    GameState& gs = gameState;
+    gs.screen = Menu;
+    overlay();
+    EXPECT_TRUE(quadsOf(0).empty());
+    const struct {
+        GameMode mode;
+        int32_t focus;
+        float left, top, right;  // the frame's top bar, in the drawing frame
+    } frames[] = {
+        {NoGame, -1, -151, -47, -1},  // NORMAL
+        {Normal, -1, 38, -3, 122},    // RESUME
+        {Normal, 5, -151, 197, -1},   // HELP
+    };
+    for (const auto& f : frames) {
+        gs.mode = f.mode;
+        gs.menuFocus = f.focus;
+        gs.menuFocusShown = 1;
+        overlay();
+        EXPECT_TRUE(hasPlainQuad(f.left, f.top, f.right, f.top + 2)) << f.mode << " " << f.focus;
+        EXPECT_EQ(quadsOf(0).size(), 8u);  // the bright frame and its dark rim
+    }
+
+    gs.screen = NameEntry;
+    std::strcpy(gs.nameBuffer, "Ann");
+    gs.nameLength = 3;
+    gs.nameOffer = 'b';
+    overlay();
+    // "Ann" is 9 units; the offered b gets 6 (its 3, widened so that a
+    // space shows), underlined, and the caret follows it.
+    ASSERT_GE(record.texts.size(), 2u);
+    EXPECT_EQ(record.texts[0].text, "Ann");
+    EXPECT_EQ(record.texts[1].text, "b");
+    EXPECT_FLOAT_EQ(record.texts[1].x, -13.0f);
+    EXPECT_TRUE(hasPlainQuad(-6.0f, -26.0f, -4.5f, 0.0f));
+    EXPECT_TRUE(hasPlainQuad(-12.0f, -2.0f, -7.0f, 0.0f));
+    gs.nameOffer = 0;
+    overlay();
+    EXPECT_EQ(record.texts[1].text, "COMPLETE!");
+    EXPECT_EQ(quadsOf(0).size(), 1u);  // the caret alone
+}
+
 TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 {
     GameState& gs = gameState;

@@ -170,4 +170,87 @@ TEST_F(ActionsTest, PressesWaitForAShotExceptTypingAndThePlatform)
     }
 }
 
+// The menu's focus: where it starts, how arrows walk it (RESUME only with
+// a game), and what Return (Enter) and A (Choose) press before and after
+// the focus shows. Steps: U D L R move the focus, p is a mouse press.
+TEST_F(ActionsTest, MenuFocusStartsWalksAndChooses)
+{
+    const Binding enter = {screenBit(Menu), 1, 1, 0, Act::Enter, Step::None, false};
+    const Binding choose = {screenBit(Menu), 2, 2, 0, Act::Choose, Step::None, false};
+    const struct {
+        const char* what;
+        GameMode mode;
+        const char* steps;
+        int32_t shown;
+        Act focused;
+        Act byEnter, byChoose;  // what each presses now (MoveFocus: shows the focus)
+    } cases[] = {
+        {"no game: NORMAL, hidden", NoGame, "", 0, Act::StartNormal, Act::Resume, Act::MoveFocus},
+        {"a game: RESUME, hidden", Normal, "", 0, Act::Resume, Act::Resume, Act::MoveFocus},
+        {"the first arrow only shows", NoGame, "D", 1, Act::StartNormal, Act::StartNormal, Act::StartNormal},
+        {"down the column", NoGame, "DDDD", 1, Act::ShowScores, Act::ShowScores, Act::ShowScores},
+        {"stops at the bottom", NoGame, "DDDDDDDD", 1, Act::ShowHelp, Act::ShowHelp, Act::ShowHelp},
+        {"no RESUME above NORMAL without a game", NoGame, "DUU", 1, Act::StartNormal, Act::StartNormal,
+         Act::StartNormal},
+        {"no RESUME to the right without a game", NoGame, "DDR", 1, Act::StartHard, Act::StartHard,
+         Act::StartHard},
+        {"RESUME above NORMAL", Normal, "DDU", 1, Act::Resume, Act::Resume, Act::Resume},
+        {"right to RESUME, left back to NORMAL", Hard, "DDDDRL", 1, Act::StartNormal, Act::StartNormal,
+         Act::StartNormal},
+        {"left off the column stays", Hard, "DDDL", 1, Act::StartHard, Act::StartHard, Act::StartHard},
+        {"a mouse press hides it, the place stays", NoGame, "DDp", 0, Act::StartHard, Act::Resume,
+         Act::MoveFocus},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        gameState.mode = c.mode;
+        for (const char* k = c.steps; *k; ++k) {
+            Action a{*k == 'p' ? Act::Aim : Act::MoveFocus};
+            a.press = true;
+            a.at = {80, 40};
+            a.step = *k == 'U' ? Step::Up : *k == 'D' ? Step::Down : *k == 'L' ? Step::Left : Step::Right;
+            doAction(a);
+        }
+        EXPECT_EQ(gameState.screen, Menu);
+        EXPECT_EQ(gameState.menuFocusShown, c.shown);
+        EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], c.focused);
+        EXPECT_EQ(pressAction(enter, 1).action.act, c.byEnter);
+        EXPECT_EQ(pressAction(choose, 2).action.act, c.byChoose);
+    }
+}
+
+// Each visit of the menu starts on its first choice again; a game that is
+// gone takes RESUME's focus with it.
+TEST_F(ActionsTest, MenuFocusStartsAgainOnEachVisit)
+{
+    gameState.mode = Normal;
+    Action down{Act::MoveFocus};
+    down.step = Step::Down;
+    doAction(down);
+    doAction(down);
+    doAction(down);
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartHard);
+    gameState.mode = NoGame;
+    gameState.menuFocus = 0;  // RESUME, left from a game that ended
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartNormal);
+    gameState.menuFocus = 3;
+    doAction(Action{Act::ShowHelp});
+    doAction(Action{Act::ToMenu});
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartNormal);
+    EXPECT_EQ(gameState.menuFocusShown, 1);  // still shown: the pad is still in hand
+}
+
+// The picker's characters: the letters as typed, digits, space, round.
+TEST_F(ActionsTest, PickerOffersLettersDigitsAndSpaceRound)
+{
+    const struct {
+        int32_t from, by, to;
+    } cases[] = {
+        {0, 1, 'a'}, {0, -1, ' '}, {'a', 1, 'b'}, {'z', 1, '0'}, {'9', 1, ' '}, {' ', 1, 'a'},
+        {'a', -1, ' '}, {'0', -1, 'z'}, {'A', 1, 'a'}, {'#', -1, ' '},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nextOffer(c.from, c.by), c.to) << c.from << " by " << c.by;
+}
+
 }  // namespace

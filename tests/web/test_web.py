@@ -10,7 +10,9 @@ pipe, plays the built page served on 127.0.0.1.
 - a damaged save in IndexedDB is handled as the desktop handles the file;
 - with two tabs only the newest stores the save, and it starts from the
   older tab's last change; the older one stops and says so;
-- a tab whose first read of IndexedDB failed never stores anything.
+- a tab whose first read of IndexedDB failed never stores anything;
+- a gamepad (navigator.getGamepads stubbed, shown after its first press as
+  browsers do) starts a game from the menu and fires a shot;
 - on phones, tablets and a desktop the page fits and draws sharp, and on the
   touch ones a tap, a drag and a release play as the mouse does;
 - the touch keyboard's text becomes the name typed;
@@ -601,6 +603,69 @@ def unreadable_store(test):
     test.open_game(reload=True)  # the checks after this one start from a page that stores
 
 
+# A standard-mapping pad behind navigator.getGamepads: none until its first
+# press, then the pad and its gamepadconnected event, as a browser does.
+PAD_STUB = """
+(() => {
+  const pad = {id: 'Quarv test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+               timestamp: 1, axes: [0, 0, 0, 0], buttons: []};
+  for (let i = 0; i < 17; ++i) pad.buttons.push({pressed: false, touched: false, value: 0});
+  let shown = false;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {configurable: true,
+    value: () => shown ? [pad, null, null, null] : [null, null, null, null]});
+  window.quarvPadButton = (i, down) => {
+    pad.buttons[i] = {pressed: down, touched: down, value: down ? 1 : 0};
+    pad.timestamp += 1;
+    if (!shown && down) {
+      shown = true;
+      const e = new Event('gamepadconnected');
+      e.gamepad = pad;
+      window.dispatchEvent(e);
+    }
+    return true;
+  };
+})()
+"""
+PAD_A, PAD_DPAD_LEFT = 0, 14
+
+
+def pad_plays(test):
+    """From a first visit's menu the pad alone starts NORMAL and fires a shot:
+    A shows the focus frame on NORMAL and chooses it, the cross shows the aim
+    marker, A shoots."""
+    b = test.browser
+    b.navigate(test.url + "no-game-here")
+    b.wait_for("document.readyState === 'complete'", what="the empty page")
+    b.evaluate("new Promise(r => { const d = indexedDB.deleteDatabase('/save');"
+               " d.onsuccess = d.onerror = d.onblocked = () => r(true); })", await_promise=True)
+    script = b.call("Page.addScriptToEvaluateOnNewDocument", {"source": PAD_STUB})["identifier"]
+    try:
+        test.open_game()
+        if line(test.saved(), SCREEN) != MENU:
+            raise Failure("a first visit does not open on the menu")
+
+        def press(button):
+            start = len(b.console)
+            for down in (True, False):
+                b.evaluate(f"window.quarvPadButton({button}, {'true' if down else 'false'})")
+                b.pump(0.25)
+            return b.console[start:]
+
+        press(PAD_A)  # the browser shows the pad: this press is not seen
+        press(PAD_A)  # the focus frame, on NORMAL
+        if "80.000000,192.000000" not in press(PAD_A):
+            raise Failure("A did not choose NORMAL")
+        test.wait_settled(lambda t: line(t, SCREEN) == PLAYING and line(t, MODE) == "1", "the NORMAL game")
+        press(PAD_DPAD_LEFT)  # the marker, on the top edge's first lane
+        printed = press(PAD_A)
+        if "48.000000,46.000000" not in printed:
+            raise Failure(f"A did not shoot from the marker: {printed}")
+        test.wait_settled(lambda t: line(t, SIDE_LANE) == "0,1" and line(t, SHOT_ACTIVE) == "0"
+                          and line(t, BUSY) == "0", "the checkpoint after the pad's shot")
+    finally:
+        b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -609,11 +674,11 @@ def main():
         test = WebTest(site, helper, work)
         passed = failed = 0
         try:
-            checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store}
+            checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store, "pad_plays": pad_plays}
             for name in ("test_menu_drawn", "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
-                         "test_devices", "test_touch_keyboard", "test_manifest", "test_new_build",
-                         "test_offline"):
+                         "pad_plays", "test_devices", "test_touch_keyboard", "test_manifest",
+                         "test_new_build", "test_offline"):
                 try:
                     checks[name](test) if name in checks else getattr(test, name)()
                     print(f"ok: {name}", flush=True)

@@ -460,48 +460,103 @@ double keyCap(cairo_t* cr, const std::string& name, double x, double baseline) {
     return x + w + 3;
 }
 
+// A pad's button drawn right-aligned to x: "A" and "B" as round buttons in
+// their usual colours, "+" as the cross, "L" as the left stick, other names
+// as dark pills. Returns the x just before it.
+double padCap(cairo_t* cr, const std::string& name, double right, double baseline) {
+    const double cy = baseline - 3.5;
+    if (name == "A" || name == "B") {
+        const double cx = right - 6.5;
+        cairo_arc(cr, cx, cy, 6.5, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 0.12, 0.13, 0.18);
+        cairo_fill_preserve(cr);
+        if (name == "A") cairo_set_source_rgb(cr, 0.35, 0.85, 0.4);
+        else cairo_set_source_rgb(cr, 0.95, 0.35, 0.3);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        setFace(cr, Face::Bold, 8.5);
+        text(cr, name, cx, baseline, Align::Center);
+        return right - 16;
+    }
+    if (name == "+") {
+        const double cx = right - 6.5;
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+        roundedRect(cr, cx - 6.5, cy - 2.2, 13, 4.4, 1);
+        cairo_fill(cr);
+        roundedRect(cr, cx - 2.2, cy - 6.5, 4.4, 13, 1);
+        cairo_fill(cr);
+        return right - 16;
+    }
+    if (name == "L") {
+        const double cx = right - 6.5;
+        cairo_arc(cr, cx, cy, 6.5, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+        cairo_fill(cr);
+        cairo_arc(cr, cx, cy, 3.5, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 0.3, 0.32, 0.4);
+        cairo_fill(cr);
+        return right - 16;
+    }
+    setFace(cr, Face::Bold, 8);
+    const double w = textWidth(cr, name) + 10;
+    roundedRect(cr, right - w, baseline - 10.5, w, 14, 7);
+    cairo_set_source_rgb(cr, 0.12, 0.13, 0.18);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    text(cr, name, right - w / 2, baseline, Align::Center);
+    return right - w - 3;
+}
+
 void page8(cairo_t* cr) {
     pageFrame(cr, 8, "CONTROLS");
     constexpr double kDoesX = 140;
+    constexpr double kPadRight = 300;
     struct Row {
         const char* group;  // a heading over the row, or null
         std::vector<std::string> keys;
         const char* does;
+        std::vector<std::string> pad;  // right to left
     };
     // Arrows as they read on the keys.
     const std::string left = "\u2190", up = "\u2191", right = "\u2192", down = "\u2193";
     const Row rows[] = {
-        {"PLAY", {"MOUSE"}, "hold an edge, release to shoot"},
-        {nullptr, {left, up, right, down}, "move the aim round the edges"},
-        {nullptr, {"SPACE", "RETURN"}, "shoot from the aim"},
-        {nullptr, {"P"}, "pause: to the menu"},
-        {"MENU", {"N", "H", "T"}, "start NORMAL, HARD, TIMED"},
-        {nullptr, {"R", "SPACE", "RETURN"}, "resume the game"},
-        {nullptr, {"S", "F1"}, "score tables, help"},
-        {"SCORES AND HELP", {left, right}, "turn the page"},
-        {nullptr, {"BACKSPACE"}, "back to the menu"},
-        {"GAME OVER", {"SPACE", "RETURN"}, "on to your name"},
-        {"YOUR NAME", {"BACKSPACE"}, "erase a letter"},
-        {nullptr, {"RETURN"}, "confirm the name"},
-        {"EVERYWHERE", {"M"}, "sound on/off"},
-        {nullptr, {"F11", "ALT+RETURN"}, "fullscreen on/off"},
-        {nullptr, {"ESC"}, "save and quit"},
+        {"PLAY", {"MOUSE"}, "hold an edge, release to shoot", {}},
+        {nullptr, {left, up, right, down}, "aim round the edges", {"L", "+"}},
+        {nullptr, {"SPACE", "RETURN"}, "shoot from the aim", {"A"}},
+        {nullptr, {"P"}, "pause: to the menu", {"B", "START"}},
+        {"MENU", {"N", "H", "T"}, "start NORMAL, HARD, TIMED", {}},
+        {nullptr, {"R", "SPACE", "RETURN"}, "resume the game", {"START"}},
+        {nullptr, {up, down, "RETURN"}, "frame a button, choose", {"A", "+"}},
+        {nullptr, {"S", "F1"}, "score tables, help", {}},
+        {"SCORES AND HELP", {left, right}, "turn the page", {"RB", "LB", "+"}},
+        {nullptr, {"BACKSPACE"}, "back to the menu", {"B"}},
+        {"GAME OVER", {"SPACE", "RETURN"}, "on to your name", {"A"}},
+        {"YOUR NAME", {}, "pad: pick a letter, keep it", {"A", "+"}},
+        {nullptr, {"BACKSPACE"}, "erase a letter", {"B"}},
+        {nullptr, {"RETURN"}, "confirm the name", {"START"}},
+        {"EVERYWHERE", {"M"}, "sound on/off", {}},
+        {nullptr, {"F11", "ALT+RETURN"}, "fullscreen on/off", {}},
+        {nullptr, {"ESC"}, "save and quit", {}},
     };
-    double y = 66;
+    double y = 64;
     int group = 0;
     for (const Row& row : rows) {
         if (row.group) {
-            y += group == 0 ? 4 : 6;
+            y += group == 0 ? 4 : 5;
             const Rgb accent = lighter(blockColor(group % 6 + 1), 0.35);
             label(cr, row.group, kTextLeft, y, Align::Left, 9.5, accent.r, accent.g, accent.b);
-            y += 15;
+            y += 14;
             ++group;
         }
         double x = kTextLeft + 6;
         for (const std::string& key : row.keys) x = keyCap(cr, key, x, y);
-        setFace(cr, Face::Condensed, 10);
-        shadowText(cr, row.does, kDoesX, y, Align::Left, 0.93, 0.95, 1.0);
-        y += 16.5;
+        double padX = kPadRight;
+        for (const std::string& button : row.pad) padX = padCap(cr, button, padX, y);
+        setFace(cr, Face::Condensed, 9.5);
+        shadowText(cr, row.does, row.keys.empty() ? kTextLeft + 6 : kDoesX, y, Align::Left, 0.93, 0.95, 1.0);
+        y += 15;
     }
 }
 

@@ -1,0 +1,326 @@
+// Game controllers through the real loop: a pad attached in process through
+// SDL's virtual joysticks, its buttons and stick set as a player would, and
+// loopIteration turning them into the game's actions. No display is needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/checkpoint.h"
+#include "app/input.h"
+#include "app/loop.h"
+#include "app/pad.h"
+#include "game/clock.h"
+#include "game/state.h"
+#include "persist/save.h"
+
+namespace {
+
+constexpr const char* kPadName = "Quarv test pad";
+
+// One virtual pad: every controller button and axis, in SDL's order, so
+// button i of the joystick is SDL_GameControllerButton i.
+class VirtualPad {
+public:
+    VirtualPad()
+    {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        desc.name = kPadName;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) return;
+        id_ = SDL_JoystickGetDeviceInstanceID(index);
+        joystick_ = SDL_JoystickOpen(index);
+    }
+    ~VirtualPad() { unplug(); }
+
+    bool attached() const { return joystick_ != nullptr; }
+    SDL_JoystickGUID guid() const { return SDL_JoystickGetGUID(joystick_); }
+
+    void set(int button, bool down) { SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0); }
+    void axis(int which, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, which, value); }
+
+    void unplug()
+    {
+        if (!joystick_) return;
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+        }
+    }
+
+private:
+    SDL_JoystickID id_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+uint32_t fixedTicks() { return 4242; }
+
+class PadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        char pattern[] = "/tmp/quarv-pad-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        setSaveDirectory(dir_ + "/");
+        setTickSource(fixedTicks);
+        resetGameState();
+        resetQuit();
+        resetCheckpoints();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override
+    {
+        closePads();
+        finishCheckpoints();
+        setSaveDirectory("");
+        setTickSource(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        resetGameState();
+        SDL_Quit();
+    }
+
+    // A few loop iterations, as the game runs them: events, then the rules.
+    void run(int iterations = 2)
+    {
+        LoopPlatform rulesOnly;
+        for (int i = 0; i < iterations; ++i) loopIteration(rulesOnly);
+    }
+
+    // A press and release of one button; returns what the game printed.
+    std::string tap(VirtualPad& pad, int button)
+    {
+        testing::internal::CaptureStdout();
+        pad.set(button, true);
+        run();
+        pad.set(button, false);
+        run();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // The shot's frames until the board rests again.
+    void untilShotRests()
+    {
+        for (int i = 0; i < 400 && gameState.busy != 0; ++i) run(1);
+    }
+
+    std::string dir_;
+};
+
+TEST_F(PadTest, AWholeGameWithThePadAlone)
+{
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    run();
+    ASSERT_EQ(openPadCount(), 1);
+
+    // Menu without a game: the focus starts on NORMAL; the first press
+    // shows it, then it walks down and back, and A chooses.
+    ASSERT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "");  // only shows the focus
+    EXPECT_EQ(gameState.menuFocusShown, 1);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartTimed);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);  // stays on the first
+    EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "80.000000,192.000000\n");
+    ASSERT_EQ(gameState.screen, Playing);
+    EXPECT_EQ(gameState.mode, Normal);
+
+    // Aim: the cross shows the marker, then walks it; A fires from there.
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(gameState.aimSide, Top);
+    EXPECT_EQ(gameState.aimLane, 3);
+    const std::string shot = tap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(shot.substr(0, shot.find('\n') + 1), "112.000000,46.000000\n");
+    EXPECT_NE(shot.find("f="), std::string::npos) << shot;  // the push was decided
+    untilShotRests();
+    EXPECT_EQ(gameState.busy, 0);
+
+    // Start pauses, and on the menu, where the focus now starts on RESUME,
+    // Start resumes; B pauses too.
+    EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_START), "10.000000,466.000000\n");
+    ASSERT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::Resume);
+    EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_START), "240.000000,250.000000\n");
+    EXPECT_EQ(gameState.screen, Playing);
+    tap(pad, SDL_CONTROLLER_BUTTON_B);
+    ASSERT_EQ(gameState.screen, Menu);
+
+    // Down to SCORES; shoulders and the cross turn the tables, B goes back.
+    for (int i = 0; i < 4; ++i) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "80.000000,382.000000\n");
+    ASSERT_EQ(gameState.screen, Scores);
+    const struct {
+        int button;
+        int32_t page;
+    } pages[] = {{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 2},
+                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 2},
+                 {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1}};
+    for (const auto& p : pages) {
+        tap(pad, p.button);
+        EXPECT_EQ(gameState.pageIndex, p.page) << p.button;
+    }
+    tap(pad, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(gameState.screen, Menu);
+
+    // The game ends; A goes on to the name, which the picker spells.
+    gameState.screen = GameOver;
+    gameState.score = 4321;
+    gameState.playerName = "Al";
+    EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "160.000000,240.000000\n");
+    ASSERT_EQ(gameState.screen, NameEntry);
+    EXPECT_EQ(gameState.nameOffer, 0);
+    tap(pad, SDL_CONTROLLER_BUTTON_B);
+    tap(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(gameState.nameLength, 0);
+    const int up = SDL_CONTROLLER_BUTTON_DPAD_UP, down = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    const int keep = SDL_CONTROLLER_BUTTON_A, next = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    for (int button : {up, up, keep, down, next, down, down, keep, keep}) tap(pad, button);
+    // b, then a, then back past a to the space and 9, kept twice.
+    EXPECT_EQ(std::string(gameState.nameBuffer), "ba99");
+    EXPECT_EQ(gameState.nameOffer, '9');  // the next place starts there
+    tap(pad, SDL_CONTROLLER_BUTTON_B);
+    const std::string table = tap(pad, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(table.substr(0, table.find('\n')), "0: ba9 4321");
+    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(gameState.playerName, "ba9");
+}
+
+// A stick held past its dead zone acts as the cross held down: one step at
+// once, then repeats while it stays there, none once it is back.
+TEST_F(PadTest, TheStickAimsWithADeadZoneAndRepeats)
+{
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    run();
+    gameState.screen = Playing;
+    gameState.mode = Normal;
+    gameState.aimMarkerShown = 1;
+
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 9000);  // inside the dead zone
+    run();
+    EXPECT_EQ(gameState.aimLane, 1);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    run();
+    EXPECT_EQ(gameState.aimLane, 2);
+    // Held for a second: several more steps, as a held key repeats.
+    for (int i = 0; i < 50; ++i) {
+        SDL_Delay(20);
+        run(1);
+    }
+    EXPECT_GE(gameState.aimLane, 4);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    run();
+    const int32_t lane = gameState.aimLane;
+    const ShotSide side = gameState.aimSide;
+    SDL_Delay(600);
+    run();
+    EXPECT_EQ(gameState.aimLane, lane);
+    EXPECT_EQ(gameState.aimSide, side);
+
+    // Down the other axis; a stick easing back but still past the release
+    // line stays held and takes no second step.
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    run();
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 12000);
+    run();
+    EXPECT_EQ(gameState.aimLane, lane);  // along the top edge, down does not move
+    EXPECT_EQ(gameState.aimSide, side);
+}
+
+// Unplugged mid-game, the game plays on from the keyboard and the mouse;
+// a pad plugged in then (or a second one) acts at once.
+TEST_F(PadTest, PadsComeAndGoWhileTheGamePlaysOn)
+{
+    auto first = std::make_unique<VirtualPad>();
+    VirtualPad second;
+    ASSERT_TRUE(first->attached() && second.attached()) << SDL_GetError();
+    run();
+    EXPECT_EQ(openPadCount(), 2);
+    gameState.screen = Playing;
+    gameState.mode = Normal;
+
+    tap(*first, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    tap(second, SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // both pads act
+    EXPECT_EQ(gameState.aimSide, Left);
+    first->set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // unplugged while held
+    run();
+    first.reset();
+    run();
+    EXPECT_EQ(openPadCount(), 1);
+    const int32_t lane = gameState.aimLane;
+    SDL_Delay(600);  // the held button went with its pad: no repeats
+    run();
+    EXPECT_EQ(gameState.aimLane, lane);
+    EXPECT_EQ(gameState.screen, Playing);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&key);
+    testing::internal::CaptureStdout();
+    run();
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 20), "16.000000,110.000000");
+    untilShotRests();
+    EXPECT_EQ(gameState.screen == Playing || gameState.screen == GameOver, true);
+
+    VirtualPad third;
+    run();
+    EXPECT_EQ(openPadCount(), 2);
+    tap(third, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(gameState.screen, Menu);
+}
+
+// A mapping the player sets in SDL_GAMECONTROLLERCONFIG decides which of
+// the pad's buttons is A: here the second one.
+TEST_F(PadTest, ThePlayersMappingIsHonoured)
+{
+    char guid[64];
+    {
+        VirtualPad probe;
+        ASSERT_TRUE(probe.attached()) << SDL_GetError();
+        SDL_JoystickGetGUIDString(probe.guid(), guid, sizeof guid);
+    }
+    SDL_Quit();
+    // Mappings name a device without the check sum of its name (the GUID's
+    // second 16 bits), as the published mapping lists do.
+    std::memcpy(guid + 4, "0000", 4);
+    const std::string mapping = std::string(guid) + "," + kPadName + ",a:b1,b:b0,start:b6,platform:Linux,";
+    ::setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    ::unsetenv("SDL_GAMECONTROLLERCONFIG");
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    run();
+    gameState.screen = GameOver;
+    gameState.mode = Normal;
+    tap(pad, 0);  // B by the player's mapping: nothing on this screen
+    EXPECT_EQ(gameState.screen, GameOver);
+    tap(pad, 1);
+    EXPECT_EQ(gameState.screen, NameEntry);
+}
+
+}  // namespace
