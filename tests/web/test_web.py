@@ -559,8 +559,29 @@ class WebTest:
         """The help pages come after the first frame. Help opened before
         they are in shows no page and reports none missing; the first
         download fails, the next one is held back, and once it arrives Help
-        shows its page with nothing reported either."""
+        shows the page it shows when the pages were in from the start, with
+        nothing reported either."""
         b = self.browser
+
+        def differing(one, other):
+            return sum(1 for p, q in zip(one, other) if sum(abs(x - y) for x, y in zip(p, q)) > 30)
+
+        def open_help():
+            self.to_menu()
+            self.click_logical(80, 440)  # HELP
+            if line(self.wait_settled(), SCREEN) != HELP:
+                raise Failure("the HELP button did not open Help")
+
+        # The page as it looks with the help pages in.
+        self.open_game(reload=True)
+        b.wait_for("performance.getEntriesByName('quarv help in').length > 0", timeout=60,
+                   what="the help pages")
+        open_help()
+        b.pump(0.5)
+        page = self.canvas_pixels()
+        self.click_logical(10, 470)  # back to the menu
+        self.wait_settled(lambda t: line(t, SCREEN) == MENU, "the menu")
+
         script = b.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
             "(() => { const fetch0 = window.fetch; let tries = 0; window.quarvLetHelpIn = false;"
             " window.fetch = function (url) {"
@@ -573,23 +594,22 @@ class WebTest:
         try:
             start = len(b.console)
             self.open_game(reload=True)
-            self.to_menu()
-            self.click_logical(80, 440)  # HELP
+            open_help()
             b.wait_for_console("Quarv: the help pages are not in yet (Error: failed by the test)",
                                start=start)
-            if line(self.wait_settled(), SCREEN) != HELP:
-                raise Failure("the HELP button did not open Help")
             b.pump(1.5)  # the second try is under way, held back
             waiting = self.canvas_pixels()
+            if differing(waiting, page) < len(page) // 3:
+                raise Failure("Help looks the same with and without its page: it shows no page"
+                              " once the pages are in, or one before")
             b.evaluate("window.quarvLetHelpIn = true")
             b.wait_for("performance.getEntriesByName('quarv help in').length > 0", timeout=30,
                        what="the help pages")
             b.pump(0.5)
-            shown = self.canvas_pixels()
-            changed = sum(1 for a, c in zip(waiting, shown) if sum(abs(x - y) for x, y in zip(a, c)) > 30)
-            if changed < len(shown) // 3:
-                raise Failure(f"Help did not show its page once it arrived: {changed} of {len(shown)}"
-                              " pixels changed")
+            changed = differing(self.canvas_pixels(), page)
+            if changed > len(page) // 50:
+                raise Failure(f"Help does not show its page once it arrived: {changed} of {len(page)}"
+                              " pixels differ from the page shown when it was in from the start")
             reported = [c for c in b.console[start:] if "ERROR" in c]
             if reported:
                 raise Failure(f"a help page not yet in was reported: {reported}")
