@@ -21,6 +21,7 @@
 namespace {
 SDL_Window* window = nullptr;
 bool started = false;
+bool helpArrived = false;  // the help pages are in /data, not yet looked at
 double lastCallback = 0.0;
 FramePace pace;
 
@@ -32,7 +33,10 @@ bool savedElsewhere() { return EM_ASM_INT({ return Module.quarvStorage.elsewhere
 
 void startPlaying()
 {
+    // Marks for scripts/web_measure.py: where the time before the first frame goes.
+    EM_ASM({ performance.mark('quarv save in'); });
     startGame();
+    EM_ASM({ performance.mark('quarv game started'); });
     started = true;
     lastCallback = emscripten_get_now();
     pace.owedMs = FramePace::kFrameMs;  // the first callback draws at once
@@ -53,7 +57,10 @@ void runCallbackFrames()
     }
     if (frames > 0) {
         EM_ASM({
-            if (!Module.quarvFirstFrame) Module.quarvFirstFrame = performance.now();
+            if (!Module.quarvFirstFrame) {
+                Module.quarvFirstFrame = performance.now();
+                if (Module.quarvAfterFirstFrame) Module.quarvAfterFirstFrame();
+            }
         });
     }
 }
@@ -64,6 +71,10 @@ void frameCallback()
     if (!started) {
         if (!storageReady()) return;
         startPlaying();
+    }
+    if (helpArrived) {
+        helpArrived = false;
+        checkHelpPages();
     }
     runCallbackFrames();
     followTextEntry();
@@ -80,6 +91,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quarvPageHidden()
     EM_ASM({ Module.quarvSyncOut(); });
 }
 
+// The page has written the help pages into /data (they come after the first
+// frame, in a package of their own): from the next frame on they can be shown.
+extern "C" EMSCRIPTEN_KEEPALIVE void quarvHelpArrived()
+{
+    helpArrived = true;
+}
+
 // A newer tab takes the save over: the whole game into the save directory,
 // which the page then stores before it lets go.
 extern "C" EMSCRIPTEN_KEEPALIVE void quarvSaveNow()
@@ -92,6 +110,7 @@ int main()
     setTickSource(sdlTicks);
     gameState.lastTick = currentTicks();
     setDataDirectory("/data/");
+    leaveHelpPagesForLater();
     setSaveDirectory("/save/");
     EM_ASM({ Module.quarvMountSave('/save'); });
 

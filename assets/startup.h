@@ -9,6 +9,13 @@ void loadAssets();
 // uploaded then, and the one shown before it is released, so one page at
 // a time takes memory. Needs the GL context.
 void showHelpPage(int index);
+// Looks at the help pages' files again, as start-up does: each one found
+// and readable can be shown, the others print their message.
+void checkHelpPages();
+// For a page whose help pages arrive after the first frame: start-up leaves
+// them alone (no page shows, none is reported missing) until checkHelpPages
+// runs once they are in.
+void leaveHelpPagesForLater();
 // Releases the uploaded help page and forgets the files: no page shows
 // until loadAssets looks at them again.
 void releaseHelpPages();

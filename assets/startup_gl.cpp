@@ -17,6 +17,7 @@ namespace {
 
 std::string dataDir;
 bool helpPageUsable[kHelpPages] = {};  // found at start-up, not yet failed
+bool helpPagesLater = false;
 
 void dropUploadedPages()
 {
@@ -68,6 +69,18 @@ void releaseHelpPages()
     for (bool& usable : helpPageUsable) usable = false;
 }
 
+void leaveHelpPagesForLater() { helpPagesLater = true; }
+
+void checkHelpPages()
+{
+    dropUploadedPages();
+    for (int n = 1; n <= kHelpPages; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "h%i.tga", n);
+        helpPageUsable[n - 1] = checkTga((dataDir + name).c_str());
+    }
+}
+
 void setDataDirectory(const std::string& dir) { dataDir = dir; }
 const std::string& dataDirectory() { return dataDir; }
 
@@ -79,11 +92,10 @@ void loadAssets()
     // empty; drawing skips it.
     for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::Keep);
     // The help pages are only looked at here; each is uploaded when shown.
-    dropUploadedPages();
-    for (int n = 1; n <= kHelpPages; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "h%i.tga", n);
-        helpPageUsable[n - 1] = checkTga((dataDir + name).c_str());
+    if (helpPagesLater) {
+        releaseHelpPages();
+    } else {
+        checkHelpPages();
     }
 
     gs.particleTexture = loadData("particle.tga");

@@ -2,11 +2,15 @@
 """Size and speed of the web build, for docs/PERFORMANCE.md: everything the page
 downloads before its first frame, and the time from the start of the page
 load to the first frame drawn, in headless Chromium with a fresh profile and
-no cache, several runs.
+no cache, several runs; and where that time goes.
 
-usage: scripts/web_measure.py [SITE_DIR] [RUNS]   (default build-web/site, 5)
-Build first with scripts/web.sh --build-only.
+usage: scripts/web_measure.py [SITE_DIR] [RUNS] [BASELINE_SITE_DIR]
+  (default build-web/site, 5 runs)
+With a baseline the two sites load in turn, one run of each after the other,
+so that both meet the same load of a shared machine; the ratio of their
+medians is what compares them. Build first with scripts/web.sh --build-only.
 """
+import gzip
 import os
 import statistics
 import sys
@@ -18,6 +22,24 @@ sys.path.insert(0, os.path.join(top, "tests", "web"))
 sys.path.insert(0, os.path.join(top, "tools", "web"))
 from cdp import Browser  # noqa: E402
 from serve import make_server  # noqa: E402
+
+# Where the page's time went: resource timings and the page's own marks
+# (those a build does not set are left out).
+TIMES_JS = """(() => {
+  const out = {};
+  for (const e of performance.getEntriesByType('resource'))
+    if (e.startTime < Module.quarvFirstFrame) out[e.name.split('/').pop() + ' in'] = e.responseEnd;
+  for (const e of performance.getEntriesByType('mark'))
+    if (e.name.startsWith('quarv ')) out[e.name.slice(6)] = e.startTime;
+  out['first frame'] = Module.quarvFirstFrame;
+  return out; })()"""
+SIZES_JS = """(() => {
+  const out = {};
+  const nav = performance.getEntriesByType('navigation')[0];
+  out['index.html'] = nav.encodedBodySize;
+  for (const e of performance.getEntriesByType('resource'))
+    if (e.startTime < Module.quarvFirstFrame) out[e.name.split('/').pop()] = e.encodedBodySize;
+  return out; })()"""
 
 
 def one_run(url, work):
@@ -32,45 +54,81 @@ def one_run(url, work):
         first_frame_ms = browser.evaluate("Module.quarvFirstFrame")
         metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
         busy_ms = metrics.get("TaskDuration", 0.0) * 1000
-        browser.pump(0.2)
-        names, sizes = {}, {}
-        for event in browser._events:
-            method, params = event.get("method"), event.get("params", {})
-            if method == "Network.responseReceived":
-                names[params["requestId"]] = params["response"]["url"].rsplit("/", 1)[-1] or "index.html"
-            elif method == "Network.loadingFinished":
-                sizes[params["requestId"]] = params["encodedDataLength"]
-        files = {names.get(k, k): v for k, v in sizes.items()}
-        return first_frame_ms, busy_ms, files
+        return first_frame_ms, busy_ms, browser.evaluate(SIZES_JS), browser.evaluate(TIMES_JS)
     finally:
         browser.close()
+
+
+def static_gzip_size(site, name, sent):
+    """What a static host that compresses would send: the script, the code
+    and the page gzip-compressed, the packages as they are."""
+    path = os.path.join(site, name)
+    if name.endswith((".js", ".wasm", ".html")) and os.path.isfile(path):
+        with open(path, "rb") as f:
+            return min(sent, len(gzip.compress(f.read(), 9)))
+    return sent
+
+
+class Site:
+    def __init__(self, name, directory):
+        self.name, self.directory = name, directory
+        self.server = make_server(directory, 0)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.times, self.busy, self.sizes, self.phases = [], [], {}, []
+
+    def run(self, work):
+        ms, busy_ms, self.sizes, phases = one_run(self.url, work)
+        self.times.append(ms)
+        self.busy.append(busy_ms)
+        self.phases.append(phases)
+
+    def report(self):
+        self.server.shutdown()
+        print(f"{self.name}: {self.directory}")
+        sent = sum(self.sizes.values())
+        static = 0
+        for name, size in sorted(self.sizes.items()):
+            host = static_gzip_size(self.directory, name, size)
+            static += host
+            print(f"  {name:14s} {size / 1e6:6.3f} MB sent, {host / 1e6:6.3f} MB from a static host with gzip")
+        print(f"  downloaded before the first frame: {sent / 1e6:.2f} MB sent by tools/web/serve.py, "
+              f"{static / 1e6:.2f} MB from a static host with gzip")
+        times = sorted(t / 1000 for t in self.times)
+        print(f"  page load to first frame: median {statistics.median(times):.2f} s, "
+              f"range {times[0]:.2f} to {times[-1]:.2f} s, all {', '.join(f'{t:.2f}' for t in times)}")
+        print(f"  main thread busy until the first frame: median {statistics.median(self.busy) / 1000:.2f} s, "
+              f"range {min(self.busy) / 1000:.2f} to {max(self.busy) / 1000:.2f} s")
+        # The median moment of each step, in the order they happen.
+        steps = {}
+        for phases in self.phases:
+            for name, at in phases.items():
+                steps.setdefault(name, []).append(at)
+        ordered = sorted(steps.items(), key=lambda item: statistics.median(item[1]))
+        print("  when each step ended (median, ms after the page load started): " +
+              "; ".join(f"{name} {statistics.median(at):.0f}" for name, at in ordered))
+        return statistics.median(self.times)
 
 
 def main():
     site = sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build-web", "site")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    server = make_server(site, 0)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f"http://127.0.0.1:{server.server_address[1]}/"
-    times, busy, files = [], [], {}
+    sites = [Site("this build", site)]
+    if len(sys.argv) > 3:
+        sites.insert(0, Site("baseline", sys.argv[3]))
     load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as work:
         for _ in range(runs):
-            ms, busy_ms, files = one_run(url, work)
-            times.append(ms)
-            busy.append(busy_ms)
-    server.shutdown()
+            for s in sites:
+                s.run(work)
     # The machine is shared: its load says how much the times are stretched.
-    load = f"load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after, {os.cpu_count()} cores"
-    total = sum(files.values())
-    for name, size in sorted(files.items()):
-        print(f"  {name:12s} {size / 1e6:6.2f} MB")
-    print(f"downloaded before the first frame: {total / 1e6:.2f} MB ({total} bytes)")
-    print(f"page load to first frame: median {statistics.median(times) / 1000:.2f} s, "
-          f"range {min(times) / 1000:.2f} to {max(times) / 1000:.2f} s over {runs} runs ({load})")
-    # The page's own work, which the machine's load does not stretch much.
-    print(f"page's main thread busy until the first frame: median {statistics.median(busy) / 1000:.2f} s, "
-          f"range {min(busy) / 1000:.2f} to {max(busy) / 1000:.2f} s")
+    print(f"load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after, {os.cpu_count()} cores, "
+          f"{runs} cold loads of each site")
+    medians = [s.report() for s in sites]
+    if len(sites) == 2:
+        ratios = sorted(n / b for b, n in zip(sites[0].times, sites[1].times))
+        print(f"this build / baseline, medians: {medians[1] / medians[0]:.2f} "
+              f"(run by run, in turn: {', '.join(f'{r:.2f}' for r in ratios)})")
 
 
 if __name__ == "__main__":

@@ -8,4 +8,4 @@ jobs=$(nproc 2>/dev/null || echo 2)
 desktop=${QUARV_BUILD_DIR:-$top/build}
 cmake --build "$desktop" --target web_expected_save -j"$jobs" >/dev/null
 exec python3 "$top/tests/web/test_web.py" "${QUARV_WEB_BUILD_DIR:-$top/build-web}/site" \
-  "$desktop/tests/web_expected_save"
+  "$desktop/tests/web_expected_save" "$desktop/data"

@@ -5,8 +5,9 @@
 set(QUARV_WEB_SDL2 "" CACHE PATH "SDL2 built for the web (install prefix)")
 set(QUARV_WEB_MIXER "" CACHE PATH "SDL2_mixer built for the web (install prefix)")
 set(QUARV_WEB_DATA "" CACHE PATH "The game's pictures, fonts and sounds")
+set(QUARV_WEB_HELP "" CACHE PATH "The help pages, fetched after the first frame")
 set(QUARV_WEB_ICONS "" CACHE PATH "The application icons (icongen's output)")
-foreach(dir QUARV_WEB_SDL2 QUARV_WEB_MIXER QUARV_WEB_DATA QUARV_WEB_ICONS)
+foreach(dir QUARV_WEB_SDL2 QUARV_WEB_MIXER QUARV_WEB_DATA QUARV_WEB_HELP QUARV_WEB_ICONS)
   if(NOT IS_DIRECTORY "${${dir}}")
     message(FATAL_ERROR "${dir} must name a directory (scripts/web.sh sets it)")
   endif()
@@ -19,6 +20,7 @@ list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|checkpoint_writer_thread)\\.cpp
 # Files only the page uses.
 list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/web/checkpoint_writer_direct.cpp)
 file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${QUARV_WEB_DATA}/*)
+file(GLOB WEB_HELP_FILES CONFIGURE_DEPENDS ${QUARV_WEB_HELP}/*)
 
 add_executable(quarv_web ${WEB_SOURCES})
 target_include_directories(quarv_web PRIVATE
@@ -44,7 +46,7 @@ target_link_options(quarv_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"
@@ -54,23 +56,27 @@ target_link_options(quarv_web PRIVATE
 set_target_properties(quarv_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
-  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_LIBRARY_JS};${WEB_MANIFEST};${WEB_WORKER};${WEB_DATA_FILES}")
+  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_LIBRARY_JS};${WEB_MANIFEST};${WEB_WORKER};${WEB_DATA_FILES};${WEB_HELP_FILES}")
 # The page fetches the packed data gzip-compressed and unpacks it itself
-# (any static server will do); index.data stays beside it for browsers that
-# cannot unpack gzip.
+# (any static server will do); index.data and help.data stay beside it for
+# browsers that cannot unpack gzip. The help pages are a package of their
+# own, fetched after the first frame. The code and the script get a gzip
+# copy for servers that send such copies compressed (tools/web/serve.py).
+find_program(WEB_PYTHON python3 REQUIRED)
+set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 add_custom_command(TARGET quarv_web POST_BUILD
-  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/site/index.data
+  COMMAND ${WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/pack_files.py ${WEB_SITE}/help.data ${WEB_HELP_FILES}
+  COMMAND gzip -9 -n -f -k ${WEB_SITE}/index.data ${WEB_SITE}/help.data ${WEB_SITE}/index.js ${WEB_SITE}/index.wasm
   VERBATIM)
 
 # Installable and offline: the manifest and its icons beside the page, then
 # the service worker with the list of the files it keeps, versioned by their
-# bytes. index.data stays out: it is only the fallback of old browsers.
-find_program(WEB_PYTHON python3 REQUIRED)
-set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
+# bytes. index.data and help.data stay out: they are only the fallback of
+# old browsers.
 add_custom_command(TARGET quarv_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MANIFEST} ${WEB_SITE}/manifest.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy ${QUARV_WEB_ICONS}/192x192/quarv.png ${WEB_SITE}/icon-192.png
   COMMAND ${CMAKE_COMMAND} -E copy ${QUARV_WEB_ICONS}/512x512/quarv.png ${WEB_SITE}/icon-512.png
   COMMAND ${WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/service_worker.py ${WEB_WORKER} ${WEB_SITE}
-    index.html index.js index.wasm index.data.gz manifest.webmanifest icon-192.png icon-512.png
+    index.html index.js index.wasm index.data.gz help.data.gz manifest.webmanifest icon-192.png icon-512.png
   VERBATIM)

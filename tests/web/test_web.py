@@ -18,10 +18,19 @@ pipe, plays the built page served on 127.0.0.1.
 - the touch keyboard's text becomes the name typed;
 - the app manifest and its icons;
 - a new build replaces the kept copy of the old one as a whole;
-- after one visit the page opens, and resumes, with the server gone.
+- after one visit the page opens, and resumes, with the server gone;
+- the server sends the code and the script gzip-compressed, the packages
+  the page unpacks itself as they are;
+- every file the page unpacks into /data, the help pages that come after
+  the first frame among them, is the staged file byte for byte, and every
+  staged picture decodes to the desktop picture's pixels;
+- Help opened before the help pages are in reports nothing missing, and
+  shows its page once they arrive, even after a failed download.
 
-usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE
+usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE DESKTOP_DATA_DIR
 """
+import gzip
+import hashlib
 import json
 import os
 import re
@@ -31,6 +40,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
@@ -41,7 +51,7 @@ TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SAVE = "/save/hiscore.dat"
 # Line numbers (1-based) in the save file.
 SHOT_ACTIVE, SCREEN, MODE, SIDE_LANE, BUSY, NAME = 113, 116, 117, 119, 120, 123
-PLAYING, MENU, NAME_ENTRY = "0", "1", "2"
+PLAYING, MENU, NAME_ENTRY, HELP = "0", "1", "2", "5"
 # Width, height, pixel ratio, mobile with touch. The last one's canvas
 # would take 8.6 megapixels at its ratio: it gets the cap.
 DEVICES = [(360, 640, 2, True), (390, 844, 3, True), (768, 1024, 2, False), (1280, 800, 1, False),
@@ -86,6 +96,33 @@ class Failure(Exception):
     pass
 
 
+def tga_pixels(data):
+    """The header fields that matter and the pixels of a TGA picture, plain
+    (types 2, 3) or run-length encoded (10, 11)."""
+    id_length, kind = data[0], data[2]
+    width, height, depth = data[12] | data[13] << 8, data[14] | data[15] << 8, data[16]
+    size, at = depth // 8, 18 + id_length
+    count = width * height * size
+    if kind in (2, 3):
+        pixels = data[at:at + count]
+    elif kind in (10, 11):
+        out = bytearray()
+        while len(out) < count:
+            packet = data[at]
+            at += 1
+            if packet & 0x80:
+                out += data[at:at + size] * ((packet & 0x7F) + 1)
+                at += size
+            else:
+                n = (packet + 1) * size
+                out += data[at:at + n]
+                at += n
+        pixels = bytes(out)
+    else:
+        raise Failure(f"a TGA of type {kind}")
+    return (kind & 3, width, height, depth, data[17], data[18:18 + id_length]), pixels
+
+
 def lines(text):
     return text.split("\n")
 
@@ -95,8 +132,11 @@ def line(text, number):
 
 
 class WebTest:
-    def __init__(self, site, helper, work):
+    def __init__(self, site, helper, work, desktop_data):
         self.helper = helper
+        self.desktop_data = desktop_data
+        # What the build packed for the page, beside the site.
+        self.staged = [os.path.join(site, "..", "data"), os.path.join(site, "..", "help")]
         self.work = work
         # A copy, so that a test can make a new build of it.
         self.site = os.path.join(work, "site")
@@ -450,6 +490,144 @@ class WebTest:
         finally:
             b.set_device(480, 720)
 
+    def test_server_encoding(self):
+        """A load past the offline copy: index.js and index.wasm come with
+        Content-Encoding gzip, as their .gz copies; index.data.gz comes as
+        it is (the page unpacks it). A client that takes no gzip gets the
+        plain files."""
+        b = self.browser
+        b.call("Network.enable")
+        b.call("Network.setBypassServiceWorker", {"bypass": True})
+        try:
+            start = len(b._events)
+            self.open_game(reload=True)
+            b.pump(0.5)
+            got = {}
+            for event in b._events[start:]:
+                if event.get("method") == "Network.responseReceived":
+                    response = event["params"]["response"]
+                    name = response["url"].rsplit("/", 1)[-1]
+                    headers = {k.lower(): v for k, v in response["headers"].items()}
+                    got[name] = headers.get("content-encoding")
+            expected = {"index.js": "gzip", "index.wasm": "gzip", "index.data.gz": None}
+            if {name: got.get(name, "not fetched") for name in expected} != expected:
+                raise Failure(f"the page's files came with encodings {got}, expected {expected}")
+        finally:
+            b.call("Network.setBypassServiceWorker", {"bypass": False})
+            b.call("Network.disable")
+        for name in ("index.js", "index.wasm"):
+            with open(os.path.join(self.site, name), "rb") as f:
+                plain = f.read()
+            for accept in ("gzip, deflate", ""):
+                request = urllib.request.Request(self.url + name, headers={"Accept-Encoding": accept})
+                with urllib.request.urlopen(request) as response:
+                    body, encoding = response.read(), response.headers.get("Content-Encoding")
+                if accept and (encoding != "gzip" or gzip.decompress(body) != plain):
+                    raise Failure(f"{name} for a gzip client: {encoding}, {len(body)} bytes")
+                if not accept and (encoding is not None or body != plain):
+                    raise Failure(f"{name} for a client without gzip: {encoding}, {len(body)} bytes")
+
+    def test_data_identical(self):
+        """Every file of the game's /data in the page, once the help pages
+        are in, is the file the build staged, and the staged files are the
+        desktop's: pictures to the pixel, the others byte for byte."""
+        b = self.browser
+        b.wait_for("performance.getEntriesByName('quarv help in').length > 0", timeout=60,
+                   what="the help pages")
+        in_page = b.evaluate(
+            "Promise.all(Module.FS.readdir('/data').filter(n => n[0] !== '.').map(n =>"
+            " crypto.subtle.digest('SHA-256', Module.FS.readFile('/data/' + n)).then(d =>"
+            " [n, Array.from(new Uint8Array(d), x => x.toString(16).padStart(2, '0')).join('')])))",
+            await_promise=True)
+        in_page = dict(in_page)
+        desktop = sorted(os.listdir(self.desktop_data))
+        if sorted(in_page) != desktop:
+            raise Failure(f"the page's /data holds {sorted(in_page)}, the desktop's {desktop}")
+        for name in desktop:
+            staged = next(os.path.join(d, name) for d in self.staged if os.path.exists(os.path.join(d, name)))
+            with open(staged, "rb") as f:
+                packed = f.read()
+            with open(os.path.join(self.desktop_data, name), "rb") as f:
+                original = f.read()
+            if hashlib.sha256(packed).hexdigest() != in_page[name]:
+                raise Failure(f"/data/{name} in the page is not the staged file")
+            if name.endswith(".tga"):
+                if tga_pixels(packed) != tga_pixels(original):
+                    raise Failure(f"the page's {name} does not decode to the desktop's pixels")
+            elif packed != original:
+                raise Failure(f"the page's {name} is not the desktop's")
+
+    def test_help_later(self):
+        """The help pages come after the first frame. Help opened before
+        they are in shows no page and reports none missing; the first
+        download fails, the next one is held back, and once it arrives Help
+        shows the page it shows when the pages were in from the start, with
+        nothing reported either."""
+        b = self.browser
+
+        def differing(one, other):
+            return sum(1 for p, q in zip(one, other) if sum(abs(x - y) for x, y in zip(p, q)) > 30)
+
+        def open_help():
+            self.to_menu()
+            self.click_logical(80, 440)  # HELP
+            if line(self.wait_settled(), SCREEN) != HELP:
+                raise Failure("the HELP button did not open Help")
+
+        # The page as it looks with the help pages in.
+        self.open_game(reload=True)
+        b.wait_for("performance.getEntriesByName('quarv help in').length > 0", timeout=60,
+                   what="the help pages")
+        open_help()
+        b.pump(0.5)
+        page = self.canvas_pixels()
+        self.click_logical(10, 470)  # back to the menu
+        self.wait_settled(lambda t: line(t, SCREEN) == MENU, "the menu")
+
+        script = b.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "(() => { const fetch0 = window.fetch; let tries = 0; window.quarvLetHelpIn = false;"
+            " window.fetch = function (url) {"
+            "  if (String(url).indexOf('help.data') < 0) return fetch0.apply(this, arguments);"
+            "  if (++tries === 1) return Promise.reject(new Error('failed by the test'));"
+            "  const args = arguments, self = this;"
+            "  return new Promise(r => { (function wait() {"
+            "   if (window.quarvLetHelpIn) r(fetch0.apply(self, args)); else setTimeout(wait, 50); })(); }); };"
+            "})()")})["identifier"]
+        try:
+            start = len(b.console)
+            self.open_game(reload=True)
+            open_help()
+            b.wait_for_console("Quarv: the help pages are not in yet (Error: failed by the test)",
+                               start=start)
+            b.pump(1.5)  # the second try is under way, held back
+            waiting = self.canvas_pixels()
+            if differing(waiting, page) < len(page) // 3:
+                raise Failure("Help looks the same with and without its page: it shows no page"
+                              " once the pages are in, or one before")
+            b.evaluate("window.quarvLetHelpIn = true")
+            b.wait_for("performance.getEntriesByName('quarv help in').length > 0", timeout=30,
+                       what="the help pages")
+            b.pump(0.5)
+            changed = differing(self.canvas_pixels(), page)
+            if changed > len(page) // 50:
+                raise Failure(f"Help does not show its page once it arrived: {changed} of {len(page)}"
+                              " pixels differ from the page shown when it was in from the start")
+            reported = [c for c in b.console[start:] if "ERROR" in c]
+            if reported:
+                raise Failure(f"a help page not yet in was reported: {reported}")
+            self.click_logical(10, 470)  # back to the menu
+        finally:
+            b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+
+    def canvas_pixels(self):
+        """Every fourth pixel of the canvas on the screen, row by row."""
+        width, height, rows = self.browser.screenshot()
+        left, top, cw, ch = [round(v) for v in self.browser.evaluate(
+            "(() => { const r = Module.canvas.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")]
+        return [rows[y][x] for y in range(max(top, 0), min(top + ch, height), 4)
+                for x in range(max(left, 0), min(left + cw, width), 4)]
+
     def test_manifest(self):
         """The manifest parses without errors and names both icons, which are
         PNG pictures of their sizes."""
@@ -667,17 +845,18 @@ def pad_plays(test):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    site, helper = sys.argv[1], os.path.abspath(sys.argv[2])
+    site, helper, desktop_data = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
     with tempfile.TemporaryDirectory() as work:
-        test = WebTest(site, helper, work)
+        test = WebTest(site, helper, work, desktop_data)
         passed = failed = 0
         try:
             checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store, "pad_plays": pad_plays}
-            for name in ("test_menu_drawn", "test_layout_any_window", "test_shot_matches_desktop",
+            for name in ("test_menu_drawn", "test_server_encoding", "test_data_identical",
+                         "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
-                         "pad_plays", "test_devices", "test_touch_keyboard", "test_manifest",
+                         "pad_plays", "test_devices", "test_touch_keyboard", "test_help_later", "test_manifest",
                          "test_new_build", "test_offline"):
                 try:
                     checks[name](test) if name in checks else getattr(test, name)()
