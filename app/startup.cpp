@@ -11,9 +11,11 @@
 #include "persist/save.h"
 #include "render/gauge.h"
 #include "render/replay.h"
+#include "render/still_layers.h"
 
 SDL_Window* openGameWindow()
 {
+    askForStencil();
     SDL_Window* window = SDL_CreateWindow("Quarv", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 480, 720,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) return nullptr;
