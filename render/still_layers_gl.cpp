@@ -88,13 +88,12 @@ struct StillLayers {
     std::vector<float> texCoords;
 } still;
 
-// The frame's pixels in GL's order (bottom row first).
-void readFrame(const Viewport& frame, GLenum format, std::vector<uint8_t>& pixels)
+// `rows` rows of the frame from `row` up, counted from its bottom row.
+void readRows(const Viewport& frame, int row, int rows, GLenum format, uint8_t* pixels)
 {
-    pixels.resize(size_t(frame.width) * frame.height * (format == GL_RGBA ? 4 : 1));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(frame.x, frame.windowHeight - frame.y - frame.height, frame.width, frame.height, format,
-                 GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(frame.x, frame.windowHeight - frame.y - frame.height + row, frame.width, rows, format,
+                 GL_UNSIGNED_BYTE, pixels);
 }
 
 // A hash of the frame's pixels, read a band of rows at a time.
@@ -151,8 +150,11 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     glClearStencil(0);
     clearFrame(frame, GL_STENCIL_BUFFER_BIT);
     drawLayers();
-    std::vector<uint8_t> counts;
-    readFrame(frame, GL_STENCIL_INDEX, counts);
+    // Read in bands: the frames' reads stay small, and so does the peak memory.
+    std::vector<uint8_t> counts(size_t(width) * height);
+    for (int row = 0; row < height; row += kTile) {
+        readRows(frame, row, std::min(kTile, height - row), GL_STENCIL_INDEX, &counts[size_t(row) * width]);
+    }
     const int depth = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     if (depth > kMaxPeels) {
         glDisable(GL_STENCIL_TEST);
@@ -187,39 +189,53 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     // Each peel's colours (blending off) and alphas (white scaled by the
     // fragment's alpha), only the p-th fragment of a pixel passing.
     std::vector<uint8_t> atlas(size_t(kAtlasWidth) * atlasHeight * 4, 0);
-    std::vector<uint8_t> colors;
-    std::vector<uint8_t> alphas;
+    std::vector<uint8_t> band(size_t(width) * kTile * 4);
     GLfloat clearColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
-    size_t next = 0;
+    size_t first = 0;
     for (int p = 0; p < depth; ++p) {
+        size_t end = first;
+        while (end < tiles.size() && tiles[end].peel == p) ++end;
         glStencilFunc(GL_EQUAL, p, 0xff);
-        glDisable(GL_BLEND);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        clearFrame(frame, GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        drawLayers();
-        readFrame(frame, GL_RGBA, colors);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        clearFrame(frame, GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        drawLayers();
-        readFrame(frame, GL_RGBA, alphas);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        for (; next < tiles.size() && tiles[next].peel == p; ++next) {
-            const Tile& t = tiles[next];
-            const int ax = int(next % kTilesPerRow) * kTile;
-            const int ay = int(next / kTilesPerRow) * kTile;
-            for (int y = t.y * kTile; y < std::min(height, (t.y + 1) * kTile); ++y) {
-                for (int x = t.x * kTile; x < std::min(width, (t.x + 1) * kTile); ++x) {
-                    const size_t at = size_t(y) * width + x;
-                    if (counts[at] <= p) continue;
-                    uint8_t* texel = &atlas[(size_t(ay + y - t.y * kTile) * kAtlasWidth + ax + x - t.x * kTile) * 4];
-                    std::memcpy(texel, &colors[at * 4], 3);
-                    texel[3] = alphas[at * 4];
+        for (const bool alpha : {false, true}) {
+            if (alpha) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            const float clear = alpha ? 1.0f : 0.0f;
+            glClearColor(clear, clear, clear, clear);
+            clearFrame(frame, GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            drawLayers();
+            size_t i = first;
+            for (int ty = 0; ty < tilesY && i < end; ++ty) {
+                if (tiles[i].y != ty) continue;
+                const int row = ty * kTile;
+                const int rows = std::min(kTile, height - row);
+                readRows(frame, row, rows, GL_RGBA, band.data());
+                for (; i < end && tiles[i].y == ty; ++i) {
+                    const Tile& t = tiles[i];
+                    const int ax = int(i % kTilesPerRow) * kTile;
+                    const int ay = int(i / kTilesPerRow) * kTile;
+                    for (int y = 0; y < rows; ++y) {
+                        for (int x = t.x * kTile; x < std::min(width, (t.x + 1) * kTile); ++x) {
+                            if (counts[size_t(row + y) * width + x] <= p) continue;
+                            const uint8_t* pixel = &band[(size_t(y) * width + x) * 4];
+                            uint8_t* texel = &atlas[(size_t(ay + y) * kAtlasWidth + ax + x - t.x * kTile) * 4];
+                            if (alpha) {
+                                texel[3] = pixel[0];
+                            } else {
+                                std::memcpy(texel, pixel, 3);
+                            }
+                        }
+                    }
                 }
             }
         }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_BLEND);
+        first = end;
     }
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glDisable(GL_STENCIL_TEST);

@@ -288,6 +288,31 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
     EXPECT_TRUE(replayReport().backgroundFromCopy);
 }
 
+TEST_F(RedrawPixelsTest, LayersThatChangeEveryFrameAreDrawnInFull)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = NameEntry;
+    gameState.tintTo = 2;  // a fade between two colours: every frame differs
+    gameState.tintFrom = 5;
+    setCheapLayers(true);
+    // A letter typed every frame: no composite is worth building.
+    for (int i = 0; i < 6; ++i) {
+        gameState.nameBuffer[0] = static_cast<char>('A' + i);
+        gameState.nameBuffer[1] = '\0';
+        ASSERT_TRUE(drawFrameIfChanged(recordingSteps));
+        EXPECT_FALSE(replayReport().layersFromComposite) << i;
+    }
+    // Once the name stays, the first frame that repeats it builds the
+    // composite and the next ones use it.
+    const bool expected[] = {false, true, true};
+    for (bool composite : expected) {
+        ASSERT_TRUE(drawFrameIfChanged(recordingSteps));
+        EXPECT_EQ(replayReport().layersFromComposite, composite) << &composite - expected;
+    }
+}
+
 // A picture that never changes.
 void recordStillPicture() { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
 
