@@ -335,7 +335,11 @@ void drawStillLayers(const Viewport& frame)
     glBindTexture(GL_TEXTURE_2D, still.name);
     glVertexPointer(2, GL_FLOAT, 0, still.vertices.data());
     glTexCoordPointer(2, GL_FLOAT, 0, still.texCoords.data());
+    // Without the alpha test: an empty texel's zero alpha leaves the pixel
+    // as it was, and every fragment kept passed the test when it was peeled.
+    glDisable(GL_ALPHA_TEST);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(still.vertices.size() / 2));
+    glEnable(GL_ALPHA_TEST);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
