@@ -129,6 +129,12 @@ constexpr float kDarkenedScreen[8] = {kScreenLeft, kScreenTop, kScreenRight, kSc
 }  // namespace
 
 namespace {
+bool drawsPixels(DrawOp op)
+{
+    return op == DrawOp::Quad || op == DrawOp::Text || op == DrawOp::Strip || op == DrawOp::Points ||
+           op == DrawOp::Outline;
+}
+
 // One list's replay: the whole list, or a part of it again while the
 // overlay's upper layers are composited.
 struct Replay {
@@ -214,19 +220,10 @@ void Replay::setState(size_t from, size_t to)
 {
     for (size_t k = from; k < to; ++k) {
         const DrawCommand& c = list.commands[k];
-        switch (c.op) {
-        case DrawOp::Color: glColor4f(c.f[0], c.f[1], c.f[2], c.f[3]); break;
-        case DrawOp::Bind: glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(c.i[0])); break;
-        case DrawOp::Identity:
-        case DrawOp::Backdrop: glLoadIdentity(); break;
-        case DrawOp::Translate: glTranslatef(c.f[0], c.f[1], 0.0f); break;
-        case DrawOp::Scale: glScalef(c.f[0], c.f[1], 1.0f); break;
-        case DrawOp::Scissor:
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.i[0], c.i[1], c.i[2], c.i[3]);
-            break;
-        case DrawOp::ScissorEnd: restoreFrameScissor(frame); break;
-        default: break;
+        if (c.op == DrawOp::Backdrop) {
+            glLoadIdentity();
+        } else if (c.op != DrawOp::Frame && c.op != DrawOp::Background && !drawsPixels(c.op)) {
+            run(k, k + 1, true);
         }
     }
 }
