@@ -84,6 +84,7 @@ struct StillLayers {
     void* context = nullptr;
     GLuint name = 0;
     bool valid = false;
+    void* unable = nullptr;  // a context that cannot count fragments or read them back
     std::vector<float> vertices;   // two triangles per tile, in the frame's pixels
     std::vector<float> texCoords;
 } still;
@@ -136,7 +137,10 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
 {
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    if (stencilBits < 4) return false;
+    if (stencilBits < 4) {
+        still.unable = SDL_GL_GetCurrentContext();
+        return false;
+    }
     const int width = frame.width;
     const int height = frame.height;
     const int tilesX = (width + kTile - 1) / kTile;
@@ -152,8 +156,16 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     drawLayers();
     // Read in bands: the frames' reads stay small, and so does the peak memory.
     std::vector<uint8_t> counts(size_t(width) * height);
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     for (int row = 0; row < height; row += kTile) {
         readRows(frame, row, std::min(kTile, height - row), GL_STENCIL_INDEX, &counts[size_t(row) * width]);
+    }
+    // WebGL, for one, reads no stencil values.
+    if (glGetError() != GL_NO_ERROR) {
+        still.unable = SDL_GL_GetCurrentContext();
+        glDisable(GL_STENCIL_TEST);
+        return false;
     }
     const int depth = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     if (depth > kMaxPeels) {
@@ -282,6 +294,7 @@ bool stillLayersFit(const DisplayList& list, size_t first, const Viewport& frame
 
 bool stillLayersWorthBuilding(const DisplayList& list, size_t first, const Viewport& frame)
 {
+    if (still.unable == SDL_GL_GetCurrentContext()) return false;
     makeKey(list, first, frame, still.asked);
     const bool steady = sameKey(still.asked, still.seen);
     std::swap(still.asked, still.seen);
