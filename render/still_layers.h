@@ -7,7 +7,8 @@
 // then the one full drawing does, with the same 8-bit values, so the picture
 // is the same where the driver rounds fragments to 8 bits before blending;
 // a check against full drawing decides, and the layers are drawn in full
-// where it fails. Only *_gl.cpp files include this header.
+// where it fails. Only GL code (render/*_gl.cpp, app/, front tests)
+// includes this header.
 #include <cstddef>
 #include <functional>
 
