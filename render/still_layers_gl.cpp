@@ -190,7 +190,8 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
             }
         }
     }
-    const int atlasHeight = powerOfTwoAtLeast(std::max<int>(1, int((tiles.size() + kTilesPerRow - 1) / kTilesPerRow)) * kTile);
+    const int atlasRows = std::max(1, int((tiles.size() + kTilesPerRow - 1) / kTilesPerRow));
+    const int atlasHeight = powerOfTwoAtLeast(atlasRows * kTile);
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (atlasHeight > maxSide || kAtlasWidth > maxSide) {
