@@ -13,6 +13,7 @@
 namespace {
 constexpr int kTile = 16;       // pixels per side of a composite tile
 constexpr int kMaxPeels = 4;    // more fragments on one pixel: drawn in full
+constexpr int kBand = 4 * kTile;  // rows read back at a time
 constexpr int kAtlasWidth = 512;
 constexpr int kTilesPerRow = kAtlasWidth / kTile;
 
@@ -100,7 +101,6 @@ void readRows(const Viewport& frame, int row, int rows, GLenum format, uint8_t* 
 // A hash of the frame's pixels, read a band of rows at a time.
 uint64_t hashFrame(const Viewport& frame)
 {
-    constexpr int kBand = 64;
     std::vector<uint8_t> band(size_t(frame.width) * kBand * 4);
     uint64_t hash = 1469598103934665603ull;
     const int bottom = frame.windowHeight - frame.y - frame.height;
@@ -158,8 +158,8 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     std::vector<uint8_t> counts(size_t(width) * height);
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    for (int row = 0; row < height; row += kTile) {
-        readRows(frame, row, std::min(kTile, height - row), GL_STENCIL_INDEX, &counts[size_t(row) * width]);
+    for (int row = 0; row < height; row += kBand) {
+        readRows(frame, row, std::min(kBand, height - row), GL_STENCIL_INDEX, &counts[size_t(row) * width]);
     }
     // WebGL, for one, reads no stencil values.
     if (glGetError() != GL_NO_ERROR) {
@@ -202,7 +202,7 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     // Each peel's colours (blending off) and alphas (white scaled by the
     // fragment's alpha), only the p-th fragment of a pixel passing.
     std::vector<uint8_t> atlas(size_t(kAtlasWidth) * atlasHeight * 4, 0);
-    std::vector<uint8_t> band(size_t(width) * kTile * 4);
+    std::vector<uint8_t> band(size_t(width) * kBand * 4);
     GLfloat clearColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     size_t first = 0;
@@ -222,19 +222,20 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
             clearFrame(frame, GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             drawLayers();
             size_t i = first;
-            for (int ty = 0; ty < tilesY && i < end; ++ty) {
-                if (tiles[i].y != ty) continue;
-                const int row = ty * kTile;
-                const int rows = std::min(kTile, height - row);
-                readRows(frame, row, rows, GL_RGBA, band.data());
-                for (; i < end && tiles[i].y == ty; ++i) {
+            for (int bandRow = 0; bandRow < height && i < end; bandRow += kBand) {
+                const int bandEnd = std::min(height, bandRow + kBand);
+                if (tiles[i].y * kTile >= bandEnd) continue;
+                readRows(frame, bandRow, bandEnd - bandRow, GL_RGBA, band.data());
+                for (; i < end && tiles[i].y * kTile < bandEnd; ++i) {
                     const Tile& t = tiles[i];
+                    const int row = t.y * kTile;
+                    const int rows = std::min(kTile, height - row);
                     const int ax = int(i % kTilesPerRow) * kTile;
                     const int ay = int(i / kTilesPerRow) * kTile;
                     for (int y = 0; y < rows; ++y) {
                         for (int x = t.x * kTile; x < std::min(width, (t.x + 1) * kTile); ++x) {
                             if (counts[size_t(row + y) * width + x] <= p) continue;
-                            const uint8_t* pixel = &band[(size_t(y) * width + x) * 4];
+                            const uint8_t* pixel = &band[(size_t(row - bandRow + y) * width + x) * 4];
                             uint8_t* texel = &atlas[(size_t(ay + y) * kAtlasWidth + ax + x - t.x * kTile) * 4];
                             if (alpha) {
                                 texel[3] = pixel[0];
