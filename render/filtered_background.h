@@ -18,5 +18,6 @@ bool filteredBackgroundFits(uint32_t name, uint32_t upload, const Viewport& fram
 // colouring them, as Mesa's software renderer does.
 void filterBackground(uint32_t name, uint32_t upload, const Viewport& frame);
 
-// Draws the filtered copy in the colour the caller set, blended.
+// Draws the filtered copy in the colour the caller set, blended, without
+// the alpha test (the colour's alpha must pass it).
 void drawFilteredBackground(const Viewport& frame);

@@ -54,7 +54,7 @@ bool filteredCopyIsExact(uint32_t name, const Viewport& frame)
     drawWholeQuad();
     const uint64_t direct = hashFrame(frame);
     glClear(GL_COLOR_BUFFER_BIT);
-    drawCopy(filtered.copy, frame);
+    drawFilteredBackground(frame);
     const uint64_t copied = hashFrame(frame);
     glPopMatrix();
     return direct == copied;
@@ -90,4 +90,11 @@ void filterBackground(uint32_t name, uint32_t upload, const Viewport& frame)
     glClear(GL_COLOR_BUFFER_BIT);  // the frame's clear colour, within its scissor
 }
 
-void drawFilteredBackground(const Viewport& frame) { drawCopy(filtered.copy, frame); }
+void drawFilteredBackground(const Viewport& frame)
+{
+    // The tint's alpha lies far above the alpha test's bar, so the test
+    // can only cost time (software renderers then leave their fast path).
+    glDisable(GL_ALPHA_TEST);
+    drawCopy(filtered.copy, frame);
+    glEnable(GL_ALPHA_TEST);
+}

@@ -55,11 +55,16 @@ void drawBackdrop()
     const bool covered = pageCoversAll();
     recordBackdrop(covered);
 
+    // Under a page that covers it the fade goes on unseen; its colour is
+    // left out of the list, so the page's frames stay the same and are
+    // not drawn again.
     const PaletteColor from = paletteColor(gs.tintFrom);
     const PaletteColor to = paletteColor(gs.tintTo);
     const float mix = gs.tintMix;
-    recordColor(from.red * (1.0f - mix) + to.red * mix, from.green * (1.0f - mix) + to.green * mix,
-                from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
+    if (!covered) {
+        recordColor(from.red * (1.0f - mix) + to.red * mix, from.green * (1.0f - mix) + to.green * mix,
+                    from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
+    }
 
     // This frame's step shows from the next frame on.
     gs.tintMix = static_cast<float>(static_cast<double>(gs.tintMix) + 0.012);

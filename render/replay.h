@@ -12,6 +12,7 @@ struct ReplayReport {
     uint64_t frames = 0;            // lists replayed so far
     bool playScreenDrawn = false;   // the last one drew the play screen's commands
     bool backgroundFromCopy = false;  // ... and its background from the filtered copy
+    bool layersFromComposite = false;  // ... and the layers over it from their composite
 };
 const ReplayReport& replayReport();
 

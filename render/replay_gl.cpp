@@ -6,13 +6,15 @@
 #include "render/kept_play_screen.h"
 #include "render/quad.h"
 #include "render/screen_copy.h"
+#include "render/still_layers.h"
 #include "render/text.h"
 
 namespace {
 ReplayReport report;
 bool keptLastFrame = false;  // the last frame kept or showed the kept play screen
 
-void beginFrame(const Viewport& v)
+// `clear`: false when the kept play screen will replace every pixel.
+void beginFrame(const Viewport& v, bool clear)
 {
     // GL's window origin is the bottom-left corner.
     const int glY = v.windowHeight - v.y - v.height;
@@ -32,7 +34,7 @@ void beginFrame(const Viewport& v)
     }
     glViewport(v.x, glY, v.width, v.height);
     glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (clear) glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void drawQuad(const float* f)
@@ -126,28 +128,37 @@ void prepareBackground(const DisplayList& list, const Viewport& frame)
 constexpr float kDarkenedScreen[8] = {kScreenLeft, kScreenTop, kScreenRight, kScreenBottom, 0.0f, 1.0f, 1.0f, 0.0f};
 }  // namespace
 
-void replay(const DisplayList& list)
+namespace {
+bool drawsPixels(DrawOp op)
 {
-    const bool cheap = cheapLayers();
-    const bool backdrop = list.backdrop >= 0;
-    const bool covered = backdrop && list.commands[size_t(list.backdrop)].i[0] != 0;
-    // The play screen under an overlay comes from the kept copy while it
-    // fits, and is not drawn at all under a page that covers it.
-    const bool fromCopy = backdrop && cheap && !covered && keptPlayScreenFits(list);
-    const bool keptBefore = keptLastFrame;
-    keptLastFrame = false;
-    report.frames += 1;
-    report.playScreenDrawn = !fromCopy && !covered;
-    report.backgroundFromCopy = false;
+    return op == DrawOp::Quad || op == DrawOp::Text || op == DrawOp::Strip || op == DrawOp::Points ||
+           op == DrawOp::Outline;
+}
 
+// One list's replay: the whole list, or a part of it again while the
+// overlay's upper layers are composited.
+struct Replay {
+    const DisplayList& list;
+    bool cheap;
+    bool covered;
+    bool fromCopy;
+    bool keptBefore;
     Viewport frame;
-    const size_t count = list.commands.size();
-    for (size_t k = 0; k < count; ++k) {
+
+    void run(size_t from, size_t to, bool nested);
+    void setState(size_t from, size_t to);
+    bool upperLayersFromComposite(size_t upper);
+};
+
+void Replay::run(size_t from, size_t to, bool nested)
+{
+    const bool backdrop = list.backdrop >= 0;
+    for (size_t k = from; k < to; ++k) {
         const DrawCommand& c = list.commands[k];
         switch (c.op) {
         case DrawOp::Frame:
             frame = list.viewport(c);
-            beginFrame(frame);
+            beginFrame(frame, !fromCopy);
             // Not in the first overlay frame, which would then show later.
             if (cheap && backdrop && !covered && keptBefore) prepareBackground(list, frame);
             if (fromCopy || covered) k = size_t(list.backdrop) - 1;
@@ -197,10 +208,65 @@ void replay(const DisplayList& list)
             drawFilteredBackground(frame);
             report.backgroundFromCopy = true;
             k += size_t(c.i[0]);
+            if (!nested && upperLayersFromComposite(k + 1)) k = to;
             break;
         }
         }
     }
+}
+
+// The GL state the commands leave, without drawing.
+void Replay::setState(size_t from, size_t to)
+{
+    for (size_t k = from; k < to; ++k) {
+        const DrawCommand& c = list.commands[k];
+        if (c.op == DrawOp::Backdrop) {
+            glLoadIdentity();
+        } else if (c.op != DrawOp::Frame && c.op != DrawOp::Background && !drawsPixels(c.op)) {
+            run(k, k + 1, true);
+        }
+    }
+}
+
+// The layers over the background from their composite, once it is built
+// and checked; then only their GL state is set, as drawing them leaves it.
+bool Replay::upperLayersFromComposite(size_t upper)
+{
+    const size_t count = list.commands.size();
+    if (!fromCopy) return false;
+    if (!stillLayersFit(list, upper, frame)) {
+        if (!stillLayersWorthBuilding(list, upper, frame)) return false;
+        // The layers start from the state the commands before them leave.
+        buildStillLayers(
+            list, upper, frame, [&] { run(size_t(list.backdrop), upper, true); },
+            [&] {
+                setState(size_t(list.backdrop), upper);
+                run(upper, count, true);
+            });
+        return true;
+    }
+    drawStillLayers(frame);
+    report.layersFromComposite = true;
+    setState(upper, count);
+    return true;
+}
+}  // namespace
+
+void replay(const DisplayList& list)
+{
+    const bool cheap = cheapLayers();
+    const bool backdrop = list.backdrop >= 0;
+    const bool covered = backdrop && list.commands[size_t(list.backdrop)].i[0] != 0;
+    // The play screen under an overlay comes from the kept copy while it
+    // fits, and is not drawn at all under a page that covers it.
+    const bool fromCopy = backdrop && cheap && !covered && keptPlayScreenFits(list);
+    Replay r{list, cheap, covered, fromCopy, keptLastFrame, Viewport{}};
+    keptLastFrame = false;
+    report.frames += 1;
+    report.playScreenDrawn = !fromCopy && !covered;
+    report.backgroundFromCopy = false;
+    report.layersFromComposite = false;
+    r.run(0, list.commands.size(), false);
 }
 
 const ReplayReport& replayReport() { return report; }

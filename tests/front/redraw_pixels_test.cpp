@@ -28,6 +28,7 @@
 #include "render/gauge.h"
 #include "render/replay.h"
 #include "render/screens.h"
+#include "render/still_layers.h"
 #include "window_size.h"
 
 namespace {
@@ -67,6 +68,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        askForStencil();  // as the game's window does
         window = SDL_CreateWindow("Quarv redraw test", 0, 0, 480, 720,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -255,30 +257,60 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
     newGame();
     gameState.screen = Menu;
     setCheapLayers(true);
+    // `composite`: the layers over the background come from their composite,
+    // which is built once they stayed the same for a frame over the kept
+    // play screen and the filtered background.
     const struct {
         const char* what;
         void (*change)();
         bool drawn;
+        bool composite;
     } steps[] = {
-        {"first menu frame", [] {}, true},
-        {"the next", [] {}, false},
-        {"and the next", [] {}, false},
-        {"a block changed under the menu", [] { gameState.board[2][2].color = 0; }, true},
-        {"then still", [] {}, false},
-        {"to the score tables, over the same play screen", [] { gameState.screen = Scores; }, false},
-        {"an opaque help page covers it", [] { gameState.screen = Help; }, false},
-        {"back on the menu", [] { gameState.screen = Menu; }, false},
-        {"the score changed under it", [] { gameState.score += 10; }, true},
-        {"then still again", [] {}, false},
+        {"first menu frame", [] {}, true, false},
+        {"the next", [] {}, false, false},
+        {"and the next: composited", [] {}, false, false},
+        {"a block changed under the menu", [] { gameState.board[2][2].color = 0; }, true, false},
+        {"then still", [] {}, false, true},
+        {"to the score tables, over the same play screen", [] { gameState.screen = Scores; }, false, false},
+        {"an opaque help page covers it", [] { gameState.screen = Help; }, false, false},
+        {"back on the menu", [] { gameState.screen = Menu; }, false, true},
+        {"the score changed under it", [] { gameState.score += 10; }, true, false},
+        {"then still again", [] {}, false, true},
     };
     for (const auto& step : steps) {
         step.change();
         ASSERT_TRUE(drawFrameIfChanged(recordingSteps)) << step.what;  // the backdrop fades
         EXPECT_EQ(replayReport().playScreenDrawn, step.drawn) << step.what;
+        EXPECT_EQ(replayReport().layersFromComposite, step.composite) << step.what;
     }
     // Mesa's software renderer rounds filtered texels to 8 bits, so the
     // background's filtered copy passes its check there.
     EXPECT_TRUE(replayReport().backgroundFromCopy);
+}
+
+TEST_F(RedrawPixelsTest, LayersThatChangeEveryFrameAreDrawnInFull)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = NameEntry;
+    gameState.tintTo = 2;  // a fade between two colours: every frame differs
+    gameState.tintFrom = 5;
+    setCheapLayers(true);
+    // A letter typed every frame: no composite is worth building.
+    for (int i = 0; i < 6; ++i) {
+        gameState.nameBuffer[0] = static_cast<char>('A' + i);
+        gameState.nameBuffer[1] = '\0';
+        ASSERT_TRUE(drawFrameIfChanged(recordingSteps));
+        EXPECT_FALSE(replayReport().layersFromComposite) << i;
+    }
+    // Once the name stays, the first frame that repeats it builds the
+    // composite and the next ones use it.
+    const bool expected[] = {false, true, true};
+    for (bool composite : expected) {
+        ASSERT_TRUE(drawFrameIfChanged(recordingSteps));
+        EXPECT_EQ(replayReport().layersFromComposite, composite) << &composite - expected;
+    }
 }
 
 // A picture that never changes.

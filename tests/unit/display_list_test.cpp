@@ -229,6 +229,11 @@ TEST_F(DisplayListTest, AnOpaqueHelpPageCoversThePlayScreenAndTheBackground)
         int backgrounds = 0;
         for (const DrawCommand& c : list.commands) backgrounds += c.op == DrawOp::Background;
         EXPECT_EQ(backgrounds, opaque ? 0 : 1);
+        // The fade goes on under both, but only shows through a page that
+        // lets it: an opaque page's next frame is the same picture.
+        const float mix = gs.tintMix;
+        EXPECT_EQ(frame(), !opaque);
+        EXPECT_NE(gs.tintMix, mix);
     }
 }
 
