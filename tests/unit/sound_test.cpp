@@ -196,6 +196,9 @@ TEST(SoundSetting, WritingKeepsOtherLinesAndOneSoundLine)
     EXPECT_EQ(withSoundSetting("", false), "sound=off\n");
     EXPECT_EQ(withSoundSetting("sound=off\n", true), "sound=on\n");
     EXPECT_EQ(withSoundSetting("a=1\r\nsound=on\nsound=off\nb=2", false), "a=1\nsound=off\nb=2\n");
+    // Stray carriage returns go whole, so a rewrite never eats into a line.
+    EXPECT_EQ(withSoundSetting("a=1\r\r\n", false), "a=1\nsound=off\n");
+    EXPECT_EQ(withSoundSetting(withSoundSetting("a=1\r\r\n", false), true), "a=1\nsound=on\n");
 }
 
 TEST(SoundSetting, SurvivesARestartInTheSaveDirectory)
