@@ -27,22 +27,6 @@ void drawWholeQuad()
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-// A hash of the picture's pixels, read a band of rows at a time.
-uint64_t hashFrame(const Viewport& frame)
-{
-    constexpr int kBand = 64;
-    std::vector<uint8_t> band(size_t(frame.width) * kBand * 4);
-    uint64_t hash = 1469598103934665603ull;
-    const int bottom = frame.windowHeight - frame.y - frame.height;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (int row = 0; row < frame.height; row += kBand) {
-        const int rows = std::min(kBand, frame.height - row);
-        glReadPixels(frame.x, bottom + row, frame.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
-        for (size_t i = 0; i < size_t(frame.width) * rows * 4; ++i) hash = (hash ^ band[i]) * 1099511628211ull;
-    }
-    return hash;
-}
-
 // Whether drawing the filtered copy gives the colours filtering the picture gives.
 bool filteredCopyIsExact(uint32_t name, const Viewport& frame)
 {

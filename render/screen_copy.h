@@ -30,5 +30,9 @@ void drawCopy(const ScreenCopy& copy, const Viewport& frame);
 // replacing the colour.
 void replayCopy(const ScreenCopy& copy, const Viewport& frame);
 
+// A hash of the picture's pixels (`frame`), read back a band of rows at a
+// time: how a saving checks that it draws what full drawing draws.
+uint64_t hashFrame(const Viewport& frame);
+
 // Back to the frame's own scissor box: on with black bars, else off.
 void restoreFrameScissor(const Viewport& frame);

@@ -98,21 +98,6 @@ void readRows(const Viewport& frame, int row, int rows, GLenum format, uint8_t* 
                  GL_UNSIGNED_BYTE, pixels);
 }
 
-// A hash of the frame's pixels, read a band of rows at a time.
-uint64_t hashFrame(const Viewport& frame)
-{
-    std::vector<uint8_t> band(size_t(frame.width) * kBand * 4);
-    uint64_t hash = 1469598103934665603ull;
-    const int bottom = frame.windowHeight - frame.y - frame.height;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (int row = 0; row < frame.height; row += kBand) {
-        const int rows = std::min(kBand, frame.height - row);
-        glReadPixels(frame.x, bottom + row, frame.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
-        for (size_t i = 0; i < size_t(frame.width) * rows * 4; ++i) hash = (hash ^ band[i]) * 1099511628211ull;
-    }
-    return hash;
-}
-
 void clearFrame(const Viewport& frame, GLbitfield what)
 {
     restoreFrameScissor(frame);
