@@ -11,6 +11,7 @@
 #include "app/frame_pace.h"
 #include "app/loop.h"
 #include "app/page_web.h"
+#include "app/sound.h"
 #include "app/startup.h"
 #include "assets/startup.h"
 #include "game/clock.h"
@@ -21,6 +22,7 @@
 namespace {
 SDL_Window* window = nullptr;
 bool started = false;
+bool firstFrameShown = false;
 bool helpArrived = false;  // the help pages are in /data, not yet looked at
 double lastCallback = 0.0;
 FramePace pace;
@@ -35,7 +37,7 @@ void startPlaying()
 {
     // Marks for scripts/web_measure.py: where the time before the first frame goes.
     EM_ASM({ performance.mark('quarv save in'); });
-    startGame();
+    startGame(SoundOpening::AfterFirstFrame);
     EM_ASM({ performance.mark('quarv game started'); });
     started = true;
     lastCallback = emscripten_get_now();
@@ -55,12 +57,11 @@ void runCallbackFrames()
         saveAtQuit();
         resetQuit();
     }
-    if (frames > 0) {
+    if (frames > 0 && !firstFrameShown) {
+        firstFrameShown = true;
         EM_ASM({
-            if (!Module.quarvFirstFrame) {
-                Module.quarvFirstFrame = performance.now();
-                if (Module.quarvAfterFirstFrame) Module.quarvAfterFirstFrame();
-            }
+            Module.quarvFirstFrame = performance.now();
+            if (Module.quarvAfterFirstFrame) Module.quarvAfterFirstFrame();
         });
     }
 }
@@ -72,6 +73,8 @@ void frameCallback()
         if (!storageReady()) return;
         startPlaying();
     }
+    // The callback after the first frame: that frame is on screen by now.
+    if (firstFrameShown) openSound();
     if (helpArrived) {
         helpArrived = false;
         checkHelpPages();

@@ -25,6 +25,7 @@ constexpr int kChunkVolume = MIX_MAX_VOLUME / kChannels;
 constexpr int32_t kNoticeFrames = 60;
 
 Mix_Chunk* chunks[kSoundCues] = {};
+bool deviceTried = false;
 bool deviceOpen = false;
 bool soundOn = true;
 ScreenSeen seen;
@@ -80,10 +81,16 @@ void play(SoundCue cue)
 }
 }  // namespace
 
-void startSound()
+void loadSoundChoice()
 {
     soundOn = loadSoundSetting();
     gameState.soundNoticeOn = soundOn;
+}
+
+void openSound()
+{
+    if (deviceTried) return;
+    deviceTried = true;
     trace = std::getenv("QUARV_SOUND_TRACE") != nullptr;
     // 512 frames: about 23 ms from an event to its sound.
     if (Mix_OpenAudio(kWavRate, AUDIO_S16SYS, 1, 512) != 0) {
@@ -117,6 +124,7 @@ void stopSound()
     }
     Mix_CloseAudio();
     deviceOpen = false;
+    deviceTried = false;
 }
 
 void toggleSound()

@@ -2,10 +2,12 @@
 // Sound effects: they only listen to what the rules recorded in a frame
 // (game/events.h) and to what the player's taps changed on screen.
 
+// Reads the sound on/off choice from settings.txt.
+void loadSoundChoice();
 // Opens the audio device (after the window) and loads the effects from the
-// data directory; reads the sound on/off choice from settings.txt. Without
-// a device the game plays silently after one line on standard error.
-void startSound();
+// data directory, once. Without a device the game plays silently after one
+// line on standard error; until it is open, effects are not played.
+void openSound();
 // Stops every effect and closes the device (before SDL_Quit).
 void stopSound();
 // Turns sound on or off (the M key), shows SOUND ON / SOUND OFF for about a

@@ -31,7 +31,7 @@ SDL_Window* openGameWindow(const WindowSetting& remembered)
     return window;
 }
 
-void startGame()
+void startGame(SoundOpening sound)
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
@@ -39,6 +39,7 @@ void startGame()
     loadAssets();
     buildBurstTables();
     buildGaugeStrip();
-    startSound();
+    loadSoundChoice();
+    if (sound == SoundOpening::WithGame) openSound();
     resetCheckpoints();
 }

@@ -10,8 +10,14 @@
 // run). Null when either cannot be had (SDL_GetError says why).
 SDL_Window* openGameWindow(const WindowSetting& remembered = WindowSetting{});
 
+// When the audio device opens: with the game, or once the first frame is
+// shown (a browser takes a tenth of a second to make its audio context, and
+// plays nothing before the player's first touch anyway; the page then
+// calls openSound()).
+enum class SoundOpening { WithGame, AfterFirstFrame };
+
 // Everything between the window and the first frame, in order: the random
 // generator seeded (a first run's defaults deal a board), the save restored,
 // the GL state, every picture and font, the fixed tables (bursts, the
 // panel's curve), then sound and the checkpoints.
-void startGame();
+void startGame(SoundOpening sound = SoundOpening::WithGame);

@@ -83,13 +83,22 @@ void restoreFrameScissor(const Viewport& frame)
 
 uint64_t hashFrame(const Viewport& frame)
 {
-    constexpr int kBand = 64;
-    std::vector<uint8_t> band(size_t(frame.width) * kBand * 4);
+    // Every read waits for the renderer. In a browser that is a round trip
+    // to its GPU process, several milliseconds each: few large bands there.
+    // A desktop reads small ones, which keeps the memory peak down.
+#ifdef __EMSCRIPTEN__
+    constexpr size_t kBandBytes = size_t(4) << 20;
+#else
+    constexpr size_t kBandBytes = size_t(128) << 10;
+#endif
+    const size_t rowBytes = size_t(std::max(frame.width, 1)) * 4;
+    const int bandRows = int(std::clamp<size_t>(kBandBytes / rowBytes, 1, size_t(std::max(frame.height, 1))));
+    std::vector<uint8_t> band(rowBytes * size_t(bandRows));
     uint64_t hash = 1469598103934665603ull;
     const int bottom = frame.windowHeight - frame.y - frame.height;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (int row = 0; row < frame.height; row += kBand) {
-        const int rows = std::min(kBand, frame.height - row);
+    for (int row = 0; row < frame.height; row += bandRows) {
+        const int rows = std::min(bandRows, frame.height - row);
         glReadPixels(frame.x, bottom + row, frame.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
         for (size_t i = 0; i < size_t(frame.width) * rows * 4; ++i) hash = (hash ^ band[i]) * 1099511628211ull;
     }

@@ -4,8 +4,13 @@ downloads before its first frame, and the time from the start of the page
 load to the first frame drawn, in headless Chromium with a fresh profile and
 no cache, several runs; and where that time goes.
 
-usage: scripts/web_measure.py [SITE_DIR] [RUNS] [BASELINE_SITE_DIR]
+usage: scripts/web_measure.py [--just-launched] [SITE_DIR] [RUNS] [BASELINE_SITE_DIR]
   (default build-web/site, 5 runs)
+Each load is cold (fresh profile, no cache) in a browser that has already
+drawn WebGL once on a blank page, as a player's running browser has: the
+first WebGL context after a browser starts pays for the browser's own GPU
+process (about 0.8 s with SwiftShader here), which no page can shorten.
+--just-launched leaves that out and counts it in the load.
 With a baseline the two sites load in turn, one run of each after the other,
 so that both meet the same load of a shared machine; the ratio of their
 medians is what compares them. Build first with scripts/web.sh --build-only.
@@ -42,9 +47,15 @@ SIZES_JS = """(() => {
   return out; })()"""
 
 
-def one_run(url, work):
+# Starts the browser's GPU process and its WebGL machinery on another page.
+WARM_JS = "!!document.createElement('canvas').getContext('webgl')"
+
+
+def one_run(url, work, warm):
     browser = Browser(tempfile.mkdtemp(dir=work))
     try:
+        if warm and not browser.evaluate(WARM_JS):
+            raise RuntimeError("no WebGL in this browser")
         browser.call("Network.enable")
         browser.call("Performance.enable")
         browser.call("Network.setCacheDisabled", {"cacheDisabled": True})
@@ -77,8 +88,8 @@ class Site:
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.times, self.busy, self.sizes, self.phases = [], [], {}, []
 
-    def run(self, work):
-        ms, busy_ms, self.sizes, phases = one_run(self.url, work)
+    def run(self, work, warm):
+        ms, busy_ms, self.sizes, phases = one_run(self.url, work, warm)
         self.times.append(ms)
         self.busy.append(busy_ms)
         self.phases.append(phases)
@@ -111,19 +122,23 @@ class Site:
 
 
 def main():
-    site = sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build-web", "site")
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    args = sys.argv[1:]
+    warm = "--just-launched" not in args
+    args = [a for a in args if a != "--just-launched"]
+    site = args[0] if args else os.path.join(top, "build-web", "site")
+    runs = int(args[1]) if len(args) > 1 else 5
     sites = [Site("this build", site)]
-    if len(sys.argv) > 3:
-        sites.insert(0, Site("baseline", sys.argv[3]))
+    if len(args) > 2:
+        sites.insert(0, Site("baseline", args[2]))
     load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as work:
         for _ in range(runs):
             for s in sites:
-                s.run(work)
+                s.run(work, warm)
     # The machine is shared: its load says how much the times are stretched.
     print(f"load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after, {os.cpu_count()} cores, "
-          f"{runs} cold loads of each site")
+          f"{runs} cold loads of each site, in a browser "
+          f"{'that has drawn WebGL before' if warm else 'just launched'}")
     medians = [s.report() for s in sites]
     if len(sites) == 2:
         ratios = sorted(n / b for b, n in zip(sites[0].times, sites[1].times))

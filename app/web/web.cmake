@@ -42,6 +42,7 @@ set(WEB_MANIFEST ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest)
 set(WEB_WORKER ${CMAKE_SOURCE_DIR}/app/web/sw.js)
 target_link_options(quarv_web PRIVATE
   -sLEGACY_GL_EMULATION=1
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
