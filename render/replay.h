@@ -13,6 +13,7 @@ struct ReplayReport {
     bool playScreenDrawn = false;   // the last one drew the play screen's commands
     bool backgroundFromCopy = false;  // ... and its background from the filtered copy
     bool layersFromComposite = false;  // ... and the layers over it from their composite
+    bool onlyWhereShowing = false;  // ... and what lies beneath only around its opaque tiles
 };
 const ReplayReport& replayReport();
 

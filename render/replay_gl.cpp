@@ -144,8 +144,10 @@ struct Replay {
     bool fromCopy;
     bool keptBefore;
     Viewport frame;
+    const PixelArea* open = nullptr;  // beneath the composite, where anything shows
 
     void run(size_t from, size_t to, bool nested);
+    const PixelArea* openUnderLayers(size_t backdrop);
     void setState(size_t from, size_t to);
     bool upperLayersFromComposite(size_t upper);
 };
@@ -187,7 +189,9 @@ void Replay::run(size_t from, size_t to, bool nested)
             glLoadIdentity();
             if (covered) break;
             if (fromCopy) {
-                drawKeptPlayScreen(frame);
+                if (!nested) open = openUnderLayers(k);
+                report.onlyWhereShowing = open != nullptr;
+                drawKeptPlayScreen(frame, open);
                 keptLastFrame = true;
                 break;
             }
@@ -205,7 +209,7 @@ void Replay::run(size_t from, size_t to, bool nested)
             const uint32_t name = static_cast<uint32_t>(bind->i[0]);
             const uint32_t upload = static_cast<uint32_t>(bind->i[1]);
             if (!filteredBackgroundFits(name, upload, frame)) break;
-            drawFilteredBackground(frame);
+            drawFilteredBackground(frame, nested ? nullptr : open);
             report.backgroundFromCopy = true;
             k += size_t(c.i[0]);
             if (!nested && upperLayersFromComposite(k + 1)) k = to;
@@ -213,6 +217,21 @@ void Replay::run(size_t from, size_t to, bool nested)
         }
         }
     }
+}
+
+// While this frame's layers come from their composite, the play screen and
+// the background need drawing only where the composite lets them show.
+const PixelArea* Replay::openUnderLayers(size_t backdrop)
+{
+    for (size_t k = backdrop; k < list.commands.size(); ++k) {
+        const DrawCommand& c = list.commands[k];
+        if (c.op != DrawOp::Background) continue;
+        const DrawCommand* bind = filterableBackground(list, k);
+        if (!bind || !filteredBackgroundFits(static_cast<uint32_t>(bind->i[0]), static_cast<uint32_t>(bind->i[1]), frame))
+            return nullptr;
+        return stillLayersFit(list, k + size_t(c.i[0]) + 1, frame) ? stillLayersOpenArea() : nullptr;
+    }
+    return nullptr;
 }
 
 // The GL state the commands leave, without drawing.
@@ -266,6 +285,7 @@ void replay(const DisplayList& list)
     report.playScreenDrawn = !fromCopy && !covered;
     report.backgroundFromCopy = false;
     report.layersFromComposite = false;
+    report.onlyWhereShowing = false;
     r.run(0, list.commands.size(), false);
 }
 

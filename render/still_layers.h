@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "render/display_list.h"
+#include "render/screen_copy.h"
 
 // Asks SDL for the stencil buffer the peeling counts fragments in; call
 // before the window is made.
@@ -35,3 +36,6 @@ void buildStillLayers(const DisplayList& list, size_t first, const Viewport& fra
 
 // Draws the composite over the picture (the caller checked that it fits).
 void drawStillLayers(const Viewport& frame);
+// Where anything beneath the composite shows: all of the frame but the
+// tiles the layers cover opaquely. Null when that is the whole frame.
+const PixelArea* stillLayersOpenArea();

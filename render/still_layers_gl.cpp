@@ -11,7 +11,7 @@
 #include "render/screen_copy.h"
 
 namespace {
-constexpr int kTile = 16;       // pixels per side of a composite tile
+constexpr int kTile = 16;      // pixels per side of a composite tile
 constexpr int kMaxPeels = 4;    // more fragments on one pixel: drawn in full
 constexpr int kBand = 4 * kTile;  // rows read back at a time
 constexpr int kAtlasWidth = 512;
@@ -88,6 +88,11 @@ struct StillLayers {
     void* unable = nullptr;  // a context that cannot count fragments or read them back
     std::vector<float> vertices;   // two triangles per tile, in the frame's pixels
     std::vector<float> texCoords;
+    // The first vertices: tiles whose every pixel has an opaque fragment, so
+    // that nothing beneath shows; drawn as their final colours. The frame
+    // outside them is the open area, the only part worth drawing beneath.
+    size_t decidedVertices = 0;
+    PixelArea openArea;
 } still;
 
 // `rows` rows of the frame from `row` up, counted from its bottom row.
@@ -130,6 +135,8 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     const int height = frame.height;
     const int tilesX = (width + kTile - 1) / kTile;
     const int tilesY = (height + kTile - 1) / kTile;
+
+    const int tileCount = tilesX * tilesY;
 
     // How many fragments reach each pixel (the alpha test drops the
     // invisible ones before the stencil counts).
@@ -188,6 +195,7 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     // fragment's alpha), only the p-th fragment of a pixel passing.
     std::vector<uint8_t> atlas(size_t(kAtlasWidth) * atlasHeight * 4, 0);
     std::vector<uint8_t> band(size_t(width) * kBand * 4);
+    std::vector<uint8_t> opaque(size_t(width) * height, 0);  // a fragment of full alpha reaches it
     GLfloat clearColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     size_t first = 0;
@@ -224,6 +232,7 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
                             uint8_t* texel = &atlas[(size_t(ay + y) * kAtlasWidth + ax + x - t.x * kTile) * 4];
                             if (alpha) {
                                 texel[3] = pixel[0];
+                                if (pixel[0] == 255) opaque[size_t(row + y) * width + x] = 1;
                             } else {
                                 std::memcpy(texel, pixel, 3);
                             }
@@ -236,8 +245,56 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         glEnable(GL_BLEND);
         first = end;
     }
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glDisable(GL_STENCIL_TEST);
+
+    // Tiles whose every pixel is opaque take their colours from the layers
+    // drawn over anything (the check against full drawing, over two
+    // different pictures, confirms that nothing beneath shows).
+    std::vector<uint8_t> decided(size_t(tileCount), 1);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!opaque[size_t(y) * width + x]) decided[size_t(y / kTile) * tilesX + x / kTile] = 0;
+        }
+    }
+    std::vector<uint8_t>().swap(opaque);
+    std::vector<Tile> decidedTiles;
+    for (int ty = 0; ty < tilesY; ++ty) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            if (decided[size_t(ty) * tilesX + tx]) decidedTiles.push_back({-1, tx, ty});
+        }
+    }
+    const size_t slots = tiles.size() + decidedTiles.size();
+    const int fullAtlasHeight = powerOfTwoAtLeast(std::max(1, int((slots + kTilesPerRow - 1) / kTilesPerRow)) * kTile);
+    if (fullAtlasHeight > maxSide) {
+        decidedTiles.clear();
+        std::fill(decided.begin(), decided.end(), 0);
+    }
+    if (!decidedTiles.empty()) {
+        atlas.resize(size_t(kAtlasWidth) * fullAtlasHeight * 4, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        clearFrame(frame, GL_COLOR_BUFFER_BIT);
+        drawLayers();
+        size_t i = 0;
+        for (int bandRow = 0; bandRow < height && i < decidedTiles.size(); bandRow += kBand) {
+            const int bandEnd = std::min(height, bandRow + kBand);
+            if (decidedTiles[i].y * kTile >= bandEnd) continue;
+            readRows(frame, bandRow, bandEnd - bandRow, GL_RGBA, band.data());
+            for (; i < decidedTiles.size() && decidedTiles[i].y * kTile < bandEnd; ++i) {
+                const Tile& t = decidedTiles[i];
+                const size_t slot = tiles.size() + i;
+                const int row = t.y * kTile;
+                const int x0 = t.x * kTile;
+                const int columns = std::min(width, x0 + kTile) - x0;
+                for (int y = 0; y < std::min(kTile, height - row); ++y) {
+                    std::memcpy(&atlas[(size_t(int(slot / kTilesPerRow) * kTile + y) * kAtlasWidth +
+                                        size_t(slot % kTilesPerRow) * kTile) * 4],
+                                &band[(size_t(row - bandRow + y) * width + x0) * 4], size_t(columns) * 4);
+                }
+            }
+        }
+    }
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    const int usedAtlasHeight = decidedTiles.empty() ? atlasHeight : fullAtlasHeight;
 
     if (still.context != SDL_GL_GetCurrentContext() || still.name == 0) {
         still.context = SDL_GL_GetCurrentContext();
@@ -247,24 +304,68 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasWidth, atlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasWidth, usedAtlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlas.data());
 
     still.vertices.clear();
     still.texCoords.clear();
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const Tile& t = tiles[i];
+    // A tile right of the last one, in the next slot of the same atlas row,
+    // widens the last quad: each triangle costs a software renderer about
+    // as much as many pixels.
+    Tile last{-2, -2, -2};
+    size_t lastSlot = 0;
+    const auto addTile = [&](const Tile& t, size_t slot) {
+        const bool widens = !still.vertices.empty() && t.peel == last.peel && t.y == last.y &&
+                            t.x == last.x + 1 && slot == lastSlot + 1 && slot % kTilesPerRow != 0;
+        last = t;
+        lastSlot = slot;
+        if (widens) {
+            float* v = &still.vertices[still.vertices.size() - 12];
+            float* c = &still.texCoords[still.texCoords.size() - 12];
+            const float x1 = float(std::min(width, (t.x + 1) * kTile));
+            const float s1 = c[0] + (x1 - v[0]) / kAtlasWidth;
+            for (const int k : {2, 6, 8}) {
+                v[k] = x1;
+                c[k] = s1;
+            }
+            return;
+        }
         const float x0 = float(t.x * kTile);
         const float y0 = float(t.y * kTile);
         const float x1 = float(std::min(width, (t.x + 1) * kTile));
         const float y1 = float(std::min(height, (t.y + 1) * kTile));
-        const float s0 = float(int(i % kTilesPerRow) * kTile) / kAtlasWidth;
-        const float r0 = float(int(i / kTilesPerRow) * kTile) / atlasHeight;
+        const float s0 = float(int(slot % kTilesPerRow) * kTile) / kAtlasWidth;
+        const float r0 = float(int(slot / kTilesPerRow) * kTile) / usedAtlasHeight;
         const float s1 = s0 + (x1 - x0) / kAtlasWidth;
-        const float r1 = r0 + (y1 - y0) / atlasHeight;
+        const float r1 = r0 + (y1 - y0) / usedAtlasHeight;
         const float v[12] = {x0, y0, x1, y0, x0, y1, x1, y0, x1, y1, x0, y1};
         const float c[12] = {s0, r0, s1, r0, s0, r1, s1, r0, s1, r1, s0, r1};
         still.vertices.insert(still.vertices.end(), v, v + 12);
         still.texCoords.insert(still.texCoords.end(), c, c + 12);
+    };
+    for (size_t i = 0; i < decidedTiles.size(); ++i) addTile(decidedTiles[i], tiles.size() + i);
+    still.decidedVertices = still.vertices.size() / 2;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        if (!decided[size_t(tiles[i].y) * tilesX + tiles[i].x]) addTile(tiles[i], i);
+    }
+
+    // The open area, a rectangle per run of open tiles in a row of tiles.
+    still.openArea.clear();
+    for (int ty = 0; ty < tilesY && !decidedTiles.empty(); ++ty) {
+        for (int tx = 0; tx < tilesX;) {
+            if (decided[size_t(ty) * tilesX + tx]) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx < tilesX && !decided[size_t(ty) * tilesX + tx]) ++tx;
+            const float x0 = float(start * kTile);
+            const float x1 = float(std::min(width, tx * kTile));
+            const float y0 = float(ty * kTile);
+            const float y1 = float(std::min(height, (ty + 1) * kTile));
+            const float v[12] = {x0, y0, x1, y0, x0, y1, x1, y0, x1, y1, x0, y1};
+            still.openArea.insert(still.openArea.end(), v, v + 12);
+        }
     }
     return true;
 }
@@ -324,24 +425,27 @@ void drawStillLayers(const Viewport& frame)
 {
     restoreFrameScissor(frame);
     if (still.vertices.empty()) return;
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, frame.width, 0.0, frame.height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, still.name);
-    glVertexPointer(2, GL_FLOAT, 0, still.vertices.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, still.texCoords.data());
     // Without the alpha test: an empty texel's zero alpha leaves the pixel
     // as it was, and every fragment kept passed the test when it was peeled.
     glDisable(GL_ALPHA_TEST);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(still.vertices.size() / 2));
+    const size_t vertices = still.vertices.size() / 2;
+    const size_t decided = still.decidedVertices;
+    if (decided > 0) {
+        glDisable(GL_BLEND);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        drawInFramePixels(frame, still.vertices.data(), still.texCoords.data(), decided);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_BLEND);
+    }
+    if (vertices > decided) {
+        drawInFramePixels(frame, &still.vertices[2 * decided], &still.texCoords[2 * decided], vertices - decided);
+    }
     glEnable(GL_ALPHA_TEST);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+}
+
+const PixelArea* stillLayersOpenArea()
+{
+    return still.valid && still.decidedVertices > 0 ? &still.openArea : nullptr;
 }

@@ -235,6 +235,39 @@ TEST_F(RedrawPixelsTest, SkippedFramesAndCheapOverlaysShowWhatFullDrawingShows)
     EXPECT_GT(skipped, 15);
 }
 
+// Still overlays: after a few frames the layers come from their composite,
+// and beneath its opaque tiles nothing is drawn. The fading backdrop keeps
+// every frame different, so each one is compared.
+TEST_F(RedrawPixelsTest, CompositedOverlaysShowWhatFullDrawingShows)
+{
+    for (ScreenState screen : {Menu, Scores, NameEntry}) {
+        SCOPED_TRACE(screen);
+        std::vector<uint64_t> pictures[2];
+        bool onlyWhereShowing = false;
+        for (const bool gated : {false, true}) {
+            freshState();
+            std::srand(7);
+            gameState.mode = Normal;
+            newGame();
+            gameState.screen = screen;
+            setCheapLayers(gated);
+            for (int i = 0; i < 8; ++i) {
+                requestRedraw();
+                drawFrameIfChanged(recordingSteps);
+                fakeTicks += 17;
+                pictures[gated].push_back(picture());
+            }
+            if (gated) {
+                EXPECT_TRUE(replayReport().layersFromComposite);
+                onlyWhereShowing = replayReport().onlyWhereShowing;
+            }
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+        // The menu's buttons and logo cover whole tiles.
+        if (screen == Menu) EXPECT_TRUE(onlyWhereShowing);
+    }
+}
+
 TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
 {
     freshState();
