@@ -12,16 +12,20 @@
 #   mapped and until its first picture shows (bench/window_timer).
 # The bare program runs beside the game in every CPU run and is measured
 # over the same seconds, so both see the same load from the rest of the
-# machine; each ratio is the game's CPU over the bare program's.
-# Usage: bench/cpu_vs_baseline.sh [BUILD_DIR] [SECONDS] [STARTS]
+# machine; each ratio is the game's CPU over the bare program's. Each
+# screen runs REPEATS times (the two programs' frames fall differently
+# against each other from run to run, and so does the load), reported run
+# by run and as the median ratio.
+# Usage: bench/cpu_vs_baseline.sh [BUILD_DIR] [SECONDS] [STARTS] [REPEATS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 seconds=${2:-10}
 starts=${3:-5}
+repeats=${4:-3}
 
 if [ -z "${QUARV_BENCH_INNER:-}" ]; then
-  QUARV_BENCH_INNER=1 exec "$here/../tests/display/with_xvfb.sh" bash "$0" "$build" "$seconds" "$starts"
+  QUARV_BENCH_INNER=1 exec "$here/../tests/display/with_xvfb.sh" bash "$0" "$build" "$seconds" "$starts" "$repeats"
 fi
 
 game=$build/quarv
@@ -123,14 +127,16 @@ stop_game() {
   wait "$PID" 2>/dev/null
 }
 
-# screen_run NAME SCREEN: settles a second, then measures.
+# screen_run NAME SCREEN: settles a second, then measures; REPEATS times.
 screen_run() {
-  start_game "$1" "$2" pattern
-  start_baseline
-  sleep 1
-  record "$1" "$PID" "$BASE" "$seconds"
-  stop_game
-  stop_baseline
+  for _ in $(seq "$repeats"); do
+    start_game "$1" "$2" pattern
+    start_baseline
+    sleep 1
+    record "$1" "$PID" "$BASE" "$seconds"
+    stop_game
+    stop_baseline
+  done
 }
 
 screen_run play_still 0
@@ -172,8 +178,8 @@ awk -v tick="$tick" '
     mem[NR] = $4 / 1024; bmem[NR] = $5 / 1024
   }
   END {
-    target["play_still"] = "0.5"; target["gameover_still"] = "0.5"
-    target["menu"] = "2.5"; target["scores"] = "2.5"; target["help"] = "2.5"; target["name_entry"] = "2.5"
+    target["play_still"] = "0.05"; target["gameover_still"] = "0.05"
+    target["menu"] = "1.5"; target["scores"] = "1.5"; target["help"] = "1.5"; target["name_entry"] = "1.5"
     target["shot_particles"] = "1.2"
     printf "%-16s %8s %8s %10s %7s %8s %8s %9s\n", "run", "game cpu", "bare cpu", "cpu ratio", "target",
       "game MB", "bare MB", "mem ratio"
@@ -182,8 +188,24 @@ awk -v tick="$tick" '
         (bcpu[i] > 0 ? cpu[i] / bcpu[i] : 0), target[name[i]] " x", mem[i], bmem[i],
         (bmem[i] > 0 ? mem[i] / bmem[i] : 0)
     }
-    print "peak memory target: 1.3 x"
+    print "peak memory target: 1.15 x on the menus, 1.3 x during the shot"
   }' "$results"
+
+# The median ratio of each run, over its repeats.
+awk '{ r = ($3 > 0 ? $2 / $3 : 0); m = ($5 > 0 ? $4 / $5 : 0)
+       if (!(($1) in n)) order[++names] = $1
+       n[$1]++; cpu[$1, n[$1]] = r; mem[$1, n[$1]] = m }
+     function median(a, name, count,   i, j, t, v) {
+       for (i = 1; i <= count; i++) v[i] = a[name, i]
+       for (i = 2; i <= count; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+       return count % 2 ? v[(count + 1) / 2] : (v[count / 2] + v[count / 2 + 1]) / 2 }
+     END {
+       printf "%-16s %6s %16s %16s\n", "median of", "runs", "cpu ratio", "mem ratio"
+       for (k = 1; k <= names; k++) {
+         s = order[k]
+         printf "%-16s %6d %16.2f %16.2f\n", s, n[s], median(cpu, s, n[s]), median(mem, s, n[s])
+       }
+     }' "$results"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 bm=$(awk '$1 == "baseline" {print $2}' "$times" | median)

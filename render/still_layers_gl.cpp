@@ -427,22 +427,24 @@ void drawStillLayers(const Viewport& frame)
     if (still.vertices.empty()) return;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, still.name);
-    // Without the alpha test: an empty texel's zero alpha leaves the pixel
-    // as it was, and every fragment kept passed the test when it was peeled.
-    glDisable(GL_ALPHA_TEST);
     const size_t vertices = still.vertices.size() / 2;
     const size_t decided = still.decidedVertices;
     if (decided > 0) {
+        // Final colours, whatever alpha the picture kept.
+        glDisable(GL_ALPHA_TEST);
         glDisable(GL_BLEND);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         drawInFramePixels(frame, still.vertices.data(), still.texCoords.data(), decided);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glEnable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
     }
+    // With the alpha test, which every fragment kept passed when it was
+    // peeled: a tile's empty texels are dropped before blending, which a
+    // software renderer then skips.
     if (vertices > decided) {
         drawInFramePixels(frame, &still.vertices[2 * decided], &still.texCoords[2 * decided], vertices - decided);
     }
-    glEnable(GL_ALPHA_TEST);
 }
 
 const PixelArea* stillLayersOpenArea()
