@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "render/screen_copy.h"
@@ -349,9 +350,12 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         if (!decided[size_t(tiles[i].y) * tilesX + tiles[i].x]) addTile(tiles[i], i);
     }
 
-    // The open area, a rectangle per run of open tiles in a row of tiles.
+    // The open area: a rectangle per run of open tiles in a row of tiles,
+    // grown upwards while the rows above have the same run.
     still.openArea.clear();
+    std::vector<std::pair<int, size_t>> below, here;  // a run's first tile, its rectangle
     for (int ty = 0; ty < tilesY && !decidedTiles.empty(); ++ty) {
+        here.clear();
         for (int tx = 0; tx < tilesX;) {
             if (decided[size_t(ty) * tilesX + tx]) {
                 ++tx;
@@ -363,9 +367,21 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
             const float x1 = float(std::min(width, tx * kTile));
             const float y0 = float(ty * kTile);
             const float y1 = float(std::min(height, (ty + 1) * kTile));
+            const auto same = std::find_if(below.begin(), below.end(), [&](const std::pair<int, size_t>& run) {
+                const float* v = &still.openArea[run.second];
+                return run.first == start && v[2] == x1;
+            });
+            if (same != below.end()) {
+                float* v = &still.openArea[same->second];
+                v[5] = v[9] = v[11] = y1;
+                here.push_back(*same);
+                continue;
+            }
+            here.push_back({start, still.openArea.size()});
             const float v[12] = {x0, y0, x1, y0, x0, y1, x1, y0, x1, y1, x0, y1};
             still.openArea.insert(still.openArea.end(), v, v + 12);
         }
+        std::swap(below, here);
     }
     return true;
 }
