@@ -189,9 +189,11 @@ void Replay::run(size_t from, size_t to, bool nested)
             glLoadIdentity();
             if (covered) break;
             if (fromCopy) {
-                if (!nested) open = openUnderLayers(k);
-                report.onlyWhereShowing = open != nullptr;
-                drawKeptPlayScreen(frame, open);
+                if (!nested) {
+                    open = openUnderLayers(k);
+                    report.onlyWhereShowing = open != nullptr;
+                }
+                drawKeptPlayScreen(frame, nested ? nullptr : open);
                 keptLastFrame = true;
                 break;
             }
