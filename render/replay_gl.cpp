@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "game/state.h"
 #include "render/filtered_background.h"
 #include "render/kept_play_screen.h"
 #include "render/quad.h"
@@ -67,6 +68,12 @@ void drawText(const DisplayList& list, const DrawCommand& c)
     glDrawArrays(GL_TRIANGLE_STRIP, 0, layout.vertexCount);
     if (shift != 0.0f) glPopMatrix();
 }
+
+#ifdef QUARV_WEB_GL_TEMP_BYTES
+// The GL emulation copies a draw's client arrays into its scratch space.
+static_assert(kParticleCapacity * (2 * sizeof(float) + 4) <= QUARV_WEB_GL_TEMP_BYTES / 2,
+              "the particles' points must fit the GL emulation's scratch space with room to spare");
+#endif
 
 void drawPoints(const DisplayList& list, const DrawCommand& c)
 {

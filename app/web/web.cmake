@@ -40,8 +40,15 @@ set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/app/web/storage.js)
 set(WEB_LIBRARY_JS ${CMAKE_SOURCE_DIR}/app/web/pixels.js)
 set(WEB_MANIFEST ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest)
 set(WEB_WORKER ${CMAKE_SOURCE_DIR}/app/web/sw.js)
+# The GL emulation's scratch space: its biggest user is the particles'
+# points (render/replay_gl.cpp checks they fit). A smaller one is quicker to
+# set up (its quad indexes are built at the first context).
+set(WEB_GL_TEMP_BYTES 524288)
+target_compile_definitions(quarv_web PRIVATE QUARV_WEB_GL_TEMP_BYTES=${WEB_GL_TEMP_BYTES})
 target_link_options(quarv_web PRIVATE
   -sLEGACY_GL_EMULATION=1
+  -sGL_FFP_ONLY=1
+  -sGL_MAX_TEMP_BUFFER_SIZE=${WEB_GL_TEMP_BYTES}
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
