@@ -152,6 +152,7 @@ struct Replay {
     bool keptBefore;
     Viewport frame;
     const PixelArea* open = nullptr;  // beneath the composite, where anything shows
+    bool layersFit = false;  // the composite draws this frame's layers (found at the backdrop)
 
     void run(size_t from, size_t to, bool nested);
     const PixelArea* openUnderLayers(size_t backdrop);
@@ -238,7 +239,8 @@ const PixelArea* Replay::openUnderLayers(size_t backdrop)
         const DrawCommand* bind = filterableBackground(list, k);
         if (!bind || !filteredBackgroundFits(static_cast<uint32_t>(bind->i[0]), static_cast<uint32_t>(bind->i[1]), frame))
             return nullptr;
-        return stillLayersFit(list, k + size_t(c.i[0]) + 1, frame) ? stillLayersOpenArea() : nullptr;
+        layersFit = stillLayersFit(list, k + size_t(c.i[0]) + 1, frame);
+        return layersFit ? stillLayersOpenArea() : nullptr;
     }
     return nullptr;
 }
@@ -262,7 +264,8 @@ bool Replay::upperLayersFromComposite(size_t upper)
 {
     const size_t count = list.commands.size();
     if (!fromCopy) return false;
-    if (!stillLayersFit(list, upper, frame)) {
+    // Asked at the backdrop, which every frame drawn from the copy passes first.
+    if (!layersFit) {
         if (!stillLayersWorthBuilding(list, upper, frame)) return false;
         // The layers start from the state the commands before them leave.
         buildStillLayers(
