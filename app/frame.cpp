@@ -1,23 +1,24 @@
 #include "app/frame.h"
 
+#include "app/tick.h"
 #include "assets/startup.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "render/display_list.h"
 #include "render/replay.h"
-#include "render/screens.h"
 
-bool drawFrameIfChanged(const FrameDrawing& steps)
+bool tickAndDrawIfChanged(const RecordingSteps& steps)
 {
-    // The page is uploaded before the frame records it: whether it is
+    // The page is uploaded before the tick records it: whether it is
     // opaque decides what is drawn under it.
-    if (gameState.screen == Help) showHelpPage(gameState.pageIndex);
-    if (!recordFrameChanged(steps, frameViewport())) return false;
+    if (gameState.screen == Help) showHelpPage(interfaceState.pageIndex);
+    if (!runTickRecorded(steps, frameViewport())) return false;
     replay(shownList());
     return true;
 }
 
-void drawFrame()
+void tickAndDraw()
 {
     requestRedraw();
-    drawFrameIfChanged(recordingSteps);
+    tickAndDrawIfChanged(recordingSteps);
 }

@@ -6,6 +6,7 @@
 #include "app/keys.h"
 #include "app/pad.h"
 #include "game/actions.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "render/viewport.h"
 
@@ -17,8 +18,8 @@ ActionHandler handler = doAction;
 void endRelease(LogicalPoint p)
 {
     std::printf("%f,%f\n", static_cast<double>(p.x), static_cast<double>(p.y));
-    gameState.hoverRow = -1;
-    gameState.hoverCol = -1;
+    interfaceState.hoverRow = -1;
+    interfaceState.hoverCol = -1;
 }
 
 void aim(LogicalPoint p, bool press)
@@ -79,8 +80,8 @@ void handleEvent(const SDL_Event& event)
             endRelease(p);
         } else {
             // Over a letterbox bar only the action is dropped: the aim ends.
-            gameState.hoverRow = -1;
-            gameState.hoverCol = -1;
+            interfaceState.hoverRow = -1;
+            interfaceState.hoverCol = -1;
         }
         break;
     case SDL_WINDOWEVENT:

@@ -7,6 +7,7 @@
 #include "app/listeners.h"
 #include "app/pad.h"
 #include "app/sound.h"
+#include "app/tick.h"
 #include "app/window.h"
 #include "game/actions.h"
 #include "render/display_list.h"
@@ -47,16 +48,16 @@ bool loopIteration(const LoopPlatform& platform)
     // A still picture is neither drawn again nor swapped.
     bool drawn = false;
     if (platform.drawing) {
-        drawn = drawFrameIfChanged(*platform.drawing);
+        drawn = tickAndDrawIfChanged(*platform.drawing);
     } else {
-        runFrame(nullptr);
+        runTick(nullptr);
     }
     if (drawn && platform.window) SDL_GL_SwapWindow(platform.window);
     afterFrame();
     return !quitRequested();
 }
 
-int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const FrameDrawing* drawing)
+int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const RecordingSteps* drawing)
 {
     const int frames = pace.framesFor(elapsedMs);
     for (int i = 0; i < frames; ++i) {

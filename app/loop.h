@@ -6,11 +6,11 @@
 #include <SDL.h>
 
 #include "app/frame_pace.h"
-#include "game/frame.h"
+#include "render/screens.h"
 
 struct LoopPlatform {
     SDL_Window* window = nullptr;           // null: nothing to swap (tests)
-    const FrameDrawing* drawing = nullptr;  // the steps that record the picture; null: rules only (tests)
+    const RecordingSteps* drawing = nullptr;  // the steps that record the picture; null: not drawn
 };
 
 // Runs one iteration. False once quit has been asked for: that frame is
@@ -21,7 +21,7 @@ bool loopIteration(const LoopPlatform& platform);
 // last wake-up `elapsedMs` ago, events handled in the first, only the last
 // one drawn on `window` (if any). Stops after a frame that asked to quit.
 // Returns the number of frames run.
-int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const FrameDrawing* drawing);
+int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const RecordingSteps* drawing);
 
 // Asks the loop to end after the current iteration (window close, Escape,
 // a termination signal).

@@ -15,6 +15,7 @@
 #include "game/events.h"
 #include "game/state.h"
 #include "persist/settings.h"
+#include "render/presentation.h"
 
 namespace {
 // Few channels, each at most a fifth of full scale: every effect peaks at
@@ -84,7 +85,7 @@ void play(SoundCue cue)
 void loadSoundChoice()
 {
     soundOn = loadSoundSetting();
-    gameState.soundNoticeOn = soundOn;
+    presentation.soundNoticeOn = soundOn;
 }
 
 void openSound()
@@ -131,8 +132,8 @@ void toggleSound()
 {
     soundOn = !soundOn;
     if (deviceOpen && !soundOn) Mix_HaltChannel(-1);
-    gameState.soundNoticeOn = soundOn;
-    gameState.soundNoticeFrames = kNoticeFrames;
+    presentation.soundNoticeOn = soundOn;
+    presentation.soundNoticeFrames = kNoticeFrames;
     // A choice that cannot be written still holds for this session.
     saveSoundSetting(soundOn);
     if (soundOn) play(TapCue);
@@ -140,8 +141,7 @@ void toggleSound()
 
 void soundAfterFrame()
 {
-    GameState& gs = gameState;
-    if (gs.soundNoticeFrames > 0) gs.soundNoticeFrames -= 1;
+    const GameState& gs = gameState;
     for (SoundCue cue : soundCues(gameEvents, seen, gs)) play(cue);
     seen = seenAfterFrame(gs);
 }

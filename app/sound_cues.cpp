@@ -1,6 +1,7 @@
 #include "app/sound_cues.h"
 
 #include "game/board.h"
+#include "game/interface.h"
 
 const char* const kSoundCueNames[kSoundCues] = {
     "shot", "push", "settle", "clear1", "clear2", "clear3", "clear4", "miss", "misscost", "fall",
@@ -47,7 +48,7 @@ void screenCues(const ScreenSeen& before, const GameState& gs, std::vector<Sound
         } else if (gs.screen != GameOver) {
             cues.push_back(TapCue);
         }
-    } else if (gs.pageIndex != before.pageIndex) {
+    } else if (interfaceState.pageIndex != before.pageIndex) {
         if (gs.screen == Help) cues.push_back(PageCue);
         if (gs.screen == Scores) cues.push_back(TapCue);
     }
@@ -71,7 +72,7 @@ ScreenSeen seenAfterFrame(const GameState& gs)
     ScreenSeen seen;
     seen.valid = true;
     seen.screen = gs.screen;
-    seen.pageIndex = gs.pageIndex;
+    seen.pageIndex = interfaceState.pageIndex;
     seen.timeLeft = gs.timeLeft;
     return seen;
 }

@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "app/checkpoint.h"
@@ -8,6 +7,7 @@
 #include "app/window.h"
 #include "assets/startup.h"
 #include "game/resolve.h"
+#include "game/state.h"
 #include "persist/save.h"
 #include "render/gauge.h"
 #include "render/replay.h"
@@ -33,7 +33,7 @@ SDL_Window* openGameWindow(const WindowSetting& remembered)
 
 void startGame(SoundOpening sound)
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    gameState.random.reseed(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
     setFrameGlState();
     loadAssets();

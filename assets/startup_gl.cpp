@@ -12,6 +12,7 @@
 #include "assets/glf.h"
 #include "assets/tga.h"
 #include "game/state.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool helpPagesLater = false;
 
 void dropUploadedPages()
 {
-    for (std::unique_ptr<Texture>& page : gameState.helpTextures) {
+    for (std::unique_ptr<Texture>& page : presentation.helpTextures) {
         if (!page) continue;
         const GLuint name = page->textureName;
         glDeleteTextures(1, &name);
@@ -29,18 +30,22 @@ void dropUploadedPages()
     }
 }
 
-// Once uploaded, GL holds the picture; only the block pictures keep their
-// decoded pixels, which the bursts read. Freed at once, so start-up never
-// holds more than one decoded picture beside the uploaded ones.
-enum class Pixels { Free, Keep };
+// Once uploaded, GL holds the picture; only the block pictures' decoded
+// pixels go on, into the game, whose bursts are made of them. Freed at
+// once, so start-up never holds more than one decoded picture beside the
+// uploaded ones.
+enum class Pixels { Free, ToBursts };
 
-std::unique_ptr<Texture> loadData(const char* name, Pixels pixels = Pixels::Free)
+std::unique_ptr<Texture> loadData(const char* name, Pixels pixels = Pixels::Free, int color = 0)
 {
     std::unique_ptr<Texture> texture = loadTga((dataDir + name).c_str());
-    if (texture && pixels == Pixels::Free) {
+    if (!texture) return texture;
+    if (pixels == Pixels::ToBursts) {
+        gameState.blockPixels[color - 1] = takeBlockPixels(*texture);
+    } else {
         findShownParts(*texture);  // overlays draw only where it shows
-        std::vector<uint8_t>().swap(texture->pixels);
     }
+    std::vector<uint8_t>().swap(texture->pixels);
     return texture;
 }
 
@@ -48,19 +53,18 @@ std::unique_ptr<Texture> loadNumbered(const char* pattern, int n, Pixels pixels 
 {
     char name[32];
     std::snprintf(name, sizeof name, pattern, n);
-    return loadData(name, pixels);
+    return loadData(name, pixels, n);
 }
 
 }  // namespace
 
 void showHelpPage(int index)
 {
-    GameState& gs = gameState;
-    if (index < 0 || index >= kHelpPages || gs.helpTextures[index] || !helpPageUsable[index]) return;
+    if (index < 0 || index >= kHelpPages || presentation.helpTextures[index] || !helpPageUsable[index]) return;
     dropUploadedPages();
-    gs.helpTextures[index] = loadNumbered("h%i.tga", index + 1);
+    presentation.helpTextures[index] = loadNumbered("h%i.tga", index + 1);
     // A file that went bad since start-up has printed its message; once is enough.
-    helpPageUsable[index] = gs.helpTextures[index] != nullptr;
+    helpPageUsable[index] = presentation.helpTextures[index] != nullptr;
 }
 
 void releaseHelpPages()
@@ -86,11 +90,11 @@ const std::string& dataDirectory() { return dataDir; }
 
 void loadAssets()
 {
-    GameState& gs = gameState;
-
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
-    for (int n = 1; n <= kBlockColors; ++n) gs.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::Keep);
+    for (int n = 1; n <= kBlockColors; ++n) {
+        presentation.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::ToBursts);
+    }
     // The help pages are only looked at here; each is uploaded when shown.
     if (helpPagesLater) {
         releaseHelpPages();
@@ -98,17 +102,16 @@ void loadAssets()
         checkHelpPages();
     }
 
-    gs.particleTexture = loadData("particle.tga");
-    gs.gradientTexture = loadData("gradient.tga");
-    gs.backgroundTexture = loadData("background.tga");
-    gs.buttonsTexture = loadData("buttons.tga");
-    gs.buttonTextTexture = loadData("buttontext.tga");
-    gs.menuTextTexture = loadData("menutext.tga");
-    gs.logoTexture = loadData("quarv.tga");
+    presentation.particleTexture = loadData("particle.tga");
+    presentation.gradientTexture = loadData("gradient.tga");
+    presentation.backgroundTexture = loadData("background.tga");
+    presentation.buttonsTexture = loadData("buttons.tga");
+    presentation.buttonTextTexture = loadData("buttontext.tga");
+    presentation.menuTextTexture = loadData("menutext.tga");
+    presentation.logoTexture = loadData("quarv.tga");
 
     GLuint fontNames[2] = {0, 0};
     glGenTextures(2, fontNames);
-    loadFont(gs.font, (dataDir + "font.glf").c_str(), fontNames[0]);
-    loadFont(gs.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
-
+    loadFont(presentation.font, (dataDir + "font.glf").c_str(), fontNames[0]);
+    loadFont(presentation.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
 }

@@ -32,3 +32,8 @@ struct Texture {
 // A number for each upload, never the same twice in one run: with the GL
 // name it tells a texture from one uploaded later under the reused name.
 uint32_t nextUploadNumber();
+
+// The pixels of a 64 x 64 RGBA block picture, moved out of it, which a
+// cleared block bursts into; nothing for any other picture, whose bursts
+// then take the plain palette colour.
+std::vector<uint8_t> takeBlockPixels(Texture& picture);

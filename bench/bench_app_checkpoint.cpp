@@ -14,9 +14,11 @@
 #include "app/checkpoint.h"
 #include "game/board.h"
 #include "game/events.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -50,7 +52,9 @@ std::string scratchDirectory()
 void gameAtRest()
 {
     resetGameState();
-    std::srand(5);
+    resetInterfaceState();
+    resetPresentation();
+    gameState.random.reseed(5);
     gameState.mode = Normal;
     gameState.screen = Playing;
     newGame();

@@ -16,10 +16,12 @@
 
 #include "assets/startup.h"
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/particles.h"
 #include "game/shot.h"
 #include "game/state.h"
 #include "render/display_list.h"
+#include "render/presentation.h"
 #include "render/replay.h"
 #include "render/screen_layers.h"
 #include "render/particles.h"
@@ -95,13 +97,13 @@ BENCHMARK(BM_BareProgramFrame)->UseRealTime();
 void setScreen(ScreenState screen, bool particles)
 {
     GameState& gs = gameState;
-    std::srand(7);
+    gameState.random.reseed(7);
     gs.mode = Normal;
     gs.screen = Playing;
     newGame();
     gs.screen = screen;
     gs.score = 48200;
-    gs.pageIndex = 0;
+    interfaceState.pageIndex = 0;
     gs.particleCount = 0;
     for (auto& table : gs.highScores) {
         int place = 0;
@@ -122,20 +124,20 @@ void setScreen(ScreenState screen, bool particles)
 void recordDrawing()
 {
     recordingList().clear();
-    beginFrame();
+    recordFrameStart();
     const GameState& gs = gameState;
-    if (gs.screen == Playing || gs.screen == GameOver) drawLaneMarkers();
-    drawParticles();
-    beginBoard();
+    if (gs.screen == Playing || gs.screen == GameOver) recordLaneMarkers();
+    recordParticles();
+    recordBoardStart();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int column = 0; column < kBoardSize; ++column) {
-            if (gs.board[column][row].color > 0) drawBlock(column, row);
+            if (gs.board[column][row].color > 0) recordBlock(column, row);
         }
     }
-    drawHud();
-    drawMenuButton();
-    if (gs.screen != Playing) drawOverlay();
-    drawNotice();
+    recordHud();
+    recordMenuButton();
+    if (gs.screen != Playing) recordOverlay();
+    recordNotice();
 }
 
 // Records the frame and compares it with an equal list on screen, the
@@ -153,7 +155,7 @@ void BM_RecordAndCompare(benchmark::State& state)
     bool equal = true;
     for (auto _ : state) {
         // The backdrop's fade moves every frame; hold it so the lists stay equal.
-        gameState.tintMix = 0.0f;
+        presentation.tintMix = 0.0f;
         const auto start = std::chrono::steady_clock::now();
         recordDrawing();
         equal = recordingList() == shown;

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "game/board.h"
+#include "app/tick.h"
 #include "game/frame.h"
+#include "game/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -35,11 +38,11 @@ void fillPool(float top, float bottom)
 {
     GameState& gs = gameState;
     gs.particleCount = 0;
-    std::srand(1);
+    gameState.random.reseed(1);
     for (int k = 0; k < kParticleCapacity; ++k) {
         const uint8_t rgba[4] = {200, 100, 50, 255};
-        const float x = -165.0f + static_cast<float>(std::rand() % 33000) / 100.0f;
-        const float y = top + static_cast<float>(std::rand() % 1000) / 1000.0f * (bottom - top);
+        const float x = -165.0f + static_cast<float>(gameState.random.next() % 33000) / 100.0f;
+        const float y = top + static_cast<float>(gameState.random.next() % 1000) / 1000.0f * (bottom - top);
         addParticle(rgba, 0.001f * (k % 3 - 1), 0.001f * (k % 5 - 2), x, y);
     }
 }
@@ -47,6 +50,8 @@ void fillPool(float top, float bottom)
 void BM_UpdateParticles(benchmark::State& state)
 {
     resetGameState();
+    resetInterfaceState();
+    resetPresentation();
     gameState.mode = Normal;
     gameState.screen = Playing;
     newGame();
@@ -72,6 +77,8 @@ BENCHMARK(BM_UpdateParticles);
 void BM_CopyParticleArrays(benchmark::State& state)
 {
     resetGameState();
+    resetInterfaceState();
+    resetPresentation();
     fillPool(-195.0f, 195.0f);
     const GameState& gs = gameState;
     std::vector<uint8_t> colors(sizeof gs.particleColors);
@@ -95,6 +102,8 @@ BENCHMARK(BM_CopyParticleArrays);
 void BM_ResolveBoard(benchmark::State& state)
 {
     resetGameState();
+    resetInterfaceState();
+    resetPresentation();
     buildBurstTables();
     gameState.mode = Normal;
     gameState.screen = Playing;
@@ -137,6 +146,8 @@ BENCHMARK(BM_ResolveBoard)->Arg(0)->Arg(kParticleCapacity - 2048);
 void BM_RuleFrameDuringShot(benchmark::State& state)
 {
     resetGameState();
+    resetInterfaceState();
+    resetPresentation();
     buildBurstTables();
     gameState.mode = Normal;
     gameState.screen = Playing;
@@ -157,7 +168,7 @@ void BM_RuleFrameDuringShot(benchmark::State& state)
             sinceRefill = 0;
             state.ResumeTiming();
         }
-        runFrame(nullptr);
+        runTick(nullptr);
         benchmark::ClobberMemory();
     }
     if (gameState.shotActive != 1 || gameState.particleCount != kParticleCapacity) {

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "persist/save_format.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -135,7 +137,9 @@ void checkWellFormed(const std::string& text)
 void settle(const char* data, size_t size)
 {
     resetGameState();
-    std::srand(1);
+    resetInterfaceState();
+    resetPresentation();
+    gameState.random.reseed(1);
     settleLoadedState(SaveSource::Read, readSaveText(data, size), nullptr);
 }
 

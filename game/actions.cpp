@@ -4,6 +4,7 @@
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/interface.h"
 #include "game/scores.h"
 #include "game/shot.h"
 
@@ -81,8 +82,8 @@ void turnScoreTable(int32_t by)
 {
     GameState& gs = gameState;
     // The wrap also catches an index a damaged save file left out of range.
-    gs.pageIndex += by;
-    if (gs.pageIndex < 0 || gs.pageIndex >= kScoreTables) gs.pageIndex = by < 0 ? kScoreTables - 1 : 0;
+    interfaceState.pageIndex += by;
+    if (interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kScoreTables) interfaceState.pageIndex = by < 0 ? kScoreTables - 1 : 0;
 }
 
 // Aims at the marker's border cell. A marker that appears restarts the hold
@@ -90,8 +91,8 @@ void turnScoreTable(int32_t by)
 void aimWithMarker()
 {
     GameState& gs = gameState;
-    if (gs.hoverRow == -1 && gs.hoverCol == -1) gs.holdFrames = 0;
-    aimAt(borderCellCentre(gs.aimSide, gs.aimLane));
+    if (interfaceState.hoverRow == -1 && interfaceState.hoverCol == -1) interfaceState.holdFrames = 0;
+    aimAt(borderCellCentre(interfaceState.aimSide, interfaceState.aimLane));
 }
 
 void doOnPlaying(const Action& a)
@@ -101,11 +102,11 @@ void doOnPlaying(const Action& a)
     case Act::Shoot: shootBlock(a.side, a.lane, a.pointer); break;
     case Act::Pause: gs.screen = Menu; break;
     case Act::MoveMarker:
-        if (!gs.aimMarkerShown) {
+        if (!interfaceState.aimMarkerShown) {
             // The first key shows where the marker stands before anything moves.
-            gs.aimMarkerShown = 1;
+            interfaceState.aimMarkerShown = 1;
         } else {
-            stepAimMarker(a.step, &gs.aimSide, &gs.aimLane);
+            stepAimMarker(a.step, &interfaceState.aimSide, &interfaceState.aimLane);
         }
         aimWithMarker();
         break;
@@ -132,7 +133,7 @@ void moveMenuFocus(Step step)
     case Step::Left: to = place == 0 ? 1 : place; break;
     case Step::None: break;
     }
-    if (to < kMenuFocusPlaces && menuPlaceThere(to)) gs.menuFocus = to;
+    if (to < kMenuFocusPlaces && menuPlaceThere(to)) interfaceState.menuFocus = to;
 }
 
 void doOnMenu(const Action& a)
@@ -140,9 +141,9 @@ void doOnMenu(const Action& a)
     GameState& gs = gameState;
     switch (a.act) {
     case Act::MoveFocus:
-        if (!gs.menuFocusShown) {
+        if (!interfaceState.menuFocusShown) {
             // The first press shows where the focus stands before anything moves.
-            gs.menuFocusShown = 1;
+            interfaceState.menuFocusShown = 1;
         } else {
             moveMenuFocus(a.step);
         }
@@ -156,11 +157,11 @@ void doOnMenu(const Action& a)
     case Act::ShowScores:
         gs.screen = Scores;
         // After the help pages pageIndex may name a page, not a table.
-        if (gs.pageIndex < 0 || gs.pageIndex >= kScoreTables) gs.pageIndex = 0;
+        if (interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kScoreTables) interfaceState.pageIndex = 0;
         break;
     case Act::ShowHelp:
         gs.screen = Help;
-        gs.pageIndex = 0;
+        interfaceState.pageIndex = 0;
         break;
     default: break;
     }
@@ -181,12 +182,12 @@ void doOnHelp(const Action& a)
     GameState& gs = gameState;
     switch (a.act) {
     case Act::PageForward:
-        gs.pageIndex += 1;
-        if (gs.pageIndex > kHelpPages - 1) gs.screen = Menu;
+        interfaceState.pageIndex += 1;
+        if (interfaceState.pageIndex > kHelpPages - 1) gs.screen = Menu;
         break;
     case Act::PageBack:
         // The first page stays; a page index out of range is left to the menu.
-        if (gs.pageIndex > 0 && gs.pageIndex < kHelpPages) gs.pageIndex -= 1;
+        if (interfaceState.pageIndex > 0 && interfaceState.pageIndex < kHelpPages) interfaceState.pageIndex -= 1;
         break;
     case Act::ToMenu: gs.screen = Menu; break;
     default: break;
@@ -198,17 +199,17 @@ void doOnNameEntry(const Action& a)
     GameState& gs = gameState;
     switch (a.act) {
     case Act::Type:
-        gs.nameOffer = 0;  // typing takes over from the picker
+        interfaceState.nameOffer = 0;  // typing takes over from the picker
         appendNameChar(a.code);
         break;
-    case Act::Offer: gs.nameOffer = nextOffer(gs.nameOffer, a.step == Step::Down ? -1 : 1); break;
+    case Act::Offer: interfaceState.nameOffer = nextOffer(interfaceState.nameOffer, a.step == Step::Down ? -1 : 1); break;
     case Act::Keep:
         // The next place starts from the character kept; a first press
         // only offers one.
-        if (gs.nameOffer == 0) {
-            gs.nameOffer = nextOffer(0, 1);
+        if (interfaceState.nameOffer == 0) {
+            interfaceState.nameOffer = nextOffer(0, 1);
         } else {
-            appendNameChar(gs.nameOffer);
+            appendNameChar(interfaceState.nameOffer);
         }
         break;
     case Act::Erase: removeNameChar(); break;
@@ -263,10 +264,10 @@ void doAction(const Action& a)
     case Act::Aim:
         aimAt(a.at);
         if (a.press) {
-            gs.holdFrames = 0;
+            interfaceState.holdFrames = 0;
             // The pointer takes over the aim and the menu.
-            gs.aimMarkerShown = 0;
-            gs.menuFocusShown = 0;
+            interfaceState.aimMarkerShown = 0;
+            interfaceState.menuFocusShown = 0;
         }
         return;
     case Act::Sound: pendingRequests |= kRequestSound; return;
@@ -287,14 +288,14 @@ void doAction(const Action& a)
     }
     // Each visit of the menu starts on its first choice; a name entry
     // starts with nothing offered.
-    if (gs.screen != before && gs.screen == Menu) gs.menuFocus = -1;
-    if (gs.screen != before && gs.screen == NameEntry) gs.nameOffer = 0;
+    if (gs.screen != before && gs.screen == Menu) interfaceState.menuFocus = -1;
+    if (gs.screen != before && gs.screen == NameEntry) interfaceState.nameOffer = 0;
 }
 
 int32_t menuFocusPlace()
 {
     const GameState& gs = gameState;
-    const int32_t place = gs.menuFocus;
+    const int32_t place = interfaceState.menuFocus;
     if (place >= 0 && place < kMenuFocusPlaces && menuPlaceThere(place)) return place;
     return gs.mode != NoGame ? 0 : 1;
 }
@@ -342,7 +343,7 @@ Press pressAction(const Binding& binding, int32_t code)
         return press;
     }
     if (gs.screen == Menu && (binding.act == Act::Choose || binding.act == Act::Enter)) {
-        if (gs.menuFocusShown) {
+        if (interfaceState.menuFocusShown) {
             press.action.act = kMenuFocusOrder[menuFocusPlace()];
         } else if (binding.act == Act::Choose) {
             press.action = Action{Act::MoveFocus};  // only shows the focus
@@ -352,10 +353,10 @@ Press pressAction(const Binding& binding, int32_t code)
         }
     }
     if (gs.screen == Playing && binding.act == Act::Shoot) {
-        if (!gs.aimMarkerShown) {
+        if (!interfaceState.aimMarkerShown) {
             press.action = Action{Act::MoveMarker};  // only shows the marker
         } else {
-            press.spot = borderCellCentre(gs.aimSide, gs.aimLane);
+            press.spot = borderCellCentre(interfaceState.aimSide, interfaceState.aimLane);
             press.action = actionAt(Playing, press.spot);
             press.clicks = true;
         }
@@ -388,15 +389,15 @@ void aimAt(LogicalPoint p)
         column = p.x / 32;
         if (column == 0 || column == 9) column = -1;
     }
-    gs.hoverRow = row;
-    gs.hoverCol = column;
+    interfaceState.hoverRow = row;
+    interfaceState.hoverCol = column;
     // The keyboard's marker starts from the last lane aimed in play.
     if (gs.screen == Playing && row >= 1 && row <= 8) {
-        gs.aimSide = p.x < 32 ? Left : Right;
-        gs.aimLane = row;
+        interfaceState.aimSide = p.x < 32 ? Left : Right;
+        interfaceState.aimLane = row;
     } else if (gs.screen == Playing && column >= 1 && column <= 8) {
-        gs.aimSide = p.y < 62 ? Top : Bottom;
-        gs.aimLane = column;
+        interfaceState.aimSide = p.y < 62 ? Top : Bottom;
+        interfaceState.aimLane = column;
     }
 }
 

@@ -5,63 +5,17 @@
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/events.h"
+#include "game/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
 
-namespace {
-template <typename... Args>
-void draw(void (*step)(Args...), Args... args)
-{
-    if (step) step(args...);
-}
-}  // namespace
-
-void runFrame(const FrameDrawing* drawing)
-{
-    static const FrameDrawing headless = {};
-    const FrameDrawing& d = drawing ? *drawing : headless;
-    GameState& gs = gameState;
-
-    draw(d.beginFrame);
-    if (gs.screen == Playing || gs.screen == GameOver) {
-        draw(d.laneMarkers);
-        updateParticles();
-    }
-    draw(d.particles);
-    countHoldFrame();
-
-    draw(d.beginBoard);
-    bool moved = false;
-    for (int row = 0; row < kBoardSize; ++row) {
-        for (int column = 0; column < kBoardSize; ++column) {
-            if (gs.board[column][row].color <= 0) continue;
-            moved |= slideCell(column, row);
-            draw(d.block, column, row);
-        }
-    }
-    if (gs.screen == Playing) advanceShot(moved);
-
-    draw(d.hud);
-    runTimedClock();
-    draw(d.menuButton);
-
-    // The screen after the clock decides, so the frame in which time runs
-    // out already shows the game-over panel.
-    if (gs.screen == Playing) {
-        endPlayingFrame();
-    } else {
-        draw(d.overlay);
-    }
-    draw(d.notice);
-}
-
 void countHoldFrame()
 {
     GameState& gs = gameState;
     // Saturates: an aim held for years must not wrap into a negative count.
-    if ((gs.hoverRow != -1 || gs.hoverCol != -1) && gs.holdFrames < INT32_MAX) gs.holdFrames += 1;
+    if ((interfaceState.hoverRow != -1 || interfaceState.hoverCol != -1) && interfaceState.holdFrames < INT32_MAX) interfaceState.holdFrames += 1;
 }
 
 bool slideCell(int column, int row)
@@ -114,6 +68,4 @@ void endPlayingFrame()
     // Saturates: a damaged save may restore a huge count, which must not
     // wrap into a negative one.
     if (gameState.busy != 0 && gameState.busy < INT32_MAX) gameState.busy += 1;
-    gameState.tintTo = -1;
-    gameState.tintMix = 0.0f;
 }

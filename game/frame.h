@@ -1,25 +1,7 @@
 #pragma once
-// One frame of the game: rule steps and drawing steps interleaved in a fixed
-// order. The rule steps are pure; the drawing steps come in through
-// FrameDrawing, so tests run the very same sequence without a display.
+// The rule steps of one tick, in the order the tick (app/tick.h) calls them
+// between its drawing steps. Pure: tests run them without a display.
 #include <cstdint>
-
-struct FrameDrawing {
-    void (*beginFrame)();               // clear, board-space transform
-    void (*laneMarkers)();              // Playing and GameOver only
-    void (*particles)();                // every screen
-    void (*beginBoard)();               // before the first block
-    void (*block)(int column, int row); // tint and draw one occupied cell, after it slid
-    void (*hud)();                      // bottom panel, previews, score texts
-    void (*menuButton)();
-    void (*overlay)();                  // Menu, NameEntry, Scores, GameOver, Help
-    void (*notice)();                   // short notices over everything (SOUND OFF)
-};
-
-// Runs one frame; `drawing` may be null (headless: rules only).
-void runFrame(const FrameDrawing* drawing);
-
-// --- the rule steps, in the order runFrame calls them ---
 
 // Counts the frames a lane has been aimed at.
 void countHoldFrame();
@@ -34,5 +16,5 @@ void advanceShot(bool somethingMoved);
 // The TIMED clock: expiry on any screen, running down on Playing.
 void runTimedClock();
 
-// End of a Playing frame: count the shot's frames, restart the backdrop fade.
+// End of a Playing tick: count the shot's frames.
 void endPlayingFrame();

@@ -41,14 +41,14 @@ void spawnBurst(float red, float green, float blue, float x, float y)
     const uint8_t rgba[4] = {colorByte(red), colorByte(green), colorByte(blue), 255};
     // This first draw only advances the generator; the sizes come from the
     // draws inside the loop.
-    (void)std::rand();
+    (void)gameState.random.next();
     int count = 0;
     int limit = 0;
     do {
         if (gameState.particleCount >= kParticleCapacity) return;
-        const float angle = static_cast<float>((std::rand() % 360) * 0.017453292519943295);
-        const double sx = (std::rand() % 40) * 0.1 + 1.0;
-        const double sy = (std::rand() % 40) * 0.1 + 1.0;
+        const float angle = static_cast<float>((gameState.random.below(360)) * 0.017453292519943295);
+        const double sx = (gameState.random.below(40)) * 0.1 + 1.0;
+        const double sy = (gameState.random.below(40)) * 0.1 + 1.0;
         // The sine and cosine are rounded to single precision before the
         // products. volatile keeps that rounding: GCC 12's SLP vectoriser
         // otherwise drops the float round trip and the velocities differ in
@@ -59,7 +59,7 @@ void spawnBurst(float red, float green, float blue, float x, float y)
         const float vy = static_cast<float>(sy * cosine * 0.00390625);
         addParticle(rgba, vx, vy, x + vx, y + vy);
         count += 1;
-        limit = std::rand() % 8 + 28;
+        limit = gameState.random.below(8) + 28;
     } while (count < limit);
 }
 

@@ -1,6 +1,5 @@
 #include "game/queue.h"
 
-#include <cstdlib>
 
 #include "game/state.h"
 
@@ -22,6 +21,6 @@ void repairAfterNextColor()
 {
     if (!anyBlockCounted()) return;
     while (countOfColor(gameState.afterNextColor) < 1) {
-        gameState.afterNextColor = std::rand() % 6 + 1;
+        gameState.afterNextColor = gameState.random.below(6) + 1;
     }
 }

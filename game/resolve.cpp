@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kPicture = 64;
 
 // Score and clock follow 32-bit signed arithmetic and may wrap on absurd
 // restored values; do it without undefined behaviour.
@@ -33,19 +32,16 @@ int32_t wrapMul(int32_t a, int32_t b)
 
 // The block picture a burst reads its pixels from, or null when it is
 // missing or not the 64 x 64 RGBA picture the offsets are made for.
-const Texture* burstPicture(BlockColor color)
+const uint8_t* burstPicture(BlockColor color)
 {
     if (color < 1 || color > kBlockColors) return nullptr;
-    const Texture* picture = gameState.colorTextures[color - 1].get();
-    if (!picture || picture->components != 4 || picture->width != kPicture ||
-        picture->height != kPicture || picture->pixels.size() < kPicture * kPicture * 4u) {
-        return nullptr;
-    }
-    return picture;
+    const std::vector<uint8_t>& pixels = gameState.blockPixels[color - 1];
+    if (pixels.size() != kBlockPicture * kBlockPicture * 4u) return nullptr;
+    return pixels.data();
 }
 
 struct Burst {
-    const Texture* picture;
+    const uint8_t* picture;
     uint8_t fallback[4];  // palette colour when there is no usable picture
     float left;
     float top;
@@ -70,7 +66,7 @@ Burst beginBurst(int column, int row, BlockColor color)
 const uint8_t* burstPixel(const Burst& burst, int px, int py)
 {
     if (!burst.picture) return burst.fallback;
-    return &burst.picture->pixels[4 * (kPicture * (63 - 2 * py) + 2 * px)];
+    return &burst.picture[4 * (kBlockPicture * (63 - 2 * py) + 2 * px)];
 }
 
 bool poolFull() { return gameState.particleCount >= kParticleCapacity; }
@@ -96,7 +92,7 @@ void fallOffBurst(int column, int row, BlockColor color)
     for (int py = 0; py < 32; ++py) {
         for (int px = 0; px < 32; ++px) {
             if (poolFull()) return;
-            const float j = static_cast<float>((std::rand() % 2 - 1) * 0.1);
+            const float j = static_cast<float>((gameState.random.below(2) - 1) * 0.1);
             const float acrossX = static_cast<float>(std::abs(py - 16)) / 150.0f;
             const float acrossY = static_cast<float>(std::abs(px - 16)) / 150.0f;
             float vx, vy;
@@ -128,16 +124,16 @@ void removeBlock(Cell& cell)
 
 void fireworks()
 {
-    (void)std::rand();  // advances the generator only
+    (void)gameState.random.next();  // advances the generator only
     int count = 0;
     int limit = 0;
     do {
-        const PaletteColor tint = paletteColor(std::rand() % 6 + 1);
-        const float x = static_cast<float>(std::rand() % 320 - 160);
-        const float y = static_cast<float>(std::rand() % 480 - 220);
+        const PaletteColor tint = paletteColor(gameState.random.below(6) + 1);
+        const float x = static_cast<float>(gameState.random.below(320) - 160);
+        const float y = static_cast<float>(gameState.random.below(480) - 220);
         spawnBurst(tint.red, tint.green, tint.blue, x, y);
         count += 1;
-        limit = std::rand() % 5 + 10;
+        limit = gameState.random.below(5) + 10;
     } while (count < limit);
 }
 
@@ -246,10 +242,10 @@ void resolveBoard()
         if (countOfColor(gs.nextColor) < 1) {
             gs.nextColor = gs.afterNextColor;
             do {
-                gs.afterNextColor = std::rand() % 6 + 1;
+                gs.afterNextColor = gameState.random.below(6) + 1;
             } while (countOfColor(gs.afterNextColor) < 1);
         }
-        while (countOfColor(gs.nextColor) < 1) gs.nextColor = std::rand() % 6 + 1;
+        while (countOfColor(gs.nextColor) < 1) gs.nextColor = gameState.random.below(6) + 1;
     }
 
     // 7. The border ring is empty again; input is released.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "game/board.h"
 #include "game/events.h"
@@ -102,7 +101,7 @@ void launch(int32_t side, int32_t lane, int32_t pointer)
     if (color >= 1 && color <= kBlockColors) gs.colorCounts[color] += 1;
     if (color > 0) gs.blocksOnBoard += 1;
     gs.nextColor = gs.afterNextColor;
-    gs.afterNextColor = std::rand() % 6 + 1;
+    gs.afterNextColor = gameState.random.below(6) + 1;
     gs.shotActive = 1;
     repairAfterNextColor();
     gs.busy = 1;

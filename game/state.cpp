@@ -1,10 +1,12 @@
 #include "game/state.h"
 
-#include "game/events.h"
-
 #include <new>
 
+#include "game/events.h"
+#include "game/interface.h"
+
 GameState gameState;
+InterfaceState interfaceState;
 GameEvents gameEvents;
 
 void resetGameState()
@@ -14,3 +16,5 @@ void resetGameState()
     new (&gameState) GameState();
     clearGameEvents();
 }
+
+void resetInterfaceState() { interfaceState = InterfaceState(); }

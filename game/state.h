@@ -1,22 +1,22 @@
 #pragma once
-// The one GameState of the program. Every subsystem reads and writes it
-// directly; nothing else holds game data. No SDL or GL in here: rules and
-// persistence compile into the display-free core library.
+// The game: the rules' fields, what the save file holds, the particles and
+// the random generator. Only the tick's rule steps and doAction change it;
+// drawing reads it. No SDL, GL or asset in here: the rules compile into a
+// library that runs without a display.
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "assets/font.h"
-#include "assets/texture.h"
+#include "game/random.h"
 
 constexpr int kBoardSize = 10;          // 8 x 8 playable cells plus the border ring
 constexpr int kParticleCapacity = 16384;
 constexpr int kBurstTableSize = 32 * 32;
-constexpr int kGaugeCapacity = 64;
 constexpr int kScoreTables = 3;
 constexpr int kTablePlaces = 10;
 constexpr int kNameCapacity = 100;      // 99 characters and the terminating NUL
 constexpr int kHelpPages = 8;
+constexpr int kBlockPicture = 64;     // block pictures are 64 x 64 RGBA
 constexpr int kBlockColors = 6;
 
 // 0 is an empty cell (every rule treats a value <= 0 as empty), 1..6 the colours.
@@ -68,60 +68,16 @@ struct GameState {
     int32_t timeLeft = 0;    // milliseconds
     GameMode mode = NoGame;
     ScreenState screen = Menu;
-
-    // --- input and per-frame counters ---
-    int32_t hoverRow = -1;
-    int32_t hoverCol = -1;
-    int32_t holdFrames = 0;
-    int32_t pageIndex = 0;
-    // The keyboard's aim marker: a border cell, lane 1..8 of an edge. It
-    // keeps the last lane aimed on the play screen (by keys or the mouse)
-    // and shows from the first arrow key until the mouse is pressed.
-    ShotSide aimSide = Top;
-    int32_t aimLane = 1;
-    int32_t aimMarkerShown = 0;
-    // The menu's focus frame, for keys and pads: the focused button as a
-    // place in menuFocusOrder (game/actions.h), -1 where the menu starts
-    // (RESUME with a game, NORMAL without). Shown from the first arrow or
-    // pad press until the mouse is pressed.
-    int32_t menuFocus = -1;
-    int32_t menuFocusShown = 0;
     uint32_t lastTick = 0;
+
+    // Every draw of the rules, the particles and the backdrop's colours.
+    Random random;
 
     // --- player name and score tables ---
     std::string playerName;
     HighScoreEntry highScores[kScoreTables][kTablePlaces];
     char nameBuffer[kNameCapacity] = {};
     int32_t nameLength = 0;
-    // Name entry with a pad: the character offered at the caret, 0 for none.
-    int32_t nameOffer = 0;
-
-    // --- backdrop fade of the overlay screens (drawing state) ---
-    int32_t tintTo = -1;
-    int32_t tintFrom = 0;
-    float tintMix = 0.0f;
-
-    // --- the SOUND ON / SOUND OFF notice after the M key (drawing state) ---
-    int32_t soundNoticeFrames = 0;  // frames it still shows; counted down after each frame
-    bool soundNoticeOn = true;      // which of the two it says
-
-    // --- assets, filled once by start-up ---
-    Font font;
-    Font smallFont;
-    std::unique_ptr<Texture> logoTexture;
-    std::unique_ptr<Texture> helpTextures[kHelpPages];
-    std::unique_ptr<Texture> menuTextTexture;
-    std::unique_ptr<Texture> buttonTextTexture;
-    std::unique_ptr<Texture> buttonsTexture;
-    std::unique_ptr<Texture> backgroundTexture;
-    std::unique_ptr<Texture> gradientTexture;
-    std::unique_ptr<Texture> particleTexture;
-    std::unique_ptr<Texture> colorTextures[kBlockColors];
-
-    // --- curved edge of the bottom panel ---
-    int32_t gaugeVertexCount = 0;
-    float gaugeTexCoords[kGaugeCapacity * 2] = {};
-    float gaugeVertices[kGaugeCapacity * 2] = {};
 
     // --- particle pool: fixed arrays, laid out so GL can read them as they are ---
     int32_t particleCount = 0;
@@ -132,10 +88,15 @@ struct GameState {
     // --- burst directions, indexed 32 * px + py ---
     float burstSin[kBurstTableSize] = {};
     float burstCos[kBurstTableSize] = {};
+
+    // What a cleared block bursts into: each colour's 64 x 64 RGBA block
+    // picture, bottom row first, or empty to burst in the plain palette
+    // colour. Start-up copies them from the pictures it loads.
+    std::vector<uint8_t> blockPixels[kBlockColors];
 };
 
 extern GameState gameState;
 
-// Puts every field back to its value at program start (tests use this to
-// begin from a known state).
+// Puts every field of the game back to its value at program start (tests
+// use this to begin from a known state).
 void resetGameState();

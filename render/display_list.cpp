@@ -4,7 +4,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "game/frame.h"
 
 static_assert(std::is_trivially_copyable<DrawCommand>::value && sizeof(DrawCommand) == 60,
               "commands are compared byte for byte, so they must hold no padding");
@@ -210,11 +209,14 @@ void recordBackdrop(bool covered)
 
 void recordBackground() { add(DrawOp::Background); }
 
-bool recordFrameChanged(const FrameDrawing& steps, const Viewport& viewport)
+void beginRecording(const Viewport& viewport)
 {
     lists.recording.clear();
     lists.viewport = viewport;
-    runFrame(&steps);
+}
+
+bool recordingDiffersFromShown()
+{
     if (lists.shownValid && lists.recording == lists.shown) return false;
     std::swap(lists.recording, lists.shown);
     lists.shownValid = true;

@@ -81,14 +81,13 @@ void recordBackground();
 
 // --- frames that cost nothing ---
 
-struct FrameDrawing;
+// Starts the list a tick's drawing steps record, for a picture in `viewport`.
+void beginRecording(const Viewport& viewport);
 
-// Runs one frame with `steps` recording its picture (the frame's rule
-// steps run in their order whatever happens next). True when the picture
-// differs from the one on screen, or a redraw was asked for: the caller
-// replays shownList() and shows it. Once this returns true, the recorded
-// list counts as shown.
-bool recordFrameChanged(const FrameDrawing& steps, const Viewport& viewport);
+// After the tick: true when the recorded picture differs from the one on
+// screen, or a redraw was asked for; the caller then replays shownList()
+// and shows it. Once this returns true, the recorded list counts as shown.
+bool recordingDiffersFromShown();
 
 // The list on screen (the last one recordFrameChanged reported).
 const DisplayList& shownList();

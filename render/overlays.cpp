@@ -2,15 +2,16 @@
 // game over and help.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "game/actions.h"
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/display_list.h"
+#include "render/presentation.h"
 #include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
@@ -18,15 +19,15 @@
 namespace {
 void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
 {
-    drawShownParts(picture, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    recordShownParts(picture, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
 }
 
 // An opaque help page hides everything under it.
 bool pageCoversAll()
 {
     const GameState& gs = gameState;
-    if (!cheapLayers() || gs.screen != Help || gs.pageIndex < 0 || gs.pageIndex >= kHelpPages) return false;
-    const std::unique_ptr<Texture>& page = gs.helpTextures[gs.pageIndex];
+    if (!cheapLayers() || gs.screen != Help || interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kHelpPages) return false;
+    const std::unique_ptr<Texture>& page = presentation.helpTextures[interfaceState.pageIndex];
     return page && page->opaque;
 }
 
@@ -38,7 +39,7 @@ void drawTintedBackground(const std::unique_ptr<Texture>& background)
     DisplayList& list = recordingList();
     const size_t marker = list.commands.size();
     recordBackground();
-    drawShownParts(background, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    recordShownParts(background, kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
     list.commands[marker].i[0] = static_cast<int32_t>(list.commands.size() - marker - 1);
     list.commands[marker].i[1] = background && background->opaque ? 1 : 0;
 }
@@ -46,40 +47,21 @@ void drawTintedBackground(const std::unique_ptr<Texture>& background)
 // Darkened play screen, a slowly colour-shifting background and the logo.
 void drawBackdrop()
 {
-    GameState& gs = gameState;
-    if (gs.tintTo == -1) {
-        gs.tintTo = gs.nextColor;
-        gs.tintFrom = gs.afterNextColor;
-        gs.tintMix = 0.0f;
-    }
+    const Presentation& p = presentation;
     const bool covered = pageCoversAll();
     recordBackdrop(covered);
-
     // Under a page that covers it the fade goes on unseen; its colour is
     // left out of the list, so the page's frames stay the same and are
     // not drawn again.
-    const PaletteColor from = paletteColor(gs.tintFrom);
-    const PaletteColor to = paletteColor(gs.tintTo);
-    const float mix = gs.tintMix;
-    if (!covered) {
-        recordColor(from.red * (1.0f - mix) + to.red * mix, from.green * (1.0f - mix) + to.green * mix,
-                    from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
-    }
-
-    // This frame's step shows from the next frame on.
-    gs.tintMix = static_cast<float>(static_cast<double>(gs.tintMix) + 0.012);
-    if (gs.tintMix > 1.0f) {
-        gs.tintFrom = gs.tintTo;
-        gs.tintMix = 0.0f;
-        do {
-            gs.tintTo = std::rand() % 6 + 1;
-        } while (gs.tintTo == gs.tintFrom);
-    }
-
     if (covered) return;
-    drawTintedBackground(gs.backgroundTexture);
+    const PaletteColor from = paletteColor(p.shownTintFrom);
+    const PaletteColor to = paletteColor(p.shownTintTo);
+    const float mix = p.shownTintMix;
+    recordColor(from.red * (1.0f - mix) + to.red * mix, from.green * (1.0f - mix) + to.green * mix,
+                from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
+    drawTintedBackground(p.backgroundTexture);
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    drawShownParts(gs.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
+    recordShownParts(p.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 }
 
 // Keys and pads show where they stand. Logical rectangles round the
@@ -101,10 +83,10 @@ void drawFrameBars(const Rect& r, float grow, float line)
     const float top = static_cast<float>(r.top) + kScreenTop - grow;
     const float right = static_cast<float>(r.right) + kScreenLeft + grow;
     const float bottom = static_cast<float>(r.bottom) + kScreenTop + grow;
-    drawPlainQuad(left, top, right, top + line);
-    drawPlainQuad(left, bottom - line, right, bottom);
-    drawPlainQuad(left, top + line, left + line, bottom - line);
-    drawPlainQuad(right - line, top + line, right, bottom - line);
+    recordPlainQuad(left, top, right, top + line);
+    recordPlainQuad(left, bottom - line, right, bottom);
+    recordPlainQuad(left, top + line, left + line, bottom - line);
+    recordPlainQuad(right - line, top + line, right, bottom - line);
 }
 
 // A dark rim round the bright frame keeps it apart from every tint of the
@@ -123,21 +105,21 @@ void drawMenu()
 {
     const GameState& gs = gameState;
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    drawFullScreenPicture(gs.buttonsTexture);
-    drawFullScreenPicture(gs.buttonTextTexture);
+    drawFullScreenPicture(presentation.buttonsTexture);
+    drawFullScreenPicture(presentation.buttonTextTexture);
     // The resume button has the right half of the menu text picture to
     // itself. Without a game the right half starts games by height like the
     // left, so nothing there may invite a tap.
     const bool resumable = gs.mode != NoGame;
-    if (bindPicture(gs.menuTextTexture)) {
-        drawQuadPart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
-        if (resumable) drawQuadPart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
+    if (bindPicture(presentation.menuTextTexture)) {
+        recordPicturePart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
+        if (resumable) recordPicturePart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
     }
-    if (gs.menuFocusShown) drawFocusFrame();
+    if (interfaceState.menuFocusShown) drawFocusFrame();
     if (!resumable) return;
     loadTextFrame();
-    bindFont(gs.smallFont);
-    drawText(gs.smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
+    bindFont(presentation.smallFont);
+    recordTextAt(presentation.smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
 }
 
 // The name box runs from x -22 to 128; the typed name and the caret share it.
@@ -146,7 +128,7 @@ constexpr float kNameScale = 0.75f;
 constexpr float kCaretWidth = 1.5f;
 constexpr float kNameRoom = 150.0f - kCaretWidth - 3.0f;
 
-float nameWidth(const std::string& text) { return textWidth(gameState.font, text.c_str()) * kNameScale; }
+float nameWidth(const std::string& text) { return textWidth(presentation.font, text.c_str()) * kNameScale; }
 
 const char* gameTypeLine(int32_t mode)
 {
@@ -170,45 +152,45 @@ void drawNameEntry()
     name[kNameCapacity - 1] = '\0';
     // The character a pad offers stands at the caret, underlined (a space
     // shows as its line alone), and the caret after it.
-    const bool offering = gs.nameOffer >= 32;
-    const char offer[2] = {offering ? static_cast<char>(gs.nameOffer) : '\0', '\0'};
+    const bool offering = interfaceState.nameOffer >= 32;
+    const char offer[2] = {offering ? static_cast<char>(interfaceState.nameOffer) : '\0', '\0'};
     const float offerWidth = offering ? std::max(nameWidth(offer), 6.0f) : 0.0f;
     // The end of a long name, so the letter just typed is always in view,
     // and the caret after it inside the box.
-    const std::string shown = fitTextEnd(gs.font, kNameScale, name, kNameRoom - offerWidth);
+    const std::string shown = fitTextEnd(presentation.font, kNameScale, name, kNameRoom - offerWidth);
     const float offerX = kNameLeft + nameWidth(shown) + 1.0f;
     const float caretX = offerX + offerWidth;
-    drawPlainQuad(caretX, -26.0f, caretX + kCaretWidth, 0.0f);
+    recordPlainQuad(caretX, -26.0f, caretX + kCaretWidth, 0.0f);
     if (offering) {
         recordFocusColor();
-        drawPlainQuad(offerX, -2.0f, caretX - 1.0f, 0.0f);
+        recordPlainQuad(offerX, -2.0f, caretX - 1.0f, 0.0f);
     }
 
-    bindFont(gs.font);
+    bindFont(presentation.font);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    drawText(gs.font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
+    recordTextAt(presentation.font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
     if (offering) {
         recordFocusColor();
-        drawText(gs.font, kNameScale, offerX - 1.0f, offer, 28.0f);
+        recordTextAt(presentation.font, kNameScale, offerX - 1.0f, offer, 28.0f);
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     if (gs.blocksOnBoard == 0) {
-        drawTextCentered(gs.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
+        recordTextCentred(presentation.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
     } else {
-        drawText(gs.font, 2.0f, -120.0f, "GAME", -90.0f);
-        drawText(gs.font, 2.0f, -80.0f, "OVER", -160.0f);
+        recordTextAt(presentation.font, 2.0f, -120.0f, "GAME", -90.0f);
+        recordTextAt(presentation.font, 2.0f, -80.0f, "OVER", -160.0f);
     }
-    bindFont(gs.smallFont);
-    drawText(gs.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    bindFont(presentation.smallFont);
+    recordTextAt(presentation.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
     const int32_t* best = bestScoreFor(gs.mode);
-    if (best && gs.score == *best) drawTextCentered(gs.smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
+    if (best && gs.score == *best) recordTextCentred(presentation.smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
     char line[64];
     std::snprintf(line, sizeof line, "QUARV CLEARED:   %i", static_cast<int>(gs.cleared));
-    drawTextCentered(gs.smallFont, 0.75f, 52.0f, line, -38.0f);
+    recordTextCentred(presentation.smallFont, 0.75f, 52.0f, line, -38.0f);
     std::snprintf(line, sizeof line, "FINAL SCORE:   %i", static_cast<int>(gs.score));
-    drawTextCentered(gs.smallFont, 0.75f, 52.0f, line, -6.0f);
-    if (const char* type = gameTypeLine(gs.mode)) drawTextCentered(gs.smallFont, 0.75f, 52.0f, type, -70.0f);
+    recordTextCentred(presentation.smallFont, 0.75f, 52.0f, line, -6.0f);
+    if (const char* type = gameTypeLine(gs.mode)) recordTextCentred(presentation.smallFont, 0.75f, 52.0f, type, -70.0f);
 }
 
 // Score table rows: the name from x -80, the score ending at 60.
@@ -219,39 +201,39 @@ constexpr float kRowGap = 6.0f;
 void drawScores()
 {
     const GameState& gs = gameState;
-    const bool known = gs.pageIndex >= 0 && gs.pageIndex < kScoreTables;
+    const bool known = interfaceState.pageIndex >= 0 && interfaceState.pageIndex < kScoreTables;
     // Input keeps the index in range; a damaged save file shows table 0.
-    const HighScoreEntry* table = gs.highScores[known ? gs.pageIndex : 0];
+    const HighScoreEntry* table = gs.highScores[known ? interfaceState.pageIndex : 0];
     int filled = 0;
     while (filled < kTablePlaces && table[filled].score >= 0) ++filled;
 
     if (filled > 0) {
         recordColor(0.0f, 0.0f, 0.0f, 0.5f);
-        drawPlainQuad(-85.0f, -35.0f, 65.0f, 25.0f * filled - 32.0f);
+        recordPlainQuad(-85.0f, -35.0f, 65.0f, 25.0f * filled - 32.0f);
         loadTextFrame();
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-        bindFont(gs.smallFont);
+        bindFont(presentation.smallFont);
     } else {
         loadTextFrame();
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-        bindFont(gs.smallFont);
-        drawTextCentered(gs.smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
+        bindFont(presentation.smallFont);
+        recordTextCentred(presentation.smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
     }
     for (int i = 0; i < filled; ++i) {
         const float y = 35.0f - 25.0f * i;
         const std::string score = formatThousands(table[i].score);
         // A long name is cut short of its score; the table keeps it whole.
-        const float scoreLeft = 60.0f - textWidth(gs.smallFont, score.c_str()) * kRowScale;
-        const std::string name = fitTextStart(gs.smallFont, kRowScale, table[i].name, scoreLeft - kRowGap - kRowLeft);
-        drawText(gs.smallFont, kRowScale, kRowLeft, name.c_str(), y);
-        drawTextRight(kRowScale, 60.0f, score.c_str(), y);
+        const float scoreLeft = 60.0f - textWidth(presentation.smallFont, score.c_str()) * kRowScale;
+        const std::string name = fitTextStart(presentation.smallFont, kRowScale, table[i].name, scoreLeft - kRowGap - kRowLeft);
+        recordTextAt(presentation.smallFont, kRowScale, kRowLeft, name.c_str(), y);
+        recordTextRight(kRowScale, 60.0f, score.c_str(), y);
     }
-    drawText(gs.smallFont, 2.0f, -144.0f, "<", -200.0f);
-    drawText(gs.smallFont, 2.0f, 112.0f, ">", -200.0f);
-    drawTextCentered(gs.smallFont, 1.25f, 0.0f, "MENU", -215.0f);
-    bindFont(gs.font);
+    recordTextAt(presentation.smallFont, 2.0f, -144.0f, "<", -200.0f);
+    recordTextAt(presentation.smallFont, 2.0f, 112.0f, ">", -200.0f);
+    recordTextCentred(presentation.smallFont, 1.25f, 0.0f, "MENU", -215.0f);
+    bindFont(presentation.font);
     static const char* const titles[kScoreTables] = {"NORMAL", "HARD", "TIMED"};
-    if (known) drawTextCentered(gs.font, 0.8f, -7.0f, titles[gs.pageIndex], 77.0f);
+    if (known) recordTextCentred(presentation.font, 0.8f, -7.0f, titles[interfaceState.pageIndex], 77.0f);
 }
 
 void drawGameOver()
@@ -259,38 +241,37 @@ void drawGameOver()
     const GameState& gs = gameState;
     recordColor(0.0f, 0.0f, 0.0f, 0.7f);
     if (gs.blocksOnBoard == 0) {
-        drawPlainQuad(-100.0f, -75.0f, 100.0f, 53.0f);
+        recordPlainQuad(-100.0f, -75.0f, 100.0f, 53.0f);
     } else {
-        drawPlainQuad(-100.0f, -130.0f, 100.0f, 58.0f);
+        recordPlainQuad(-100.0f, -130.0f, 100.0f, 58.0f);
     }
-    bindFont(gs.font);
+    bindFont(presentation.font);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gs.blocksOnBoard == 0) {
-        drawTextCentered(gs.font, 1.18f, 0.0f, "COMPLETE", 65.0f);
+        recordTextCentred(presentation.font, 1.18f, 0.0f, "COMPLETE", 65.0f);
     } else {
-        drawText(gs.font, 1.75f, -95.0f, "GAME", 125.0f);
-        drawText(gs.font, 1.75f, -65.0f, "OVER", 75.0f);
+        recordTextAt(presentation.font, 1.75f, -95.0f, "GAME", 125.0f);
+        recordTextAt(presentation.font, 1.75f, -65.0f, "OVER", 75.0f);
     }
-    bindFont(gs.smallFont);
-    drawTextCentered(gs.smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
+    bindFont(presentation.smallFont);
+    recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
 }
 
 void drawHelp()
 {
-    const GameState& gs = gameState;
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (gs.pageIndex >= 0 && gs.pageIndex < kHelpPages) drawFullScreenPicture(gs.helpTextures[gs.pageIndex]);
+    if (interfaceState.pageIndex >= 0 && interfaceState.pageIndex < kHelpPages) drawFullScreenPicture(presentation.helpTextures[interfaceState.pageIndex]);
     loadTextFrame();
-    bindFont(gs.smallFont);
-    drawText(gs.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
-    drawText(gs.smallFont, 1.25f, -155.0f, "X", -220.0f);
+    bindFont(presentation.smallFont);
+    recordTextAt(presentation.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    recordTextAt(presentation.smallFont, 1.25f, -155.0f, "X", -220.0f);
 }
 }  // namespace
 
-void drawOverlay()
+void recordOverlay()
 {
-    GameState& gs = gameState;
+    const GameState& gs = gameState;
     recordIdentity();
     switch (gs.screen) {
     case Menu: drawBackdrop(); drawMenu(); break;
@@ -298,10 +279,6 @@ void drawOverlay()
     case Scores: drawBackdrop(); drawScores(); break;
     case Help: drawBackdrop(); drawHelp(); break;
     case GameOver: drawGameOver(); break;
-    default:
-        // Play (or a screen value nothing knows): restart the backdrop fade.
-        gs.tintTo = -1;
-        gs.tintMix = 0.0f;
-        break;
+    default: break;  // the play screen has no overlay
     }
 }

@@ -5,7 +5,7 @@
 #include "game/state.h"
 #include "render/display_list.h"
 
-void drawParticles()
+void recordParticles()
 {
     const GameState& gs = gameState;
     // Points carry their own colours; replay draws them untextured.

@@ -1,3 +1,3 @@
 #pragma once
 // Draws every live particle as a smoothed point, in board space.
-void drawParticles();
+void recordParticles();

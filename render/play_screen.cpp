@@ -5,9 +5,11 @@
 #include <string>
 
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/display_list.h"
+#include "render/presentation.h"
 #include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
@@ -18,12 +20,12 @@ const std::unique_ptr<Texture>& blockPicture(BlockColor color)
 {
     static const std::unique_ptr<Texture> none;
     if (color < 1 || color > kBlockColors) return none;
-    return gameState.colorTextures[color - 1];
+    return presentation.colorTextures[color - 1];
 }
 
 void drawBlockPicture(BlockColor color, float x1, float y1, float x2, float y2)
 {
-    if (bindPicture(blockPicture(color))) drawQuad(x1, y1, x2, y2);
+    if (bindPicture(blockPicture(color))) recordPicture(x1, y1, x2, y2);
 }
 
 // Progress of the shot's fades: 1 right after firing, 0 from frame 40 on.
@@ -45,13 +47,13 @@ void drawPanel(float fade)
         recordColor(fade * shot.red + (1.0f - fade) * next.red, fade * shot.green + (1.0f - fade) * next.green,
                     fade * shot.blue + (1.0f - fade) * next.blue, 0.5f);
     }
-    if (!bindPicture(gs.gradientTexture)) return;
-    drawQuad(-160.0f, 170.0f, 70.0f, 260.0f);
-    drawQuad(97.0f, 145.0f, 165.0f, 260.0f);
-    const int count = std::clamp(gs.gaugeVertexCount, 0, kGaugeCapacity);
+    if (!bindPicture(presentation.gradientTexture)) return;
+    recordPicture(-160.0f, 170.0f, 70.0f, 260.0f);
+    recordPicture(97.0f, 145.0f, 165.0f, 260.0f);
+    const int count = std::clamp(presentation.gaugeVertexCount, 0, kGaugeCapacity);
     if (count > 0) {
         recordTranslate(5.0f, 0.0f);
-        recordStrip(gs.gaugeVertices, gs.gaugeTexCoords, count);
+        recordStrip(presentation.gaugeVertices, presentation.gaugeTexCoords, count);
         recordTranslate(-5.0f, 0.0f);
     }
 }
@@ -78,27 +80,27 @@ void drawPreviews(float fade)
 // A number that ends at x = 85 whatever its length.
 void drawNumberEndingAt85(const std::string& number, float scale, float y)
 {
-    const Font& font = gameState.font;
+    const Font& font = presentation.font;
     float width = textWidth(font, number.c_str()) * scale;
     // A damaged font may hold absurd glyph widths; never convert those to int.
     if (!(std::fabs(width) < 1.0e6f)) width = 0.0f;
     const float x = 85.0f - static_cast<float>(static_cast<int>(width));
-    drawText(font, scale, x, number.c_str(), y);
+    recordTextAt(font, scale, x, number.c_str(), y);
 }
 
 void drawScoreTexts()
 {
     const GameState& gs = gameState;
-    const Font& font = gs.font;
+    const Font& font = presentation.font;
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     bindFont(font);
     loadTextFrame();
-    drawText(font, 0.9f, -120.0f, "SCORE", -210.0f);
+    recordTextAt(font, 0.9f, -120.0f, "SCORE", -210.0f);
     const bool timed = gs.mode == Timed;
     if (timed) {
-        drawText(font, 0.64f, -125.0f, "TIME LEFT", -185.0f);
+        recordTextAt(font, 0.64f, -125.0f, "TIME LEFT", -185.0f);
     } else {
-        drawText(font, 0.64f, -145.0f, "HIGHSCORE", -185.0f);
+        recordTextAt(font, 0.64f, -145.0f, "HIGHSCORE", -185.0f);
     }
     drawNumberEndingAt85(formatThousands(gs.score), 0.9f, -210.0f);
     if (timed) {
@@ -115,11 +117,11 @@ void drawScoreTexts()
 void drawAimMarker()
 {
     const GameState& gs = gameState;
-    if (!gs.aimMarkerShown || gs.screen != Playing) return;
-    const int lane = std::clamp(gs.aimLane, 1, 8);
+    if (!interfaceState.aimMarkerShown || gs.screen != Playing) return;
+    const int lane = std::clamp(interfaceState.aimLane, 1, 8);
     int column = lane;
     int row = lane;
-    switch (gs.aimSide) {
+    switch (interfaceState.aimSide) {
     case Left: column = 0; break;
     case Right: column = 9; break;
     case Bottom: row = 9; break;
@@ -129,36 +131,36 @@ void drawAimMarker()
     const float x = static_cast<float>(32 * column - 160);
     const float y = static_cast<float>(32 * row - 160);
     recordColor(1.0f, 1.0f, 1.0f, gs.busy == 0 ? 0.9f : 0.35f);
-    drawPlainQuad(x + 1.0f, y + 1.0f, x + 31.0f, y + 3.0f);
-    drawPlainQuad(x + 1.0f, y + 29.0f, x + 31.0f, y + 31.0f);
-    drawPlainQuad(x + 1.0f, y + 3.0f, x + 3.0f, y + 29.0f);
-    drawPlainQuad(x + 29.0f, y + 3.0f, x + 31.0f, y + 29.0f);
+    recordPlainQuad(x + 1.0f, y + 1.0f, x + 31.0f, y + 3.0f);
+    recordPlainQuad(x + 1.0f, y + 29.0f, x + 31.0f, y + 31.0f);
+    recordPlainQuad(x + 1.0f, y + 3.0f, x + 3.0f, y + 29.0f);
+    recordPlainQuad(x + 29.0f, y + 3.0f, x + 31.0f, y + 29.0f);
 }
 }  // namespace
 
-void drawLaneMarkers()
+void recordLaneMarkers()
 {
     drawAimMarker();
     recordColor(0.0f, 0.0f, 1.0f, 1.0f);
-    if (!bindPicture(gameState.particleTexture)) return;
+    if (!bindPicture(presentation.particleTexture)) return;
     for (int k = 0; k < 8; ++k) {
         const float e = static_cast<float>(-107 + 32 * k);
-        drawQuad(-149.0f, e - 10.0f, -139.0f, e);
-        drawQuad(e - 10.0f, -149.0f, e, -139.0f);
-        drawQuad(138.0f, e - 10.0f, 148.0f, e);
-        drawQuad(e - 10.0f, 138.0f, e, 148.0f);
+        recordPicture(-149.0f, e - 10.0f, -139.0f, e);
+        recordPicture(e - 10.0f, -149.0f, e, -139.0f);
+        recordPicture(138.0f, e - 10.0f, 148.0f, e);
+        recordPicture(e - 10.0f, 138.0f, e, 148.0f);
     }
 }
 
-void beginBoard() { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
+void recordBoardStart() { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
 
-void drawBlock(int column, int row)
+void recordBlock(int column, int row)
 {
     const GameState& gs = gameState;
-    const bool aiming = gs.hoverRow != -1 || gs.hoverCol != -1;
-    if (aiming && gs.holdFrames > 6 && gs.busy == 0 && gs.screen == Playing) {
+    const bool aiming = interfaceState.hoverRow != -1 || interfaceState.hoverCol != -1;
+    if (aiming && interfaceState.holdFrames > 6 && gs.busy == 0 && gs.screen == Playing) {
         // The aimed line keeps full brightness, the rest of the board dims.
-        if (column == gs.hoverCol || row == gs.hoverRow) {
+        if (column == interfaceState.hoverCol || row == interfaceState.hoverRow) {
             recordColor(1.0f, 1.0f, 1.0f, 1.0f);
         } else {
             recordColor(0.5f, 0.5f, 0.5f, 1.0f);
@@ -170,7 +172,7 @@ void drawBlock(int column, int row)
     drawBlockPicture(cell.color, x, y, x + 32.0f, y + 32.0f);
 }
 
-void drawHud()
+void recordHud()
 {
     recordIdentity();
     const float fade = shotFade();
@@ -179,10 +181,10 @@ void drawHud()
     drawScoreTexts();
 }
 
-void drawMenuButton()
+void recordMenuButton()
 {
     recordIdentity();
     recordColor(1.0f, 1.0f, 1.0f, 0.8f);
-    drawPlainQuad(-153.0f, 236.0f, -149.0f, 251.0f);
-    drawPlainQuad(-145.0f, 236.0f, -141.0f, 251.0f);
+    recordPlainQuad(-153.0f, 236.0f, -149.0f, 251.0f);
+    recordPlainQuad(-145.0f, 236.0f, -141.0f, 251.0f);
 }

@@ -10,9 +10,9 @@ namespace {
 int firstPixelFrom(double edge) { return static_cast<int>(std::ceil(edge - 0.5)); }
 }  // namespace
 
-void drawQuad(float x1, float y1, float x2, float y2) { drawQuadPart(x1, y1, x2, y2, 0.0f, 1.0f, 1.0f, 0.0f); }
+void recordPicture(float x1, float y1, float x2, float y2) { recordPicturePart(x1, y1, x2, y2, 0.0f, 1.0f, 1.0f, 0.0f); }
 
-void drawQuadPart(float x1, float y1, float x2, float y2, float sLeft, float tTop, float sRight, float tBottom)
+void recordPicturePart(float x1, float y1, float x2, float y2, float sLeft, float tTop, float sRight, float tBottom)
 {
     recordQuad(x1, y1, x2, y2, sLeft, tTop, sRight, tBottom);
 }
@@ -24,10 +24,10 @@ bool bindPicture(const std::unique_ptr<Texture>& picture)
     return true;
 }
 
-void drawPlainQuad(float x1, float y1, float x2, float y2)
+void recordPlainQuad(float x1, float y1, float x2, float y2)
 {
     recordBind(0, 0);
-    drawQuad(x1, y1, x2, y2);
+    recordPicture(x1, y1, x2, y2);
 }
 
 void bindFont(const Font& font)
@@ -42,12 +42,12 @@ void loadTextFrame()
     recordScale(1.0f, -1.0f);
 }
 
-void drawShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1, float x2, float y2)
+void recordShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1, float x2, float y2)
 {
     if (!bindPicture(picture)) return;
     const Texture& texture = *picture;
     if (!cheapLayers() || !texture.covered || texture.width == 0 || texture.height == 0) {
-        drawQuad(x1, y1, x2, y2);
+        recordPicture(x1, y1, x2, y2);
         return;
     }
     // Drawing frame to drawable pixels (top-left origin).
@@ -79,7 +79,7 @@ void drawShownParts(const std::unique_ptr<Texture>& picture, float x1, float y1,
         const int y1c = std::min(py1, frameBottom);
         if (x1c <= x0 || y1c <= y0) continue;
         recordScissor(x0, frame.windowHeight - y1c, x1c - x0, y1c - y0);
-        drawQuad(x1, y1, x2, y2);
+        recordPicture(x1, y1, x2, y2);
     }
     recordScissorEnd();
 }

@@ -15,7 +15,7 @@ ReplayReport report;
 bool keptLastFrame = false;  // the last frame kept or showed the kept play screen
 
 // `clear`: false when the kept play screen will replace every pixel.
-void beginFrame(const Viewport& v, bool clear)
+void startFrameGl(const Viewport& v, bool clear)
 {
     // GL's window origin is the bottom-left corner.
     const int glY = v.windowHeight - v.y - v.height;
@@ -38,7 +38,7 @@ void beginFrame(const Viewport& v, bool clear)
     if (clear) glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void drawQuad(const float* f)
+void quadGl(const float* f)
 {
     const float vertices[8] = {f[0], f[1], f[2], f[1], f[0], f[3], f[2], f[3]};
     const float texCoords[8] = {f[4], f[5], f[6], f[5], f[4], f[7], f[6], f[7]};
@@ -49,7 +49,7 @@ void drawQuad(const float* f)
 }
 
 // One strip for the whole text, shifted left by its alignment.
-void drawText(const DisplayList& list, const DrawCommand& c)
+void textGl(const DisplayList& list, const DrawCommand& c)
 {
     const Font* font = list.font(c);
     TextLayout layout;
@@ -75,7 +75,7 @@ static_assert(kParticleCapacity * (2 * sizeof(float) + 4) <= QUARV_WEB_GL_TEMP_B
               "the particles' points must fit the GL emulation's scratch space with room to spare");
 #endif
 
-void drawPoints(const DisplayList& list, const DrawCommand& c)
+void pointsGl(const DisplayList& list, const DrawCommand& c)
 {
     // Desktop GL draws points untextured with texture 0 bound; the GL
     // emulation on WebGL drew them black. Texturing off says it for both.
@@ -95,7 +95,7 @@ void drawPoints(const DisplayList& list, const DrawCommand& c)
     glEnable(GL_TEXTURE_2D);
 }
 
-void drawOutline(const DrawCommand& c)
+void outlineGl(const DrawCommand& c)
 {
     const float* f = c.f;
     const float box[8] = {f[0], f[1], f[2], f[1], f[2], f[3], f[0], f[3]};
@@ -168,15 +168,15 @@ void Replay::run(size_t from, size_t to, bool nested)
         switch (c.op) {
         case DrawOp::Frame:
             frame = list.viewport(c);
-            beginFrame(frame, !fromCopy);
+            startFrameGl(frame, !fromCopy);
             // Not in the first overlay frame, which would then show later.
             if (cheap && backdrop && !covered && keptBefore) prepareBackground(list, frame);
             if (fromCopy || covered) k = size_t(list.backdrop) - 1;
             break;
         case DrawOp::Color: glColor4f(c.f[0], c.f[1], c.f[2], c.f[3]); break;
         case DrawOp::Bind: glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(c.i[0])); break;
-        case DrawOp::Quad: drawQuad(c.f); break;
-        case DrawOp::Text: drawText(list, c); break;
+        case DrawOp::Quad: quadGl(c.f); break;
+        case DrawOp::Text: textGl(list, c); break;
         case DrawOp::Identity: glLoadIdentity(); break;
         case DrawOp::Translate: glTranslatef(c.f[0], c.f[1], 0.0f); break;
         case DrawOp::Scale: glScalef(c.f[0], c.f[1], 1.0f); break;
@@ -185,8 +185,8 @@ void Replay::run(size_t from, size_t to, bool nested)
             glTexCoordPointer(2, GL_FLOAT, 0, &list.floats[size_t(c.i[0]) + 2 * size_t(c.i[1])]);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, c.i[1]);
             break;
-        case DrawOp::Points: drawPoints(list, c); break;
-        case DrawOp::Outline: drawOutline(c); break;
+        case DrawOp::Points: pointsGl(list, c); break;
+        case DrawOp::Outline: outlineGl(c); break;
         case DrawOp::Scissor:
             glEnable(GL_SCISSOR_TEST);
             glScissor(c.i[0], c.i[1], c.i[2], c.i[3]);
@@ -207,7 +207,7 @@ void Replay::run(size_t from, size_t to, bool nested)
             }
             glColor4f(0.0f, 0.0f, 0.0f, 0.8f);
             glBindTexture(GL_TEXTURE_2D, 0);
-            drawQuad(kDarkenedScreen);
+            quadGl(kDarkenedScreen);
             if (cheap) {
                 keepPlayScreen(list, frame);
                 keptLastFrame = true;

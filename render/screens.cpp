@@ -4,14 +4,14 @@
 #include "render/particles.h"
 #include "render/screen_layers.h"
 
-void beginFrame()
+void recordFrameStart()
 {
     recordFrame(recordingViewport());
     recordIdentity();
     recordTranslate(0.0f, -30.0f);
 }
 
-const FrameDrawing recordingSteps = {
-    beginFrame, drawLaneMarkers, drawParticles, beginBoard, drawBlock, drawHud, drawMenuButton, drawOverlay,
-    drawNotice,
+const RecordingSteps recordingSteps = {
+    recordFrameStart, recordLaneMarkers, recordParticles, recordBoardStart, recordBlock, recordHud, recordMenuButton, recordOverlay,
+    recordNotice,
 };

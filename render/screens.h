@@ -1,10 +1,23 @@
 #pragma once
-// The drawing steps of a frame, handed to runFrame: they record the frame's
-// display list (render/display_list.h).
-#include "game/frame.h"
+// The drawing steps of a tick, which the tick (app/tick.h) calls between its
+// rule steps: each records into the frame's display list
+// (render/display_list.h) and reads the game, the interface and the
+// presentation without changing them.
 #include "render/viewport.h"
 
-extern const FrameDrawing recordingSteps;
+struct RecordingSteps {
+    void (*frameStart)();                // clear, board-space transform
+    void (*laneMarkers)();               // Playing and GameOver only
+    void (*particles)();                 // every screen
+    void (*boardStart)();                // before the first block
+    void (*block)(int column, int row);  // one occupied cell, after it slid
+    void (*hud)();                       // bottom panel, previews, score texts
+    void (*menuButton)();
+    void (*overlay)();                   // Menu, NameEntry, Scores, GameOver, Help
+    void (*notice)();                    // short notices over everything (SOUND OFF)
+};
+
+extern const RecordingSteps recordingSteps;
 
 // Where this frame's picture goes in the window, in drawable pixels; also
 // follows the window's size for input. Needs the GL window (screens_gl.cpp).

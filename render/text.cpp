@@ -5,6 +5,7 @@
 
 #include "game/state.h"
 #include "render/display_list.h"
+#include "render/presentation.h"
 
 namespace {
 // The glyph of byte c, or null when the font has none for it. Bytes from
@@ -145,17 +146,17 @@ std::string formatTimeLeft()
     return text;
 }
 
-void drawText(const Font& font, float scale, float x, const char* text, float y)
+void recordTextAt(const Font& font, float scale, float x, const char* text, float y)
 {
     recordText(font, scale, x, y, text, TextAlign::Left);
 }
 
-void drawTextCentered(const Font& font, float scale, float x, const char* text, float y)
+void recordTextCentred(const Font& font, float scale, float x, const char* text, float y)
 {
     recordText(font, scale, x, y, text, TextAlign::Centre);
 }
 
-void drawTextRight(float scale, float x, const char* text, float y)
+void recordTextRight(float scale, float x, const char* text, float y)
 {
-    recordText(gameState.smallFont, scale, x, y, text, TextAlign::Right);
+    recordText(presentation.smallFont, scale, x, y, text, TextAlign::Right);
 }

@@ -8,9 +8,9 @@
 // Text is drawn in the text frame (y up; y is the top edge of the line),
 // recorded whole: replay lays it out. Centred text is shifted left by the
 // sum of its glyphs' half widths, right-aligned text by its advance.
-void drawText(const Font& font, float scale, float x, const char* text, float y);
-void drawTextCentered(const Font& font, float scale, float x, const char* text, float y);
-void drawTextRight(float scale, float x, const char* text, float y);  // always smallFont
+void recordTextAt(const Font& font, float scale, float x, const char* text, float y);
+void recordTextCentred(const Font& font, float scale, float x, const char* text, float y);
+void recordTextRight(float scale, float x, const char* text, float y);  // always smallFont
 
 // Digits grouped in threes with commas: -1234567 -> "-1,234,567".
 std::string formatThousands(int32_t value);

@@ -51,7 +51,10 @@ fuzz() {
   shift 3
   name=$(basename "$target")
   mapfile -t dirs < <(seeds "$name")
-  if ! "$target" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" "$corpus" "${dirs[@]}" >"$log" 2>&1; then
+  # What a run finds (crash-, slow-unit-, ...) goes beside the build, never
+  # into the working directory.
+  mkdir -p "$build/fuzz-artifacts"
+  if ! "$target" -artifact_prefix="$build/fuzz-artifacts/$name-" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" "$corpus" "${dirs[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "FAIL: $name found a problem (log above)"
     return 1

@@ -11,8 +11,10 @@
 
 #include "app/frame.h"
 #include "app/input.h"
+#include "game/interface.h"
 #include "game/palette.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "render/text.h"
 #include "render/viewport.h"
 #include "render/replay.h"
@@ -54,6 +56,8 @@ protected:
     static void TearDownTestSuite()
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -85,7 +89,9 @@ protected:
     void SetUp() override
     {
         resetGameState();
-        for (int k = 0; k < 6; ++k) gameState.colorTextures[k] = picture(blockNames[k]);
+        resetInterfaceState();
+        resetPresentation();
+        for (int k = 0; k < 6; ++k) presentation.colorTextures[k] = picture(blockNames[k]);
         gameState.screen = Playing;
         gameState.mode = Normal;
         gameState.nextColor = 1;
@@ -135,8 +141,8 @@ TEST_F(DrawingTest, BlocksSitWhereTheirCellsSayInTheirPictures)
     put(3, 2, 2);
     put(4, 5, 3);
     gameState.board[4][5].x += 10;  // a block on its way, drawn where it is
-    gameState.colorTextures[1].reset();  // colour 2 has no picture
-    drawFrame();
+    presentation.colorTextures[1].reset();  // colour 2 has no picture
+    tickAndDraw();
 
     expectRgb(cellPixel(1, 1), kBlockRgb[0]);
     expectRgb(cellPixel(8, 8), kBlockRgb[5]);
@@ -161,11 +167,11 @@ TEST_F(DrawingTest, AimedLaneKeepsItsBrightnessOnceTheHoldPassesSixFrames)
         {6, 0, 3, -1, true},
     };
     for (const auto& c : cases) {
-        gameState.holdFrames = c.holdBefore;
+        interfaceState.holdFrames = c.holdBefore;
         gameState.busy = c.busy;
-        gameState.hoverRow = c.hoverRow;
-        gameState.hoverCol = c.hoverCol;
-        drawFrame();
+        interfaceState.hoverRow = c.hoverRow;
+        interfaceState.hoverCol = c.hoverCol;
+        tickAndDraw();
         SCOPED_TRACE(std::to_string(c.holdBefore) + " busy " + std::to_string(c.busy));
         const double off = c.dimmed ? 0.5 : 1.0;
         const bool columnAimed = c.hoverCol == 4;
@@ -178,21 +184,21 @@ TEST_F(DrawingTest, AimedLaneKeepsItsBrightnessOnceTheHoldPassesSixFrames)
 
 TEST_F(DrawingTest, LaneMarkersShowOnlyOnPlayAndGameOver)
 {
-    gameState.particleTexture = picture(whiteName);
+    presentation.particleTexture = picture(whiteName);
     // Left of row 1, right of row 4, top of column 8, bottom of column 1.
     const double spots[4][2] = {{16, 78}, {303, 174}, {272, 46}, {48, 333}};
     for (ScreenState screen : {Playing, GameOver}) {
         gameState.screen = screen;
-        drawFrame();
+        tickAndDraw();
         for (const auto& s : spots) expectNear(at(s[0], s[1]), 0, 0, 255);
     }
     gameState.screen = Help;
-    drawFrame();
+    tickAndDraw();
     for (const auto& s : spots) EXPECT_LT(at(s[0], s[1]).b, 10);
 
     gameState.screen = Playing;
-    gameState.particleTexture.reset();
-    drawFrame();
+    presentation.particleTexture.reset();
+    tickAndDraw();
     for (const auto& s : spots) expectNear(at(s[0], s[1]), kClear, kClear, kClear);
 }
 
@@ -200,13 +206,13 @@ TEST_F(DrawingTest, BlocksKeepTheirColoursAfterTheBlueLaneMarkers)
 {
     // The markers are drawn in blue just before the particles and blocks;
     // with or without particles the blocks must come out in their own colour.
-    gameState.particleTexture = picture(whiteName);
+    presentation.particleTexture = picture(whiteName);
     put(1, 1, 1);
     for (int32_t particles : {0, 1}) {
         gameState.particleCount = particles;
         gameState.particlePositions[0] = 150.0f;  // far from the block
         gameState.particlePositions[1] = 150.0f;
-        drawFrame();
+        tickAndDraw();
         SCOPED_TRACE(particles);
         expectRgb(cellPixel(1, 1), kBlockRgb[0]);
     }
@@ -214,7 +220,7 @@ TEST_F(DrawingTest, BlocksKeepTheirColoursAfterTheBlueLaneMarkers)
 
 TEST_F(DrawingTest, PanelFadesFromTheFiredColourToTheNextOverFortyFrames)
 {
-    gameState.gradientTexture = picture(whiteName);
+    presentation.gradientTexture = picture(whiteName);
     gameState.nextColor = 1;
     gameState.shotColor = 4;
     const PaletteColor next = paletteColor(1);
@@ -222,7 +228,7 @@ TEST_F(DrawingTest, PanelFadesFromTheFiredColourToTheNextOverFortyFrames)
     for (int busy : {0, 1, 20, 40, 90}) {
         gameState.busy = busy;
         gameState.screen = Playing;
-        drawFrame();
+        tickAndDraw();
         const double s = busy == 0 ? 0.0 : 1.0 - std::min(busy, 40) / 40.0;
         auto mix = [&](float a, float b) { return 0.5 * 255 * (s * a + (1 - s) * b) + 0.5 * kClear; };
         SCOPED_TRACE(busy);
@@ -238,17 +244,17 @@ TEST_F(DrawingTest, PreviewsShowTheQueueAndGrowTheNewNextBlock)
     gameState.afterNextColor = 2;
     gameState.shotColor = 3;
     gameState.busy = 0;
-    drawFrame();
+    tickAndDraw();
     expectRgb(at(286, 404), kBlockRgb[0]);  // next slot
     expectRgb(at(286, 452), kBlockRgb[1]);  // after-next slot
 
     gameState.busy = 1;  // the fired block stays shown; the next one starts small
-    drawFrame();
+    tickAndDraw();
     expectRgb(at(266, 385), kBlockRgb[2]);
     expectRgb(at(285, 450), kBlockRgb[0]);
 
     gameState.busy = 40;
-    drawFrame();
+    tickAndDraw();
     expectRgb(at(266, 385), kBlockRgb[0]);
     expectRgb(at(286, 404), kBlockRgb[0]);
 }
@@ -259,49 +265,49 @@ TEST_F(DrawingTest, MenuDarkensThePlayScreenUnderAFadingBackground)
     gameState.screen = Menu;
     gameState.nextColor = 1;
     gameState.afterNextColor = 4;
-    drawFrame();
+    tickAndDraw();
     expectRgb(cellPixel(1, 1), kBlockRgb[0], 0.2);
     expectNear(cellPixel(5, 5), 0.2 * kClear, 0.2 * kClear, 0.2 * kClear);
-    EXPECT_EQ(gameState.tintTo, 1);
-    EXPECT_EQ(gameState.tintFrom, 4);
-    EXPECT_FLOAT_EQ(gameState.tintMix, 0.012f);
+    EXPECT_EQ(presentation.tintTo, 1);
+    EXPECT_EQ(presentation.tintFrom, 4);
+    EXPECT_FLOAT_EQ(presentation.tintMix, 0.012f);
 
     // The background picture shows the fade's colour at alpha 0.65.
-    gameState.backgroundTexture = picture(whiteName);
-    gameState.tintTo = -1;
-    drawFrame();
+    presentation.backgroundTexture = picture(whiteName);
+    presentation.tintTo = -1;
+    tickAndDraw();
     const PaletteColor from = paletteColor(4);
     expectNear(cellPixel(1, 1), 0.65 * 255 * from.red + 0.35 * 51, 0.65 * 255 * from.green,
                0.65 * 255 * from.blue);
 
     // A finished fade starts the next one from where it ended, to a new colour.
-    gameState.tintMix = 0.995f;
-    drawFrame();
-    EXPECT_EQ(gameState.tintFrom, 1);
-    EXPECT_FLOAT_EQ(gameState.tintMix, 0.0f);
-    EXPECT_NE(gameState.tintTo, 1);
-    EXPECT_GE(gameState.tintTo, 1);
-    EXPECT_LE(gameState.tintTo, 6);
+    presentation.tintMix = 0.995f;
+    tickAndDraw();
+    EXPECT_EQ(presentation.tintFrom, 1);
+    EXPECT_FLOAT_EQ(presentation.tintMix, 0.0f);
+    EXPECT_NE(presentation.tintTo, 1);
+    EXPECT_GE(presentation.tintTo, 1);
+    EXPECT_LE(presentation.tintTo, 6);
 
     // Play restarts the fade.
     gameState.screen = Playing;
-    drawFrame();
-    EXPECT_EQ(gameState.tintTo, -1);
+    tickAndDraw();
+    EXPECT_EQ(presentation.tintTo, -1);
 }
 
 TEST_F(DrawingTest, UntexturedPanelsAndTheMenuButton)
 {
-    drawFrame();
+    tickAndDraw();
     // The pause sign: white at 0.8 over the clear colour.
     expectNear(at(9, 463), 0.8 * 255 + 0.2 * kClear, 0.8 * 255 + 0.2 * kClear, 0.8 * 255 + 0.2 * kClear);
     expectNear(at(13, 463), kClear, kClear, kClear);
 
     gameState.screen = GameOver;
     gameState.blocksOnBoard = 5;
-    drawFrame();
+    tickAndDraw();
     expectNear(at(70, 100), 0.3 * kClear, 0.3 * kClear, 0.3 * kClear, 1.5);  // panel reaches up to y 90
     gameState.blocksOnBoard = 0;
-    drawFrame();
+    tickAndDraw();
     expectNear(at(70, 100), kClear, kClear, kClear, 1.5);  // the short panel starts at y 145
     expectNear(at(70, 150), 0.3 * kClear, 0.3 * kClear, 0.3 * kClear, 1.5);
 }
@@ -329,11 +335,11 @@ TEST_F(DrawingTest, ScoreEndsAtTheSameSpotWhateverItsLength)
     const std::vector<uint8_t> texels(16 * 8 * 2, 255);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, 16, 8, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
                  texels.data());
-    gameState.font = digitFont(name);
+    presentation.font = digitFont(name);
 
     for (int32_t score : {7, 1234567}) {
         gameState.score = score;
-        drawFrame();
+        tickAndDraw();
         SCOPED_TRACE(score);
         // The number ends at logical x 245; its line spans y 430..437.
         expectNear(at(244, 433), 255, 255, 255);
@@ -347,15 +353,15 @@ TEST_F(DrawingTest, ScoreEndsAtTheSameSpotWhateverItsLength)
 
 TEST_F(DrawingTest, AlignedTextLeavesTheMatrixAsItFoundIt)
 {
-    gameState.smallFont = digitFont(whiteName);
+    presentation.smallFont = digitFont(whiteName);
     glLoadIdentity();
     glTranslatef(3.0f, 4.0f, 0.0f);
     float before[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    drawTextCentered(gameState.smallFont, 1.0f, 0.0f, "123", 0.0f);
-    drawTextCentered(gameState.smallFont, 1.0f, 0.0f, "", 0.0f);
-    drawTextRight(1.0f, 60.0f, "1,000", 0.0f);
-    drawTextRight(1.0f, 60.0f, "ABC", 0.0f);
+    recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "123", 0.0f);
+    recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "", 0.0f);
+    recordTextRight(1.0f, 60.0f, "1,000", 0.0f);
+    recordTextRight(1.0f, 60.0f, "ABC", 0.0f);
     float after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]) << i;
@@ -365,7 +371,7 @@ TEST_F(DrawingTest, AnyWindowShapeKeepsThePictureWholeBetweenBlackBars)
 {
     put(1, 1, 1);
     ASSERT_TRUE(resizeWindowAndWait(window, 800, 600));
-    drawFrame();
+    tickAndDraw();
 
     // A 400 x 600 picture at x 200.
     expectNear(pixel(100, 300), 0, 0, 0, 0.5);
@@ -386,7 +392,7 @@ TEST_F(DrawingTest, AnyWindowShapeKeepsThePictureWholeBetweenBlackBars)
     EXPECT_FALSE(pixelToLogical(v, 100, 300, &p));
 
     ASSERT_TRUE(resizeWindowAndWait(window, 480, 720));
-    drawFrame();
+    tickAndDraw();
     EXPECT_EQ(windowViewport().width, 480);
     expectRgb(cellPixel(1, 1), kBlockRgb[0]);
     // Back to 2 : 3, the whole window is cleared again, bars included.

@@ -8,7 +8,9 @@
 #include "app/input.h"
 #include "game/actions.h"
 #include "game/clock.h"
+#include "game/interface.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "render/viewport.h"
 
 namespace {
@@ -94,6 +96,8 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         windowViewport() = letterbox(480, 720);
         setActionHandler(recordAction);
         takePlatformRequests();
@@ -147,8 +151,8 @@ TEST_F(InputTest, PlayingReleasesFireIntoTheLaneUnderThePointer)
     for (const auto& c : cases) {
         SetUp();
         gameState.screen = Playing;
-        gameState.hoverRow = 3;
-        gameState.hoverCol = 4;
+        interfaceState.hoverRow = 3;
+        interfaceState.hoverCol = 4;
         const std::string trace = releaseAt(c.x, c.y);
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         if (c.shot.side == none) {
@@ -163,8 +167,8 @@ TEST_F(InputTest, PlayingReleasesFireIntoTheLaneUnderThePointer)
         char expected[64];
         std::snprintf(expected, sizeof expected, "%f,%f\n", static_cast<double>(c.x), static_cast<double>(c.y));
         EXPECT_EQ(trace, expected);
-        EXPECT_EQ(gameState.hoverRow, -1);
-        EXPECT_EQ(gameState.hoverCol, -1);
+        EXPECT_EQ(interfaceState.hoverRow, -1);
+        EXPECT_EQ(interfaceState.hoverCol, -1);
     }
 }
 
@@ -181,18 +185,18 @@ TEST_F(InputTest, PressAndDragAimAtLanes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        gameState.holdFrames = 9;
+        interfaceState.holdFrames = 9;
         handleEvent(mouse(SDL_MOUSEBUTTONDOWN, c.x, c.y));
-        EXPECT_EQ(gameState.hoverRow, c.row);
-        EXPECT_EQ(gameState.hoverCol, c.column);
-        EXPECT_EQ(gameState.holdFrames, 0);
+        EXPECT_EQ(interfaceState.hoverRow, c.row);
+        EXPECT_EQ(interfaceState.hoverCol, c.column);
+        EXPECT_EQ(interfaceState.holdFrames, 0);
 
         handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 160, 200));
-        gameState.holdFrames = 9;
+        interfaceState.holdFrames = 9;
         handleEvent(mouse(SDL_MOUSEMOTION, c.x, c.y));
-        EXPECT_EQ(gameState.hoverRow, c.row);
-        EXPECT_EQ(gameState.hoverCol, c.column);
-        EXPECT_EQ(gameState.holdFrames, 9);  // a drag keeps counting
+        EXPECT_EQ(interfaceState.hoverRow, c.row);
+        EXPECT_EQ(interfaceState.hoverCol, c.column);
+        EXPECT_EQ(interfaceState.holdFrames, 9);  // a drag keeps counting
     }
 
     // Moving without a button held aims at nothing new.
@@ -200,8 +204,8 @@ TEST_F(InputTest, PressAndDragAimAtLanes)
     SDL_Event hover = mouse(SDL_MOUSEMOTION, 100, 350);
     hover.motion.state = 0;
     handleEvent(hover);
-    EXPECT_EQ(gameState.hoverRow, 2);
-    EXPECT_EQ(gameState.hoverCol, -1);
+    EXPECT_EQ(interfaceState.hoverRow, 2);
+    EXPECT_EQ(interfaceState.hoverCol, -1);
     EXPECT_TRUE(shots.empty());
 }
 
@@ -210,7 +214,7 @@ TEST_F(InputTest, DragShootsAtTheReleasePointNotThePress)
     gameState.screen = Playing;
     handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 100));
     handleEvent(mouse(SDL_MOUSEMOTION, 100, 10));
-    EXPECT_EQ(gameState.hoverCol, 3);
+    EXPECT_EQ(interfaceState.hoverCol, 3);
     releaseAt(100, 10);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0], (Shot{Top, 3, 10}));
@@ -223,18 +227,18 @@ TEST_F(InputTest, EveryMouseEventIsDroppedWhileAShotRuns)
         gameState.screen = screen;
         gameState.mode = Normal;
         gameState.busy = 7;
-        gameState.hoverRow = 4;
-        gameState.hoverCol = -1;
-        gameState.holdFrames = 12;
+        interfaceState.hoverRow = 4;
+        interfaceState.hoverCol = -1;
+        interfaceState.holdFrames = 12;
         handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 10));
         handleEvent(mouse(SDL_MOUSEMOTION, 100, 10));
         EXPECT_EQ(releaseAt(10, 100), "");
         EXPECT_EQ(releaseAt(10, 470), "");
         EXPECT_TRUE(shots.empty());
         EXPECT_EQ(gameState.screen, screen);
-        EXPECT_EQ(gameState.hoverRow, 4);
-        EXPECT_EQ(gameState.hoverCol, -1);
-        EXPECT_EQ(gameState.holdFrames, 12);
+        EXPECT_EQ(interfaceState.hoverRow, 4);
+        EXPECT_EQ(interfaceState.hoverCol, -1);
+        EXPECT_EQ(interfaceState.holdFrames, 12);
     }
 }
 
@@ -274,7 +278,7 @@ TEST_F(InputTest, MenuRowsStartResumeOrOpenScreens)
         gameState.screen = Menu;
         gameState.mode = c.modeBefore;
         gameState.score = 77;
-        gameState.pageIndex = 5;
+        interfaceState.pageIndex = 5;
         gameState.lastTick = 1;
         const std::string trace = releaseAt(c.x, c.y);
         EXPECT_FALSE(trace.empty());
@@ -287,7 +291,7 @@ TEST_F(InputTest, MenuRowsStartResumeOrOpenScreens)
             EXPECT_EQ(gameState.timeLeft, c.mode == Timed ? 30000 : 0);
         }
         if (c.screen == Help) {
-            EXPECT_EQ(gameState.pageIndex, 0);
+            EXPECT_EQ(interfaceState.pageIndex, 0);
         }
     }
 }
@@ -297,10 +301,10 @@ TEST_F(InputTest, ScoresStartAtATableAndPageRoundTheThree)
     for (int before : {0, 1, 2, 3, 8, -1}) {
         SetUp();
         gameState.screen = Menu;
-        gameState.pageIndex = before;
+        interfaceState.pageIndex = before;
         releaseAt(100, 380);
         EXPECT_EQ(gameState.screen, Scores);
-        EXPECT_EQ(gameState.pageIndex, before >= 0 && before <= 2 ? before : 0) << before;
+        EXPECT_EQ(interfaceState.pageIndex, before >= 0 && before <= 2 ? before : 0) << before;
     }
 
     const struct {
@@ -318,9 +322,9 @@ TEST_F(InputTest, ScoresStartAtATableAndPageRoundTheThree)
         SetUp();
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         gameState.screen = Scores;
-        gameState.pageIndex = c.page;
+        interfaceState.pageIndex = c.page;
         EXPECT_FALSE(releaseAt(c.x, c.y).empty());
-        EXPECT_EQ(gameState.pageIndex, c.pageAfter);
+        EXPECT_EQ(interfaceState.pageIndex, c.pageAfter);
         EXPECT_EQ(gameState.screen, c.screen);
     }
 }
@@ -332,18 +336,18 @@ TEST_F(InputTest, HelpPagesTurnUntilTheMenu)
     ASSERT_EQ(gameState.screen, Help);
     for (int page = 1; page <= 7; ++page) {
         releaseAt(200, 200);
-        EXPECT_EQ(gameState.pageIndex, page);
+        EXPECT_EQ(interfaceState.pageIndex, page);
         EXPECT_EQ(gameState.screen, Help);
     }
     releaseAt(25, 454);  // just above the close button: turns the page
-    EXPECT_EQ(gameState.pageIndex, 8);
+    EXPECT_EQ(interfaceState.pageIndex, 8);
     EXPECT_EQ(gameState.screen, Menu);
 
     gameState.screen = Help;
-    gameState.pageIndex = 3;
+    interfaceState.pageIndex = 3;
     releaseAt(25, 455);  // the close button keeps the page
     EXPECT_EQ(gameState.screen, Menu);
-    EXPECT_EQ(gameState.pageIndex, 3);
+    EXPECT_EQ(interfaceState.pageIndex, 3);
 }
 
 TEST_F(InputTest, GameOverAndNameEntryReleases)
@@ -434,9 +438,9 @@ TEST_F(InputTest, ResizedWindowMapsThroughTheLetterboxAndBarsTakeNothing)
     down.type = SDL_MOUSEBUTTONDOWN;
     down.button.x = 50;
     down.button.y = 100;
-    gameState.hoverRow = 5;
+    interfaceState.hoverRow = 5;
     handleEvent(down);
-    EXPECT_EQ(gameState.hoverRow, 5);
+    EXPECT_EQ(interfaceState.hoverRow, 5);
 
     resize.window.event = SDL_WINDOWEVENT_RESIZED;
     resize.window.data1 = 480;
@@ -462,7 +466,7 @@ TEST_F(InputTest, ReleaseOverABarEndsTheAimButFiresNothing)
     e.button.x = 210;  // left edge zone, row 4
     e.button.y = 220;
     handleEvent(e);
-    ASSERT_EQ(gameState.hoverRow, 4);
+    ASSERT_EQ(interfaceState.hoverRow, 4);
     e.type = SDL_MOUSEBUTTONUP;
     e.button.x = 150;  // released over the left bar
     testing::internal::CaptureStdout();
@@ -470,8 +474,8 @@ TEST_F(InputTest, ReleaseOverABarEndsTheAimButFiresNothing)
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(gameState.hoverRow, -1);
-    EXPECT_EQ(gameState.hoverCol, -1);
+    EXPECT_EQ(interfaceState.hoverRow, -1);
+    EXPECT_EQ(interfaceState.hoverCol, -1);
 }
 
 }  // namespace

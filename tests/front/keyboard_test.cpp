@@ -9,7 +9,9 @@
 #include "app/input.h"
 #include "game/actions.h"
 #include "game/clock.h"
+#include "game/interface.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "render/viewport.h"
 
 namespace {
@@ -69,6 +71,8 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         windowViewport() = letterbox(480, 720);
         setActionHandler(recordAction);
         takePlatformRequests();
@@ -122,11 +126,11 @@ TEST_F(KeyboardTest, ArrowsWalkTheMarkerRoundTheEdgesAndAimItsLane)
         SCOPED_TRACE(c.what);
         SetUp();
         const std::string printed = press(arrows(c.keys));
-        EXPECT_EQ(gameState.aimMarkerShown, 1);
-        EXPECT_EQ(gameState.aimSide, c.side);
-        EXPECT_EQ(gameState.aimLane, c.lane);
-        EXPECT_EQ(gameState.hoverRow, c.hoverRow);
-        EXPECT_EQ(gameState.hoverCol, c.hoverCol);
+        EXPECT_EQ(interfaceState.aimMarkerShown, 1);
+        EXPECT_EQ(interfaceState.aimSide, c.side);
+        EXPECT_EQ(interfaceState.aimLane, c.lane);
+        EXPECT_EQ(interfaceState.hoverRow, c.hoverRow);
+        EXPECT_EQ(interfaceState.hoverCol, c.hoverCol);
         EXPECT_TRUE(shots.empty());
         EXPECT_EQ(printed, "");  // aiming is no release
     }
@@ -151,16 +155,16 @@ TEST_F(KeyboardTest, SpaceOrReturnFiresAsAReleaseAtTheBorderCellCentre)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lane);
         SetUp();
-        gameState.aimSide = c.side;
-        gameState.aimLane = c.lane;
-        gameState.aimMarkerShown = 1;
-        gameState.hoverRow = 3;  // a release clears the aim
+        interfaceState.aimSide = c.side;
+        interfaceState.aimLane = c.lane;
+        interfaceState.aimMarkerShown = 1;
+        interfaceState.hoverRow = 3;  // a release clears the aim
         EXPECT_EQ(press({c.key}), c.trace);
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.shot);
-        EXPECT_EQ(gameState.hoverRow, -1);
-        EXPECT_EQ(gameState.hoverCol, -1);
-        EXPECT_EQ(gameState.aimMarkerShown, 1);  // ready for the next shot
+        EXPECT_EQ(interfaceState.hoverRow, -1);
+        EXPECT_EQ(interfaceState.hoverCol, -1);
+        EXPECT_EQ(interfaceState.aimMarkerShown, 1);  // ready for the next shot
     }
 }
 
@@ -172,47 +176,47 @@ TEST_F(KeyboardTest, MarkerStartsAtTheLastLaneAimedAndTheFirstKeyShootsNothing)
     down.button.x = 460;  // logical 306
     down.button.y = 340;  // logical 226
     handleEvent(down);
-    EXPECT_EQ(gameState.hoverRow, 6);
+    EXPECT_EQ(interfaceState.hoverRow, 6);
     press({SDLK_SPACE});
     EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(gameState.aimSide, Right);
-    EXPECT_EQ(gameState.aimLane, 6);
-    EXPECT_EQ(gameState.hoverRow, 6);
-    EXPECT_EQ(gameState.holdFrames, 0);  // lights after the same hold as a press
+    EXPECT_EQ(interfaceState.aimSide, Right);
+    EXPECT_EQ(interfaceState.aimLane, 6);
+    EXPECT_EQ(interfaceState.hoverRow, 6);
+    EXPECT_EQ(interfaceState.holdFrames, 0);  // lights after the same hold as a press
 
     // A press of the mouse hands the aim back to it.
     handleEvent(down);
-    EXPECT_EQ(gameState.aimMarkerShown, 0);
+    EXPECT_EQ(interfaceState.aimMarkerShown, 0);
 
     // Aiming on other screens leaves the marker's lane alone.
     gameState.screen = Menu;
     down.button.x = 15;   // logical 10: a side zone
     down.button.y = 100;
     handleEvent(down);
-    EXPECT_EQ(gameState.aimSide, Right);
-    EXPECT_EQ(gameState.aimLane, 6);
+    EXPECT_EQ(interfaceState.aimSide, Right);
+    EXPECT_EQ(interfaceState.aimLane, 6);
 }
 
 TEST_F(KeyboardTest, BoardKeysDoNothingWhileAShotRuns)
 {
-    gameState.aimMarkerShown = 1;
-    gameState.aimSide = Left;
-    gameState.aimLane = 2;
+    interfaceState.aimMarkerShown = 1;
+    interfaceState.aimSide = Left;
+    interfaceState.aimLane = 2;
     gameState.busy = 5;
-    gameState.hoverRow = 2;
+    interfaceState.hoverRow = 2;
     EXPECT_EQ(press({SDLK_RIGHT, SDLK_DOWN, SDLK_SPACE, SDLK_RETURN, SDLK_p}), "");
     EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(gameState.aimSide, Left);
-    EXPECT_EQ(gameState.aimLane, 2);
-    EXPECT_EQ(gameState.hoverRow, 2);
+    EXPECT_EQ(interfaceState.aimSide, Left);
+    EXPECT_EQ(interfaceState.aimLane, 2);
+    EXPECT_EQ(interfaceState.hoverRow, 2);
     EXPECT_EQ(gameState.screen, Playing);
 }
 
 TEST_F(KeyboardTest, HeldKeysRepeatTheAimButNeverAShot)
 {
-    gameState.aimMarkerShown = 1;
+    interfaceState.aimMarkerShown = 1;
     handleEvent(keyEvent(SDLK_RIGHT, KMOD_NONE, 1));
-    EXPECT_EQ(gameState.aimLane, 2);
+    EXPECT_EQ(interfaceState.aimLane, 2);
     handleEvent(keyEvent(SDLK_SPACE, KMOD_NONE, 1));
     EXPECT_TRUE(shots.empty());
 }
@@ -260,11 +264,11 @@ TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
         setActionHandler(nullptr);  // the real actions: games are dealt
         gameState.screen = c.screen;
         gameState.mode = c.mode;
-        gameState.pageIndex = c.page;
+        interfaceState.pageIndex = c.page;
         press({c.key});
         EXPECT_EQ(gameState.screen, c.screenAfter);
         EXPECT_EQ(gameState.mode, c.modeAfter);
-        EXPECT_EQ(gameState.pageIndex, c.pageAfter);
+        EXPECT_EQ(interfaceState.pageIndex, c.pageAfter);
         if (c.screen == Menu && c.screenAfter == Playing && c.mode != c.modeAfter) {
             EXPECT_EQ(gameState.blocksOnBoard, 64);  // a fresh game was dealt
             EXPECT_EQ(gameState.lastTick, 4242u);
@@ -332,7 +336,7 @@ TEST_F(KeyboardTest, NameEntryKeepsItsOwnKeys)
 
 TEST_F(KeyboardTest, FullscreenKeysNeverFireOrTypeWithoutAWindow)
 {
-    gameState.aimMarkerShown = 1;
+    interfaceState.aimMarkerShown = 1;
     handleEvent(keyEvent(SDLK_RETURN, KMOD_RALT));
     handleEvent(keyEvent(SDLK_F11));
     EXPECT_TRUE(shots.empty());

@@ -19,9 +19,11 @@
 #include "app/loop.h"
 #include "app/startup.h"
 #include "assets/startup.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
+#include "render/presentation.h"
 #include "render/viewport.h"
 
 namespace {
@@ -105,6 +107,8 @@ protected:
         dir_ = pattern;
         setSaveDirectory(dir_ + "/");
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         resetQuit();
         windowViewport() = letterbox(480, 720);
         SDL_PumpEvents();
@@ -121,6 +125,8 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
     }
 
     // Runs iterations the way the desktop does until one reports the quit
@@ -152,7 +158,7 @@ SDL_GLContext LoopTest::context_ = nullptr;
 TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
 {
     gameState.screen = Menu;
-    gameState.hoverRow = 3;  // an aimed lane: every frame counts it
+    interfaceState.hoverRow = 3;  // an aimed lane: every frame counts it
     const struct {
         double elapsedMs;
         bool quit;
@@ -161,12 +167,12 @@ TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elapsedMs);
         FramePace pace;
-        gameState.holdFrames = 0;
+        interfaceState.holdFrames = 0;
         if (c.quit) pushQuit();
         testing::internal::CaptureStdout();
         EXPECT_EQ(runOwedFrames(pace, c.elapsedMs, nullptr, nullptr), c.frames);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(gameState.holdFrames, c.frames);
+        EXPECT_EQ(interfaceState.holdFrames, c.frames);
         EXPECT_EQ(quitRequested(), c.quit);
         resetQuit();
     }

@@ -17,8 +17,10 @@
 #include "app/loop.h"
 #include "app/pad.h"
 #include "game/clock.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -79,6 +81,8 @@ protected:
         setSaveDirectory(dir_ + "/");
         setTickSource(fixedTicks);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         resetQuit();
         resetCheckpoints();
         SDL_PumpEvents();
@@ -93,6 +97,8 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         SDL_Quit();
     }
 
@@ -135,7 +141,7 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     // shows it, then it walks down and back, and A chooses.
     ASSERT_EQ(gameState.screen, Menu);
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "");  // only shows the focus
-    EXPECT_EQ(gameState.menuFocusShown, 1);
+    EXPECT_EQ(interfaceState.menuFocusShown, 1);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartTimed);
@@ -150,8 +156,8 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    EXPECT_EQ(gameState.aimSide, Top);
-    EXPECT_EQ(gameState.aimLane, 3);
+    EXPECT_EQ(interfaceState.aimSide, Top);
+    EXPECT_EQ(interfaceState.aimLane, 3);
     const std::string shot = tap(pad, SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(shot.substr(0, shot.find('\n') + 1), "112.000000,46.000000\n");
     EXPECT_NE(shot.find("f="), std::string::npos) << shot;  // the push was decided
@@ -180,7 +186,7 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
                  {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1}};
     for (const auto& p : pages) {
         tap(pad, p.button);
-        EXPECT_EQ(gameState.pageIndex, p.page) << p.button;
+        EXPECT_EQ(interfaceState.pageIndex, p.page) << p.button;
     }
     tap(pad, SDL_CONTROLLER_BUTTON_B);
     EXPECT_EQ(gameState.screen, Menu);
@@ -191,7 +197,7 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     gameState.playerName = "Al";
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "160.000000,240.000000\n");
     ASSERT_EQ(gameState.screen, NameEntry);
-    EXPECT_EQ(gameState.nameOffer, 0);
+    EXPECT_EQ(interfaceState.nameOffer, 0);
     tap(pad, SDL_CONTROLLER_BUTTON_B);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     EXPECT_EQ(gameState.nameLength, 0);
@@ -200,7 +206,7 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     for (int button : {up, up, keep, down, next, down, down, keep, keep}) tap(pad, button);
     // b, then a, then back past a to the space and 9, kept twice.
     EXPECT_EQ(std::string(gameState.nameBuffer), "ba99");
-    EXPECT_EQ(gameState.nameOffer, '9');  // the next place starts there
+    EXPECT_EQ(interfaceState.nameOffer, '9');  // the next place starts there
     tap(pad, SDL_CONTROLLER_BUTTON_B);
     const std::string table = tap(pad, SDL_CONTROLLER_BUTTON_START);
     EXPECT_EQ(table.substr(0, table.find('\n')), "0: ba9 4321");
@@ -217,28 +223,28 @@ TEST_F(PadTest, TheStickAimsWithADeadZoneAndRepeats)
     run();
     gameState.screen = Playing;
     gameState.mode = Normal;
-    gameState.aimMarkerShown = 1;
+    interfaceState.aimMarkerShown = 1;
 
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 9000);  // inside the dead zone
     run();
-    EXPECT_EQ(gameState.aimLane, 1);
+    EXPECT_EQ(interfaceState.aimLane, 1);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
     run();
-    EXPECT_EQ(gameState.aimLane, 2);
+    EXPECT_EQ(interfaceState.aimLane, 2);
     // Held for a second: several more steps, as a held key repeats.
     for (int i = 0; i < 50; ++i) {
         SDL_Delay(20);
         run(1);
     }
-    EXPECT_GE(gameState.aimLane, 4);
+    EXPECT_GE(interfaceState.aimLane, 4);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     run();
-    const int32_t lane = gameState.aimLane;
-    const ShotSide side = gameState.aimSide;
+    const int32_t lane = interfaceState.aimLane;
+    const ShotSide side = interfaceState.aimSide;
     SDL_Delay(600);
     run();
-    EXPECT_EQ(gameState.aimLane, lane);
-    EXPECT_EQ(gameState.aimSide, side);
+    EXPECT_EQ(interfaceState.aimLane, lane);
+    EXPECT_EQ(interfaceState.aimSide, side);
 
     // Down the other axis; a stick easing back but still past the release
     // line stays held and takes no second step.
@@ -246,8 +252,8 @@ TEST_F(PadTest, TheStickAimsWithADeadZoneAndRepeats)
     run();
     pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 12000);
     run();
-    EXPECT_EQ(gameState.aimLane, lane);  // along the top edge, down does not move
-    EXPECT_EQ(gameState.aimSide, side);
+    EXPECT_EQ(interfaceState.aimLane, lane);  // along the top edge, down does not move
+    EXPECT_EQ(interfaceState.aimSide, side);
 }
 
 // Unplugged mid-game, the game plays on from the keyboard and the mouse;
@@ -264,16 +270,16 @@ TEST_F(PadTest, PadsComeAndGoWhileTheGamePlaysOn)
 
     tap(*first, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     tap(second, SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // both pads act
-    EXPECT_EQ(gameState.aimSide, Left);
+    EXPECT_EQ(interfaceState.aimSide, Left);
     first->set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // unplugged while held
     run();
     first.reset();
     run();
     EXPECT_EQ(openPadCount(), 1);
-    const int32_t lane = gameState.aimLane;
+    const int32_t lane = interfaceState.aimLane;
     SDL_Delay(600);  // the held button went with its pad: no repeats
     run();
-    EXPECT_EQ(gameState.aimLane, lane);
+    EXPECT_EQ(interfaceState.aimLane, lane);
     EXPECT_EQ(gameState.screen, Playing);
 
     SDL_Event key{};

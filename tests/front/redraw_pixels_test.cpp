@@ -20,12 +20,14 @@
 #include "assets/startup.h"
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
 #include "render/display_list.h"
 #include "render/gauge.h"
+#include "render/presentation.h"
 #include "render/replay.h"
 #include "render/screens.h"
 #include "render/still_layers.h"
@@ -41,20 +43,22 @@ struct Assets {
     Font font, smallFont;
     std::unique_ptr<Texture> logo, help[kHelpPages], menuText, buttonText, buttons, background, gradient,
         particle, blocks[kBlockColors];
+    std::vector<uint8_t> blockPixels[kBlockColors];  // what bursts are made of, held by the game
 
-    void swapWith(GameState& gs)
+    void swapIn()
     {
-        std::swap(font, gs.font);
-        std::swap(smallFont, gs.smallFont);
-        std::swap(logo, gs.logoTexture);
-        for (int i = 0; i < kHelpPages; ++i) std::swap(help[i], gs.helpTextures[i]);
-        std::swap(menuText, gs.menuTextTexture);
-        std::swap(buttonText, gs.buttonTextTexture);
-        std::swap(buttons, gs.buttonsTexture);
-        std::swap(background, gs.backgroundTexture);
-        std::swap(gradient, gs.gradientTexture);
-        std::swap(particle, gs.particleTexture);
-        for (int i = 0; i < kBlockColors; ++i) std::swap(blocks[i], gs.colorTextures[i]);
+        std::swap(font, presentation.font);
+        std::swap(smallFont, presentation.smallFont);
+        std::swap(logo, presentation.logoTexture);
+        for (int i = 0; i < kHelpPages; ++i) std::swap(help[i], presentation.helpTextures[i]);
+        std::swap(menuText, presentation.menuTextTexture);
+        std::swap(buttonText, presentation.buttonTextTexture);
+        std::swap(buttons, presentation.buttonsTexture);
+        std::swap(background, presentation.backgroundTexture);
+        std::swap(gradient, presentation.gradientTexture);
+        std::swap(particle, presentation.particleTexture);
+        for (int i = 0; i < kBlockColors; ++i) std::swap(blocks[i], presentation.colorTextures[i]);
+        for (int i = 0; i < kBlockColors; ++i) std::swap(blockPixels[i], gameState.blockPixels[i]);
     }
 };
 
@@ -75,17 +79,21 @@ protected:
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         setDataDirectory(QUARV_DATA_DIR "/");
         setFrameGlState();
         loadAssets();
         assets = new Assets;
-        assets->swapWith(gameState);
+        assets->swapIn();
     }
 
     static void TearDownTestSuite()
     {
         releaseHelpPages();
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         delete assets;
         assets = nullptr;
         artworkInState = false;
@@ -100,11 +108,13 @@ protected:
     static void freshState()
     {
         // The artwork waits aside while the state is rebuilt.
-        if (artworkInState) assets->swapWith(gameState);
+        if (artworkInState) assets->swapIn();
         resetGameState();
-        assets->swapWith(gameState);
+        resetInterfaceState();
+        resetPresentation();
+        assets->swapIn();
         artworkInState = true;
-        ASSERT_TRUE(gameState.buttonsTexture && gameState.colorTextures[0] && !gameState.font.glyphs.empty());
+        ASSERT_TRUE(presentation.buttonsTexture && presentation.colorTextures[0] && !presentation.font.glyphs.empty());
         buildBurstTables();
         buildGaugeStrip();
         setTickSource(readFakeTicks);
@@ -147,7 +157,7 @@ void randomMoment(std::mt19937& gen, ScreenState screen)
     gs.bestScore[gs.mode - 1] = gen() % 2 ? gs.score : gs.score + 10;
     gs.cleared = static_cast<int32_t>(gen() % 60);
     gs.timeLeft = static_cast<int32_t>(gen() % 30000);
-    gs.pageIndex = static_cast<int32_t>(gen() % (screen == Help ? kHelpPages : kScoreTables));
+    interfaceState.pageIndex = static_cast<int32_t>(gen() % (screen == Help ? kHelpPages : kScoreTables));
     for (int table = 0; table < kScoreTables; ++table) {
         const int filled = static_cast<int>(gen() % (kTablePlaces + 1));
         for (int place = 0; place < kTablePlaces; ++place) {
@@ -165,16 +175,16 @@ void randomInput(std::mt19937& gen)
 {
     GameState& gs = gameState;
     switch (gen() % 16) {
-    case 0: gs.hoverRow = static_cast<int32_t>(gen() % 10); gs.hoverCol = -1; gs.holdFrames = 0; break;
-    case 1: gs.hoverCol = static_cast<int32_t>(gen() % 10); gs.hoverRow = -1; gs.holdFrames = 0; break;
-    case 2: gs.hoverRow = -1; gs.hoverCol = -1; break;
+    case 0: interfaceState.hoverRow = static_cast<int32_t>(gen() % 10); interfaceState.hoverCol = -1; interfaceState.holdFrames = 0; break;
+    case 1: interfaceState.hoverCol = static_cast<int32_t>(gen() % 10); interfaceState.hoverRow = -1; interfaceState.holdFrames = 0; break;
+    case 2: interfaceState.hoverRow = -1; interfaceState.hoverCol = -1; break;
     case 3:
         if (gs.screen == Playing && gs.busy == 0) {
             shootBlock(static_cast<ShotSide>(gen() % 4), 1 + static_cast<int32_t>(gen() % 8),
                        static_cast<int32_t>(gen() % 300));
         }
         break;
-    case 4: gs.pageIndex = static_cast<int32_t>(gen() % (gs.screen == Help ? kHelpPages : kScoreTables)); break;
+    case 4: interfaceState.pageIndex = static_cast<int32_t>(gen() % (gs.screen == Help ? kHelpPages : kScoreTables)); break;
     case 5: gs.nameBuffer[1] = static_cast<char>('a' + gen() % 26); break;
     default: break;
     }
@@ -194,19 +204,19 @@ Run runFrames(unsigned seed, ScreenState screen, bool gated, uint64_t (*picture)
     Run run;
     fresh();
     std::mt19937 gen(seed);
-    std::srand(seed);
+    gameState.random.reseed(seed);
     randomMoment(gen, screen);
     setCheapLayers(gated);
     requestRedraw();
     for (int i = 0; i < 24; ++i) {
         if (i > 0) randomInput(gen);
         if (!gated) requestRedraw();
-        if (drawFrameIfChanged(recordingSteps)) ++run.drawn;
+        if (tickAndDrawIfChanged(recordingSteps)) ++run.drawn;
         fakeTicks += 17;
         run.pictures.push_back(picture());
     }
     run.score = gameState.score;
-    run.nextRandom = std::rand();
+    run.nextRandom = gameState.random.next();
     return run;
 }
 
@@ -246,14 +256,14 @@ TEST_F(RedrawPixelsTest, CompositedOverlaysShowWhatFullDrawingShows)
         bool onlyWhereShowing = false;
         for (const bool gated : {false, true}) {
             freshState();
-            std::srand(7);
+            gameState.random.reseed(7);
             gameState.mode = Normal;
             newGame();
             gameState.screen = screen;
             setCheapLayers(gated);
             for (int i = 0; i < 8; ++i) {
                 requestRedraw();
-                drawFrameIfChanged(recordingSteps);
+                tickAndDrawIfChanged(recordingSteps);
                 fakeTicks += 17;
                 pictures[gated].push_back(picture());
             }
@@ -264,7 +274,9 @@ TEST_F(RedrawPixelsTest, CompositedOverlaysShowWhatFullDrawingShows)
         }
         EXPECT_EQ(pictures[0], pictures[1]);
         // The menu's buttons and logo cover whole tiles.
-        if (screen == Menu) EXPECT_TRUE(onlyWhereShowing);
+        if (screen == Menu) {
+            EXPECT_TRUE(onlyWhereShowing);
+        }
     }
 }
 
@@ -275,11 +287,11 @@ TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
     newGame();
     gameState.screen = Help;
     for (int page : {0, 5, 5, 7}) {
-        gameState.pageIndex = page;
-        drawFrameIfChanged(recordingSteps);
-        for (int i = 0; i < kHelpPages; ++i) EXPECT_EQ(gameState.helpTextures[i] != nullptr, i == page) << page;
-        EXPECT_TRUE(gameState.helpTextures[page]->opaque);   // so nothing under it is drawn
-        EXPECT_TRUE(gameState.helpTextures[page]->pixels.empty());  // GL holds it
+        interfaceState.pageIndex = page;
+        tickAndDrawIfChanged(recordingSteps);
+        for (int i = 0; i < kHelpPages; ++i) EXPECT_EQ(presentation.helpTextures[i] != nullptr, i == page) << page;
+        EXPECT_TRUE(presentation.helpTextures[page]->opaque);   // so nothing under it is drawn
+        EXPECT_TRUE(presentation.helpTextures[page]->pixels.empty());  // GL holds it
     }
 }
 
@@ -312,7 +324,7 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
     };
     for (const auto& step : steps) {
         step.change();
-        ASSERT_TRUE(drawFrameIfChanged(recordingSteps)) << step.what;  // the backdrop fades
+        ASSERT_TRUE(tickAndDrawIfChanged(recordingSteps)) << step.what;  // the backdrop fades
         EXPECT_EQ(replayReport().playScreenDrawn, step.drawn) << step.what;
         EXPECT_EQ(replayReport().layersFromComposite, step.composite) << step.what;
     }
@@ -327,21 +339,21 @@ TEST_F(RedrawPixelsTest, LayersThatChangeEveryFrameAreDrawnInFull)
     gameState.mode = Normal;
     newGame();
     gameState.screen = NameEntry;
-    gameState.tintTo = 2;  // a fade between two colours: every frame differs
-    gameState.tintFrom = 5;
+    presentation.tintTo = 2;  // a fade between two colours: every frame differs
+    presentation.tintFrom = 5;
     setCheapLayers(true);
     // A letter typed every frame: no composite is worth building.
     for (int i = 0; i < 6; ++i) {
         gameState.nameBuffer[0] = static_cast<char>('A' + i);
         gameState.nameBuffer[1] = '\0';
-        ASSERT_TRUE(drawFrameIfChanged(recordingSteps));
+        ASSERT_TRUE(tickAndDrawIfChanged(recordingSteps));
         EXPECT_FALSE(replayReport().layersFromComposite) << i;
     }
     // Once the name stays, the first frame that repeats it builds the
     // composite and the next ones use it.
     const bool expected[] = {false, true, true};
     for (bool composite : expected) {
-        ASSERT_TRUE(drawFrameIfChanged(recordingSteps));
+        ASSERT_TRUE(tickAndDrawIfChanged(recordingSteps));
         EXPECT_EQ(replayReport().layersFromComposite, composite) << &composite - expected;
     }
 }
@@ -356,7 +368,7 @@ TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
     newGame();
     gameState.screen = Playing;
     resetCheckpoints();  // no screen change, so no checkpoint is written
-    const FrameDrawing still = {recordStillPicture, nullptr, nullptr, nullptr, nullptr,
+    const RecordingSteps still = {recordStillPicture, nullptr, nullptr, nullptr, nullptr,
                                 nullptr,            nullptr, nullptr, nullptr};
     LoopPlatform platform;
     platform.drawing = &still;

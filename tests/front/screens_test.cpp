@@ -19,9 +19,11 @@
 #include "app/frame.h"
 #include "assets/glf.h"
 #include "assets/tga.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "render/display_list.h"
 #include "render/gauge.h"
+#include "render/presentation.h"
 #include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
@@ -117,6 +119,8 @@ protected:
     static void TearDownTestSuite()
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -132,14 +136,16 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         windowViewport() = letterbox(480, 720);
         GameState& gs = gameState;
-        gs.font = evenFont(names[0]);
-        gs.smallFont = evenFont(names[1]);
-        gs.buttonsTexture = picture(names[2]);
-        gs.buttonTextTexture = picture(names[3]);
-        gs.menuTextTexture = picture(names[4]);
-        gs.helpTextures[3] = picture(names[5]);
+        presentation.font = evenFont(names[0]);
+        presentation.smallFont = evenFont(names[1]);
+        presentation.buttonsTexture = picture(names[2]);
+        presentation.buttonTextTexture = picture(names[3]);
+        presentation.menuTextTexture = picture(names[4]);
+        presentation.helpTextures[3] = picture(names[5]);
         gs.nextColor = 1;
         gs.afterNextColor = 2;
     }
@@ -153,7 +159,7 @@ protected:
     }
 
     // Records only the screen over the play screen.
-    void overlay() { recordStep(drawOverlay); }
+    void overlay() { recordStep(recordOverlay); }
 
     void expectTexts(const std::vector<Want>& want)
     {
@@ -162,7 +168,7 @@ protected:
             const DrawnText& got = record.texts[i];
             SCOPED_TRACE(want[i].text);
             EXPECT_EQ(got.text, want[i].text);
-            EXPECT_EQ(got.font, want[i].font) << (got.font == &gameState.font ? "font" : "smallFont");
+            EXPECT_EQ(got.font, want[i].font) << (got.font == &presentation.font ? "font" : "smallFont");
             EXPECT_FLOAT_EQ(got.scale, want[i].scale);
             EXPECT_FLOAT_EQ(got.x, want[i].x);
             EXPECT_FLOAT_EQ(got.y, want[i].y);
@@ -224,7 +230,7 @@ GLuint ScreensTest::names[8] = {};
 
 TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
 {
-    const Font& small = gameState.smallFont;
+    const Font& small = presentation.smallFont;
     gameState.screen = Menu;
     overlay();
     EXPECT_EQ(quadsOf(names[2]).size(), 1u);  // the buttons, whole
@@ -249,8 +255,8 @@ TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
 TEST_F(ScreensTest, NameEntryTextsFollowTheGame)
 {
     GameState& gs = gameState;
-    const Font& font = gs.font;
-    const Font& small = gs.smallFont;
+    const Font& font = presentation.font;
+    const Font& small = presentation.smallFont;
     gs.screen = NameEntry;
     gs.mode = Hard;
     gs.blocksOnBoard = 5;
@@ -333,8 +339,8 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
     };
     for (const auto& f : frames) {
         gs.mode = f.mode;
-        gs.menuFocus = f.focus;
-        gs.menuFocusShown = 1;
+        interfaceState.menuFocus = f.focus;
+        interfaceState.menuFocusShown = 1;
         overlay();
         EXPECT_TRUE(hasPlainQuad(f.left, f.top, f.right, f.top + 2)) << f.mode << " " << f.focus;
         EXPECT_EQ(quadsOf(0).size(), 8u);  // the bright frame and its dark rim
@@ -343,7 +349,7 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
     gs.screen = NameEntry;
     std::strcpy(gs.nameBuffer, "Ann");
     gs.nameLength = 3;
-    gs.nameOffer = 'b';
+    interfaceState.nameOffer = 'b';
     overlay();
     // "Ann" is 9 units; the offered b gets 6 (its 3, widened so that a
     // space shows), underlined, and the caret follows it.
@@ -353,7 +359,7 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
     EXPECT_FLOAT_EQ(record.texts[1].x, -13.0f);
     EXPECT_TRUE(hasPlainQuad(-6.0f, -26.0f, -4.5f, 0.0f));
     EXPECT_TRUE(hasPlainQuad(-12.0f, -2.0f, -7.0f, 0.0f));
-    gs.nameOffer = 0;
+    interfaceState.nameOffer = 0;
     overlay();
     EXPECT_EQ(record.texts[1].text, "COMPLETE!");
     EXPECT_EQ(quadsOf(0).size(), 1u);  // the caret alone
@@ -362,14 +368,14 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
 TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 {
     GameState& gs = gameState;
-    const Font& font = gs.font;
-    const Font& small = gs.smallFont;
+    const Font& font = presentation.font;
+    const Font& small = presentation.smallFont;
     gs.screen = Scores;
     for (auto& table : gs.highScores)
         for (HighScoreEntry& place : table) place = {"Player", -1};
 
     // No scores at all.
-    gs.pageIndex = 0;
+    interfaceState.pageIndex = 0;
     overlay();
     expectTexts({
         {"NO SCORES", &small, 1, -7, -30, C},
@@ -382,7 +388,7 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 
     // Three places in the HARD table; the fourth is empty and ends it.
     const std::string longName = "Maximilian Alexander of the Far Northern Hills";
-    gs.pageIndex = 1;
+    interfaceState.pageIndex = 1;
     gs.highScores[1][0] = {longName, 1234567};
     gs.highScores[1][1] = {"Ann", 48200};
     gs.highScores[1][2] = {"Jo", 0};
@@ -411,14 +417,14 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 
     // Ten places: the panel reaches 218 and the last row's top lies at 190.
     for (int i = 0; i < kTablePlaces; ++i) gs.highScores[2][i] = {"P", 100 - i};
-    gs.pageIndex = 2;
+    interfaceState.pageIndex = 2;
     overlay();
     EXPECT_TRUE(hasPlainQuad(-85, -35, 65, 218));
     EXPECT_FLOAT_EQ(record.texts.at(18).y, -190.0f);
     EXPECT_EQ(record.texts.back().text, "TIMED");
 
     // An index a damaged save left out of range: table 0, no title.
-    gs.pageIndex = 7;
+    interfaceState.pageIndex = 7;
     overlay();
     EXPECT_EQ(record.texts.at(0).text, "NO SCORES");
     EXPECT_EQ(record.texts.back().text, "MENU");
@@ -427,8 +433,8 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
 {
     GameState& gs = gameState;
-    const Font& font = gs.font;
-    const Font& small = gs.smallFont;
+    const Font& font = presentation.font;
+    const Font& small = presentation.smallFont;
     gs.screen = GameOver;
     gs.blocksOnBoard = 3;
     overlay();
@@ -449,9 +455,9 @@ TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
 
 TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)
 {
-    const Font& small = gameState.smallFont;
+    const Font& small = presentation.smallFont;
     gameState.screen = Help;
-    gameState.pageIndex = 3;
+    interfaceState.pageIndex = 3;
     overlay();
     std::vector<DrawnQuad> page = quadsOf(names[5]);
     ASSERT_EQ(page.size(), 1u);
@@ -465,12 +471,12 @@ TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)
 TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
 {
     GameState& gs = gameState;
-    const Font& font = gs.font;
+    const Font& font = presentation.font;
     gs.screen = Playing;
     gs.mode = Normal;
     gs.score = -9999999;
     gs.bestScore[0] = 1234567;
-    recordStep(drawHud);
+    recordStep(recordHud);
     // Numbers start at 85 - trunc(width x scale): 10 glyphs of 3.6, 9 of 2.56.
     expectTexts({
         {"SCORE", &font, 0.9f, -120, -210, L},
@@ -481,7 +487,7 @@ TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
     gs.mode = Timed;
     gs.score = 0;
     gs.timeLeft = 30000;
-    recordStep(drawHud);
+    recordStep(recordHud);
     expectTexts({
         {"SCORE", &font, 0.9f, -120, -210, L},
         {"TIME LEFT", &font, 0.64f, -125, -185, L},
@@ -494,10 +500,10 @@ TEST_F(ScreensTest, AimMarkerFramesItsBorderCellOnlyInPlay)
 {
     GameState& gs = gameState;
     gs.screen = Playing;
-    gs.aimSide = Left;
-    gs.aimLane = 4;
-    gs.aimMarkerShown = 1;
-    recordStep(drawLaneMarkers);
+    interfaceState.aimSide = Left;
+    interfaceState.aimLane = 4;
+    interfaceState.aimMarkerShown = 1;
+    recordStep(recordLaneMarkers);
     // Board space: the border cell of row 4 on the left spans (-160, -32)..(-128, 0).
     std::vector<DrawnQuad> frame = quadsOf(0);
     ASSERT_EQ(frame.size(), 4u);
@@ -515,8 +521,8 @@ TEST_F(ScreensTest, AimMarkerFramesItsBorderCellOnlyInPlay)
 
     for (const auto& hidden : {std::make_pair(Playing, 0), std::make_pair(GameOver, 1)}) {
         gs.screen = hidden.first;
-        gs.aimMarkerShown = hidden.second;
-        recordStep(drawLaneMarkers);
+        interfaceState.aimMarkerShown = hidden.second;
+        recordStep(recordLaneMarkers);
         EXPECT_TRUE(quadsOf(0).empty());
     }
 }
@@ -548,12 +554,12 @@ TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
             tga.insert(tga.end(), {b, g, r, 255});  // stored B, G, R, A
         }
     const std::string tgaPath = writeTemp("corners.tga", tga);
-    gameState.helpTextures[3] = loadTga(tgaPath.c_str());
+    presentation.helpTextures[3] = loadTga(tgaPath.c_str());
     std::remove(tgaPath.c_str());
-    ASSERT_TRUE(gameState.helpTextures[3]);
+    ASSERT_TRUE(presentation.helpTextures[3]);
     gameState.screen = Help;
-    gameState.pageIndex = 3;
-    drawFrame();
+    interfaceState.pageIndex = 3;
+    tickAndDraw();
     expectRgb(at(-80, -100), 255, 0, 0, "top-left");
     expectRgb(at(80, -100), 0, 255, 0, "top-right");
     expectRgb(at(-80, 140), 0, 0, 255, "bottom-left");
@@ -588,7 +594,7 @@ TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
     recordingList().clear();
     bindFont(font);
     loadTextFrame();
-    drawText(font, 10.0f, -40.0f, "A", 40.0f);  // 80 x 80 units, top at drawing y -40
+    recordTextAt(font, 10.0f, -40.0f, "A", 40.0f);  // 80 x 80 units, top at drawing y -40
     replay(recordingList());
     expectRgb(at(-20, -20), 255, 255, 255, "glyph top-left");
     expectRgb(at(20, -20), 255, 255, 255, "glyph top-right");
@@ -601,10 +607,10 @@ TEST_F(ScreensTest, PanelCurveIsDrawnShiftedFiveUnitsRight)
 {
     GameState& gs = gameState;
     gs.screen = Playing;
-    gs.gradientTexture = picture(names[6]);
+    presentation.gradientTexture = picture(names[6]);
     gs.nextColor = 1;
     buildGaugeStrip();
-    drawFrame();
+    tickAndDraw();
     const Rgb clear = at(0, 100);
     auto covered = [&](double x, double y) {
         const Rgb c = at(x, y);
@@ -625,8 +631,8 @@ TEST_F(ScreensTest, PanelCurveIsDrawnShiftedFiveUnitsRight)
     EXPECT_TRUE(covered(130, 147));
 
     // Without the strip the gap between the two flat parts stays open.
-    gs.gaugeVertexCount = 0;
-    drawFrame();
+    presentation.gaugeVertexCount = 0;
+    tickAndDraw();
     EXPECT_FALSE(covered(95, 200));
 }
 

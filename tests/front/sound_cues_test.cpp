@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/sound_cues.h"
+#include "game/interface.h"
 #include "game/state.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
     auto screen = [](ScreenState s, int32_t page = 0) {
         return [s, page](GameState& gs) {
             gs.screen = s;
-            gs.pageIndex = page;
+            interfaceState.pageIndex = page;
         };
     };
     auto timed = [](int32_t timeLeft, GameMode mode = Timed) {
@@ -112,12 +114,16 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
     };
     for (const Case& c : cases) {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         gameState.screen = Playing;
         gameState.mode = Normal;
         c.now(gameState);
         EXPECT_EQ(names(soundCues(c.events, c.before, gameState)), c.expected) << c.name;
     }
     resetGameState();
+    resetInterfaceState();
+    resetPresentation();
 }
 
 }  // namespace

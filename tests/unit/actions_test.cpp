@@ -8,7 +8,9 @@
 
 #include "game/actions.h"
 #include "game/clock.h"
+#include "game/interface.h"
 #include "game/state.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         setTickSource(fixedTicks);
         takePlatformRequests();
     }
@@ -76,7 +80,7 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
         SetUp();
         gameState.screen = c.screen;
         gameState.mode = c.mode;
-        gameState.pageIndex = c.page;
+        interfaceState.pageIndex = c.page;
         Action a{c.act};
         a.side = Left;
         a.lane = 4;
@@ -85,11 +89,11 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
         doAction(a);
         EXPECT_EQ(gameState.screen, c.screen);
         EXPECT_EQ(gameState.mode, c.mode);
-        EXPECT_EQ(gameState.pageIndex, c.page);
+        EXPECT_EQ(interfaceState.pageIndex, c.page);
         EXPECT_EQ(gameState.blocksOnBoard, 0);
         EXPECT_EQ(gameState.shotActive, 0);
         EXPECT_EQ(gameState.nameLength, 0);
-        EXPECT_EQ(gameState.aimMarkerShown, 0);
+        EXPECT_EQ(interfaceState.aimMarkerShown, 0);
         EXPECT_EQ(takePlatformRequests(), 0u);
     }
 }
@@ -204,6 +208,8 @@ TEST_F(ActionsTest, MenuFocusStartsWalksAndChooses)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         gameState.mode = c.mode;
         for (const char* k = c.steps; *k; ++k) {
             Action a{*k == 'p' ? Act::Aim : Act::MoveFocus};
@@ -213,7 +219,7 @@ TEST_F(ActionsTest, MenuFocusStartsWalksAndChooses)
             doAction(a);
         }
         EXPECT_EQ(gameState.screen, Menu);
-        EXPECT_EQ(gameState.menuFocusShown, c.shown);
+        EXPECT_EQ(interfaceState.menuFocusShown, c.shown);
         EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], c.focused);
         EXPECT_EQ(pressAction(enter, 1).action.act, c.byEnter);
         EXPECT_EQ(pressAction(choose, 2).action.act, c.byChoose);
@@ -232,13 +238,13 @@ TEST_F(ActionsTest, MenuFocusStartsAgainOnEachVisit)
     doAction(down);
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartHard);
     gameState.mode = NoGame;
-    gameState.menuFocus = 0;  // RESUME, left from a game that ended
+    interfaceState.menuFocus = 0;  // RESUME, left from a game that ended
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartNormal);
-    gameState.menuFocus = 3;
+    interfaceState.menuFocus = 3;
     doAction(Action{Act::ShowHelp});
     doAction(Action{Act::ToMenu});
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartNormal);
-    EXPECT_EQ(gameState.menuFocusShown, 1);  // still shown: the pad is still in hand
+    EXPECT_EQ(interfaceState.menuFocusShown, 1);  // still shown: the pad is still in hand
 }
 
 // The picker's characters: the letters as typed, digits, space, round.

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/state.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ void expectDealtBoard()
 TEST_F(BoardTest, DealsAFullBoardWithoutEqualNeighboursForManySeeds)
 {
     for (unsigned seed = 1; seed <= 200; ++seed) {
-        std::srand(seed);
+        gameState.random.reseed(seed);
         newGame();
         SCOPED_TRACE(seed);
         expectDealtBoard();
@@ -82,8 +84,8 @@ TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
     gs.bestScore[1] = 22;
     gs.bestScore[2] = 33;
     gs.shotColor = 4;
-    gs.hoverRow = 3;
-    gs.hoverCol = 5;
+    interfaceState.hoverRow = 3;
+    interfaceState.hoverCol = 5;
     gs.lastTick = 1234;
     gs.playerName = "Ada";
     gs.highScores[1][2] = {"Bob", 500};
@@ -105,8 +107,8 @@ TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
     EXPECT_EQ(gs.bestScore[1], 22);
     EXPECT_EQ(gs.bestScore[2], 33);
     EXPECT_EQ(gs.shotColor, 4);
-    EXPECT_EQ(gs.hoverRow, 3);
-    EXPECT_EQ(gs.hoverCol, 5);
+    EXPECT_EQ(interfaceState.hoverRow, 3);
+    EXPECT_EQ(interfaceState.hoverCol, 5);
     EXPECT_EQ(gs.lastTick, 1234u);
     EXPECT_EQ(gs.playerName, "Ada");
     EXPECT_EQ(gs.highScores[1][2].name, "Bob");
@@ -125,11 +127,11 @@ TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
 
 TEST_F(BoardTest, DrawsTheQueueBeforeTheDealInAFixedOrder)
 {
-    std::srand(99);
-    const int first = std::rand() % 6 + 1;
-    const int second = std::rand() % 6 + 1;
-    const int firstCell = std::rand() % 6 + 1;
-    std::srand(99);
+    gameState.random.reseed(99);
+    const int first = gameState.random.next() % 6 + 1;
+    const int second = gameState.random.next() % 6 + 1;
+    const int firstCell = gameState.random.next() % 6 + 1;
+    gameState.random.reseed(99);
     newGame();
     EXPECT_EQ(gameState.afterNextColor, first);
     EXPECT_EQ(gameState.nextColor, second);
@@ -138,7 +140,7 @@ TEST_F(BoardTest, DrawsTheQueueBeforeTheDealInAFixedOrder)
 
 TEST_F(BoardTest, CellAtSeesOnlyThePlayfield)
 {
-    std::srand(7);
+    gameState.random.reseed(7);
     newGame();
     GameState& gs = gameState;
     // Blocks in the border ring stay invisible to the rules.

@@ -10,11 +10,14 @@
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "app/tick.h"
 #include "game/frame.h"
+#include "game/interface.h"
 #include "game/particles.h"
 #include "game/state.h"
 #include "render/display_list.h"
 #include "render/gauge.h"
+#include "render/presentation.h"
 #include "render/screens.h"
 #include "rules_fixture.h"
 
@@ -53,18 +56,20 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         GameState& gs = gameState;
-        for (int k = 0; k < kBlockColors; ++k) gs.colorTextures[k] = picture(10 + k);
-        gs.particleTexture = picture(20);
-        gs.gradientTexture = picture(21);
-        gs.backgroundTexture = picture(22);
-        gs.logoTexture = picture(23);
-        gs.buttonsTexture = picture(24);
-        gs.buttonTextTexture = picture(25);
-        gs.menuTextTexture = picture(26);
-        for (int k = 0; k < kHelpPages; ++k) gs.helpTextures[k] = picture(30 + k);
-        gs.font = evenFont(40);
-        gs.smallFont = evenFont(41);
+        for (int k = 0; k < kBlockColors; ++k) presentation.colorTextures[k] = picture(10 + k);
+        presentation.particleTexture = picture(20);
+        presentation.gradientTexture = picture(21);
+        presentation.backgroundTexture = picture(22);
+        presentation.logoTexture = picture(23);
+        presentation.buttonsTexture = picture(24);
+        presentation.buttonTextTexture = picture(25);
+        presentation.menuTextTexture = picture(26);
+        for (int k = 0; k < kHelpPages; ++k) presentation.helpTextures[k] = picture(30 + k);
+        presentation.font = evenFont(40);
+        presentation.smallFont = evenFont(41);
         buildGaugeStrip();
         setTickSource(readFakeTicks);
         fakeTicks = 1000;
@@ -79,7 +84,7 @@ protected:
     // Runs one frame; true when it would be drawn.
     static bool frame()
     {
-        const bool drawn = recordFrameChanged(recordingSteps, Viewport{});
+        const bool drawn = runTickRecorded(recordingSteps, Viewport{});
         fakeTicks += 17;
         return drawn;
     }
@@ -117,33 +122,33 @@ TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
         {"block y", {}, [&] { gs.board[3][4].y -= 1; }, true},
         {"empty cell's position", {}, [&] { gs.board[0][0].x += 5; }, false},
         {"block removed", {}, [&] { gs.board[8][8].color = 0; }, true},
-        {"a picture uploaded again under its old name", {}, [&] { gs.colorTextures[1]->upload += 100; }, true},
+        {"a picture uploaded again under its old name", {}, [&] { presentation.colorTextures[1]->upload += 100; }, true},
         {"screen", {}, [&] { gs.screen = GameOver; }, true},
-        {"aim held past six frames", [&] { gs.hoverCol = 3; gs.holdFrames = 30; }, [&] { gs.hoverCol = 4; }, true},
-        {"aim released", [&] { gs.hoverCol = 3; gs.holdFrames = 30; },
-         [&] { gs.hoverCol = -1; gs.holdFrames = 0; }, true},
-        {"aim held longer", [&] { gs.hoverRow = 2; gs.holdFrames = 30; }, [&] { gs.holdFrames = 60; }, false},
-        {"new aim, not yet held", {}, [&] { gs.hoverRow = 2; gs.holdFrames = 0; }, false},
-        {"hold reaching the seventh frame", [&] { gs.hoverRow = 2; gs.holdFrames = 0; },
-         [&] { gs.holdFrames = 6; }, true},
+        {"aim held past six frames", [&] { interfaceState.hoverCol = 3; interfaceState.holdFrames = 30; }, [&] { interfaceState.hoverCol = 4; }, true},
+        {"aim released", [&] { interfaceState.hoverCol = 3; interfaceState.holdFrames = 30; },
+         [&] { interfaceState.hoverCol = -1; interfaceState.holdFrames = 0; }, true},
+        {"aim held longer", [&] { interfaceState.hoverRow = 2; interfaceState.holdFrames = 30; }, [&] { interfaceState.holdFrames = 60; }, false},
+        {"new aim, not yet held", {}, [&] { interfaceState.hoverRow = 2; interfaceState.holdFrames = 0; }, false},
+        {"hold reaching the seventh frame", [&] { interfaceState.hoverRow = 2; interfaceState.holdFrames = 0; },
+         [&] { interfaceState.holdFrames = 6; }, true},
         {"table hidden under play", {}, [&] { gs.highScores[0][0].score = 77; }, false},
-        {"backdrop fade, not shown on play", {}, [&] { gs.tintMix = 0.5f; }, false},
+        {"backdrop fade, not shown on play", {}, [&] { presentation.tintMix = 0.5f; }, false},
         {"clock text on a TIMED game over", [&] { gs.mode = Timed; gs.screen = GameOver; gs.timeLeft = 0; },
          [&] { gs.timeLeft = 1230; }, true},
         {"clock within the same hundredth", [&] { gs.mode = Timed; gs.screen = GameOver; gs.timeLeft = 1230; },
          [&] { gs.timeLeft = 1239; }, false},
         {"game over becomes complete", [&] { gs.screen = GameOver; gs.blocksOnBoard = 3; },
          [&] { gs.blocksOnBoard = 0; }, true},
-        {"aim marker shown", {}, [&] { gs.aimMarkerShown = 1; }, true},
-        {"aim marker moved", [&] { gs.aimMarkerShown = 1; }, [&] { gs.aimLane = 4; }, true},
-        {"aim marker round a corner", [&] { gs.aimMarkerShown = 1; }, [&] { gs.aimSide = Left; }, true},
-        {"hidden marker moved", {}, [&] { gs.aimLane = 4; }, false},
-        {"sound notice shown", {}, [&] { gs.soundNoticeFrames = 60; gs.soundNoticeOn = false; }, true},
-        {"sound notice says the other", [&] { gs.soundNoticeFrames = 60; gs.soundNoticeOn = false; },
-         [&] { gs.soundNoticeOn = true; }, true},
-        {"sound notice counting down", [&] { gs.soundNoticeFrames = 60; }, [&] { gs.soundNoticeFrames = 30; },
+        {"aim marker shown", {}, [&] { interfaceState.aimMarkerShown = 1; }, true},
+        {"aim marker moved", [&] { interfaceState.aimMarkerShown = 1; }, [&] { interfaceState.aimLane = 4; }, true},
+        {"aim marker round a corner", [&] { interfaceState.aimMarkerShown = 1; }, [&] { interfaceState.aimSide = Left; }, true},
+        {"hidden marker moved", {}, [&] { interfaceState.aimLane = 4; }, false},
+        {"sound notice shown", {}, [&] { presentation.soundNoticeFrames = 60; presentation.soundNoticeOn = false; }, true},
+        {"sound notice says the other", [&] { presentation.soundNoticeFrames = 60; presentation.soundNoticeOn = false; },
+         [&] { presentation.soundNoticeOn = true; }, true},
+        {"sound notice counting down", [&] { presentation.soundNoticeFrames = 60; }, [&] { presentation.soundNoticeFrames = 30; },
          false},
-        {"sound notice gone", [&] { gs.soundNoticeFrames = 60; }, [&] { gs.soundNoticeFrames = 0; }, true},
+        {"sound notice gone", [&] { presentation.soundNoticeFrames = 60; }, [&] { presentation.soundNoticeFrames = 0; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +209,7 @@ TEST_F(DisplayListTest, TheOverlaysPlayScreenIsWhatLiesUnderTheirBackdrop)
         ASSERT_GE(before.backdrop, 0);
         c.change();
         const bool resized = std::strcmp(c.what, "the window's size") == 0;
-        ASSERT_TRUE(recordFrameChanged(recordingSteps, resized ? letterbox(700, 600) : Viewport{}));
+        ASSERT_TRUE(runTickRecorded(recordingSteps, resized ? letterbox(700, 600) : Viewport{}));
         EXPECT_EQ(shownList().samePlayScreen(before), c.samePlayScreen);
         EXPECT_EQ(before.samePlayScreen(shownList()), c.samePlayScreen);
     }
@@ -219,9 +224,9 @@ TEST_F(DisplayListTest, AnOpaqueHelpPageCoversThePlayScreenAndTheBackground)
 {
     GameState& gs = gameState;
     gs.screen = Help;
-    gs.pageIndex = 2;
+    interfaceState.pageIndex = 2;
     for (bool opaque : {false, true}) {
-        gs.helpTextures[2]->opaque = opaque;
+        presentation.helpTextures[2]->opaque = opaque;
         frame();
         const DisplayList& list = shownList();
         ASSERT_GE(list.backdrop, 0);
@@ -231,9 +236,9 @@ TEST_F(DisplayListTest, AnOpaqueHelpPageCoversThePlayScreenAndTheBackground)
         EXPECT_EQ(backgrounds, opaque ? 0 : 1);
         // The fade goes on under both, but only shows through a page that
         // lets it: an opaque page's next frame is the same picture.
-        const float mix = gs.tintMix;
+        const float mix = presentation.tintMix;
         EXPECT_EQ(frame(), !opaque);
-        EXPECT_NE(gs.tintMix, mix);
+        EXPECT_NE(presentation.tintMix, mix);
     }
 }
 

@@ -6,11 +6,14 @@
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "app/tick.h"
 #include "game/frame.h"
+#include "game/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "rules_fixture.h"
 
 using namespace rules_test;
@@ -25,7 +28,9 @@ protected:
     void SetUp() override
     {
         resetGameState();
-        std::srand(5);
+        resetInterfaceState();
+        resetPresentation();
+        gameState.random.reseed(5);
         buildBurstTables();
         fakeTicks = 0;
         setTickSource(readFakeTicks);
@@ -45,22 +50,22 @@ TEST_F(FrameTest, EachPhaseStartsInTheFirstFrameWithoutMovement)
     shootBlock(Left, 4, -16);
     ASSERT_EQ(gameState.board[0][4].x, -192);
     for (int frame = 1; frame <= 32; ++frame) {
-        runFrame(nullptr);
+        runTick(nullptr);
         ASSERT_EQ(gameState.shotActive, 1) << frame;
         ASSERT_EQ(gameState.busy, frame + 1);
     }
     EXPECT_EQ(gameState.board[0][4].x, -160);
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.shotActive, 2);
     EXPECT_EQ(gameState.busy, 34);
 
     // The pushed row now slides one whole cell.
     for (int frame = 1; frame <= 32; ++frame) {
-        runFrame(nullptr);
+        runTick(nullptr);
         ASSERT_EQ(gameState.shotActive, 2) << frame;
     }
     EXPECT_GE(gameState.busy, 40);
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.shotActive, 0);
     EXPECT_EQ(gameState.busy, 0);
     EXPECT_EQ(gameState.board[9][4].color, 0);  // fell off the far end
@@ -87,7 +92,7 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
         ASSERT_EQ(gameState.shotActive, 1);
         int frame = 0;
         while (gameState.shotActive == 1 && frame < 100) {
-            runFrame(nullptr);
+            runTick(nullptr);
             frame += 1;
         }
         EXPECT_EQ(frame, c.pushFrame);
@@ -99,7 +104,7 @@ TEST_F(FrameTest, NothingSlidesOffThePlayScreen)
     shootBlock(Left, 4, -16);
     for (ScreenState screen : {Menu, Help, Scores, NameEntry, GameOver}) {
         gameState.screen = screen;
-        runFrame(nullptr);
+        runTick(nullptr);
         EXPECT_EQ(gameState.board[0][4].x, -192) << screen;
         EXPECT_EQ(gameState.busy, 1) << screen;
     }
@@ -117,7 +122,7 @@ TEST_F(FrameTest, ParticlesMoveOnlyOnPlayAndGameOver)
         gameState.particleCount = 0;
         addParticle(white, 1.0f, 0.0f, 0.0f, -170.0f);  // over the border ring
         gameState.screen = c.screen;
-        runFrame(nullptr);
+        runTick(nullptr);
         EXPECT_EQ(gameState.particlePositions[0], c.moves ? 1.0f : 0.0f) << c.screen;
     }
 }
@@ -128,7 +133,7 @@ TEST_F(FrameTest, TimedClockRunsOnlyWhilePlaying)
     gameState.timeLeft = 30000;
     gameState.lastTick = 1000;
     fakeTicks = 1017;
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.timeLeft, 29983);
     EXPECT_EQ(gameState.lastTick, 1017u);
 
@@ -136,20 +141,20 @@ TEST_F(FrameTest, TimedClockRunsOnlyWhilePlaying)
     gameState.screen = Menu;
     for (int i = 0; i < 10; ++i) {
         fakeTicks += 1000;
-        runFrame(nullptr);
+        runTick(nullptr);
     }
     EXPECT_EQ(gameState.timeLeft, 29983);
     EXPECT_EQ(gameState.lastTick, 1017u);
     gameState.screen = Playing;
     fakeTicks += 17;
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.timeLeft, 29983 - 10017);
     EXPECT_EQ(gameState.lastTick, fakeTicks);
 
     // Other game types keep their clock field as it is.
     gameState.mode = Hard;
     fakeTicks += 500;
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.timeLeft, 29983 - 10017);
 }
 
@@ -157,12 +162,12 @@ TEST_F(FrameTest, TimedGameEndsOnlyBelowZeroOnAnyScreen)
 {
     gameState.mode = Timed;
     gameState.timeLeft = 0;
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.screen, Playing);
 
     gameState.timeLeft = -1;
     gameState.screen = Menu;
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.screen, GameOver);
     EXPECT_EQ(gameState.timeLeft, 0);
 }
@@ -172,19 +177,19 @@ TEST_F(FrameTest, ClockRunningOutFreezesTheShot)
     gameState.mode = Timed;
     gameState.timeLeft = 100;
     shootBlock(Left, 4, -16);
-    for (int i = 0; i < 10; ++i) runFrame(nullptr);
+    for (int i = 0; i < 10; ++i) runTick(nullptr);
     const int32_t score = gameState.score;
     fakeTicks += 101;  // the clock drops to -1 in this frame and ends the game in the next
-    runFrame(nullptr);
+    runTick(nullptr);
     ASSERT_EQ(gameState.timeLeft, -1);
-    runFrame(nullptr);
+    runTick(nullptr);
     EXPECT_EQ(gameState.screen, GameOver);
     EXPECT_EQ(gameState.shotActive, 0);
     EXPECT_EQ(gameState.busy, 0);
 
     Cell frozen[kBoardSize][kBoardSize];
     std::memcpy(frozen, gameState.board, sizeof frozen);
-    for (int i = 0; i < 60; ++i) runFrame(nullptr);
+    for (int i = 0; i < 60; ++i) runTick(nullptr);
     EXPECT_EQ(std::memcmp(frozen, gameState.board, sizeof frozen), 0);
     EXPECT_EQ(gameState.board[0][4].x, -192 + 12);
     EXPECT_EQ(gameState.score, score);
@@ -201,10 +206,10 @@ TEST_F(FrameTest, ShotCounterAndHoldCounterStopAtTheirLimit)
         endPlayingFrame();
         EXPECT_EQ(gameState.busy, c.after) << c.before;
     }
-    gameState.hoverRow = 3;
-    gameState.holdFrames = INT32_MAX;
+    interfaceState.hoverRow = 3;
+    interfaceState.holdFrames = INT32_MAX;
     countHoldFrame();
-    EXPECT_EQ(gameState.holdFrames, INT32_MAX);
+    EXPECT_EQ(interfaceState.holdFrames, INT32_MAX);
 }
 
 }  // namespace

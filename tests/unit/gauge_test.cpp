@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "game/interface.h"
 #include "game/state.h"
 #include "render/gauge.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -13,17 +15,19 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         buildGaugeStrip();
     }
-    float x(int i) const { return gameState.gaugeVertices[2 * i]; }
-    float y(int i) const { return gameState.gaugeVertices[2 * i + 1]; }
-    float s(int i) const { return gameState.gaugeTexCoords[2 * i]; }
-    float t(int i) const { return gameState.gaugeTexCoords[2 * i + 1]; }
+    float x(int i) const { return presentation.gaugeVertices[2 * i]; }
+    float y(int i) const { return presentation.gaugeVertices[2 * i + 1]; }
+    float s(int i) const { return presentation.gaugeTexCoords[2 * i]; }
+    float t(int i) const { return presentation.gaugeTexCoords[2 * i + 1]; }
 };
 
 TEST_F(GaugeTest, NineSlicesFrom65To92)
 {
-    ASSERT_EQ(gameState.gaugeVertexCount, 36);
+    ASSERT_EQ(presentation.gaugeVertexCount, 36);
     EXPECT_EQ(x(0), 65.0f);
     EXPECT_EQ(y(0), 260.0f);
     EXPECT_EQ(x(1), 65.0f);
@@ -62,10 +66,10 @@ TEST_F(GaugeTest, SlicesShareEdgesAndMapTheWholePicture)
 
 TEST_F(GaugeTest, BuildingAgainStaysWithinTheArrays)
 {
-    std::vector<float> first(gameState.gaugeVertices, gameState.gaugeVertices + 72);
+    std::vector<float> first(presentation.gaugeVertices, presentation.gaugeVertices + 72);
     buildGaugeStrip();
-    EXPECT_EQ(gameState.gaugeVertexCount, 36);
-    EXPECT_EQ(std::vector<float>(gameState.gaugeVertices, gameState.gaugeVertices + 72), first);
+    EXPECT_EQ(presentation.gaugeVertexCount, 36);
+    EXPECT_EQ(std::vector<float>(presentation.gaugeVertices, presentation.gaugeVertices + 72), first);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/particles.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "rules_fixture.h"
 
 using namespace rules_test;
@@ -23,6 +25,8 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         clearBoard();
     }
 
@@ -53,21 +57,21 @@ TEST_F(ParticlesTest, BurstDrawsAngleThenTwoSpeedsPerParticle)
     for (unsigned seed : {1u, 2u, 99u}) {
         SCOPED_TRACE(seed);
         gameState.particleCount = 0;
-        std::srand(seed);
+        gameState.random.reseed(seed);
         spawnBurst(1.0f, 117 / 255.0f, 0.0f, 20.0f, -30.0f);
         const int made = gameState.particleCount;
         EXPECT_GE(made, 28);
         EXPECT_LE(made, 35);
 
         // Replay the generator in the documented order.
-        std::srand(seed);
-        (void)std::rand();
+        gameState.random.reseed(seed);
+        (void)gameState.random.next();
         int count = 0;
         int limit = 0;
         do {
-            const float angle = static_cast<float>((std::rand() % 360) * 0.017453292519943295);
-            const double sx = (std::rand() % 40) * 0.1 + 1.0;
-            const double sy = (std::rand() % 40) * 0.1 + 1.0;
+            const float angle = static_cast<float>((gameState.random.next() % 360) * 0.017453292519943295);
+            const double sx = (gameState.random.next() % 40) * 0.1 + 1.0;
+            const double sy = (gameState.random.next() % 40) * 0.1 + 1.0;
             volatile float sine = static_cast<float>(std::sin(double(angle)));
             volatile float cosine = static_cast<float>(std::cos(double(angle)));
             const float vx = static_cast<float>(sx * sine * 0.00390625);
@@ -84,7 +88,7 @@ TEST_F(ParticlesTest, BurstDrawsAngleThenTwoSpeedsPerParticle)
             EXPECT_EQ(rgba[3], 255);
             EXPECT_LE(std::fabs(vx), 4.9f / 256 + 1e-6f);
             count += 1;
-            limit = std::rand() % 8 + 28;
+            limit = gameState.random.next() % 8 + 28;
         } while (count < limit);
         EXPECT_EQ(count, made);
     }
@@ -203,6 +207,8 @@ TEST_F(ParticlesTest, PoolUpdateMatchesThePlainRuleExactly)
         SCOPED_TRACE(seed);
         std::mt19937 gen(seed);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         clearBoard();
         for (int column = 1; column <= 8; ++column) {
             for (int row = 1; row <= 8; ++row) {

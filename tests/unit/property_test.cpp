@@ -7,10 +7,13 @@
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "app/tick.h"
 #include "game/frame.h"
+#include "game/interface.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "rules_fixture.h"
 
 using namespace rules_test;
@@ -85,8 +88,10 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
     unsigned seed = 20261216;
     if (const char* fromEnv = std::getenv("QUARV_PROPERTY_SEED")) seed = std::strtoul(fromEnv, nullptr, 10);
     std::mt19937 gen(seed);
-    std::srand(seed);
     resetGameState();
+    resetInterfaceState();
+    resetPresentation();
+    gameState.random.reseed(seed);
     buildBurstTables();
     setTickSource(nullptr);  // the clock stands still: only scoring moves it
 
@@ -108,7 +113,7 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
                 if (gameState.colorCounts[gameState.afterNextColor] < 1) broken = "afterNextColor after launch";
                 while (gameState.shotActive != 0 && frames < 2000) {
                     const int phase = gameState.shotActive;
-                    runFrame(nullptr);
+                    runTick(nullptr);
                     frames += 1;
                     if (phase == 1 && gameState.shotActive == 2 &&
                         gameState.colorCounts[gameState.afterNextColor] < 1) {

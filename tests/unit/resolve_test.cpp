@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "assets/texture.h"
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/palette.h"
 #include "game/resolve.h"
 #include "game/state.h"
@@ -21,7 +23,8 @@ protected:
     void SetUp() override
     {
         resetGameState();
-        std::srand(7);
+        resetInterfaceState();
+        gameState.random.reseed(7);
         buildBurstTables();
         startPlaying(Normal);
         fillPattern();
@@ -60,6 +63,7 @@ TEST_F(ResolveTest, ScoresEachClearedShape)
     for (const ShapeCase& shape : cases) {
         SCOPED_TRACE(shape.name);
         resetGameState();
+        resetInterfaceState();
         buildBurstTables();
         startPlaying(Normal);
         fillPattern();
@@ -144,6 +148,7 @@ TEST_F(ResolveTest, ClearingTheWholeBoardEndsEveryGameType)
     for (GameMode mode : {Normal, Hard, Timed}) {
         SCOPED_TRACE(mode);
         resetGameState();
+        resetInterfaceState();
         startPlaying(mode);
         clearBoard();
         paint({{4, 4}, {5, 4}, {6, 4}}, 5);
@@ -330,14 +335,16 @@ TEST_F(ResolveTest, BurstColoursComeFromTheBlockPicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetGameState();
+        resetInterfaceState();
         buildBurstTables();
         startPlaying(Normal);
         fillPattern();
         paint({{1, 1}, {2, 1}, {3, 1}}, 1);
         recount();
         if (c.width) {
-            gameState.colorTextures[0] = pictureOf(c.width, c.height, c.components);
-            if (c.keepBytes) gameState.colorTextures[0]->pixels.resize(c.keepBytes);
+            std::unique_ptr<Texture> picture = pictureOf(c.width, c.height, c.components);
+            if (c.keepBytes) picture->pixels.resize(c.keepBytes);
+            gameState.blockPixels[0] = takeBlockPixels(*picture);
         }
         resolveBoard();
         ASSERT_EQ(gameState.particleCount, 3 * 1024);
@@ -347,7 +354,7 @@ TEST_F(ResolveTest, BurstColoursComeFromTheBlockPicture)
             const uint8_t* got = &gameState.particleColors[4 * k];
             if (c.readsPicture) {
                 const size_t offset = 4 * (64 * (63 - 2 * py) + 2 * px);
-                const uint8_t* want = &gameState.colorTextures[0]->pixels[offset];
+                const uint8_t* want = &pictureOf(64, 64, 4)->pixels[offset];
                 EXPECT_EQ(std::vector<uint8_t>(got, got + 4), std::vector<uint8_t>(want, want + 4)) << k;
             } else {
                 EXPECT_EQ(std::vector<uint8_t>(got, got + 4), (std::vector<uint8_t>{255, 117, 0, 255})) << k;
@@ -375,6 +382,7 @@ TEST_F(ResolveTest, RadialBurstFliesAwayFromTheCentre)
 TEST(BurstTables, PointAwayFromTheBlockCentreAtFixedSpeed)
 {
     resetGameState();
+    resetInterfaceState();
     buildBurstTables();
     const GameState& gs = gameState;
     EXPECT_EQ(gs.burstSin[32 * 16 + 16], 0.0f);

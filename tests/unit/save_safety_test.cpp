@@ -19,11 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
 #include "persist/save_lock.h"
 #include "persist/settings.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -106,6 +108,8 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
     }
 
     // Runs body in a child that has dropped to an unprivileged user (real
@@ -198,6 +202,8 @@ TEST_F(SaveSafetyTest, FirstRunFileInAnUnwritableDirectoryGetsTheGameSaved)
         saveGame();
         const BlockColor next = gameState.nextColor;
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         loadGame();
         std::fflush(stdout);
         const bool resumed = gameState.nextColor == next && gameState.nextColor != 0 &&
@@ -314,6 +320,8 @@ TEST_F(SaveSafetyTest, UnreadableSaveIsNeverWrittenOver)
         auto body = [&] {
             setSaveDirectory(dir_ + "/");
             resetGameState();
+            resetInterfaceState();
+            resetPresentation();
             loadGame();
             const bool defaults = gameState.nextColor != 0 && gameState.highScores[0][0].name == "Player";
             const bool blocked = savingIsBlocked() && !writeSaveFile(writeSaveText());
@@ -350,6 +358,8 @@ TEST_F(SaveSafetyTest, SharedFolderLinksAndOthersFiles)
     }
     setSaveDirectory(dir_ + "/");
     resetGameState();
+    resetInterfaceState();
+    resetPresentation();
     loadGame();
     EXPECT_TRUE(savingIsBlocked());
     EXPECT_EQ(gameState.highScores[0][0].name, "Player");

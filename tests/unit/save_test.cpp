@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -149,7 +151,7 @@ std::string thirtyPlayers()
 void setUpShotInFlight()
 {
     GameState& gs = gameState;
-    std::srand(7);
+    gameState.random.reseed(7);
     gs.mode = Timed;
     gs.screen = Playing;
     newGame();
@@ -186,7 +188,7 @@ void setUpShotInFlight()
 void setUpGameAtRest()
 {
     GameState& gs = gameState;
-    std::srand(11);
+    gameState.random.reseed(11);
     gs.mode = Normal;
     gs.screen = Playing;
     newGame();
@@ -209,6 +211,8 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         char pattern[] = "/tmp/quarv_save_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -226,6 +230,8 @@ protected:
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(dir_, ignored);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
     }
 
     // Loads `text` from hiscore.dat and returns what was printed.
@@ -233,7 +239,9 @@ protected:
     {
         writeFile("hiscore.dat", text);
         resetGameState();
-        std::srand(3);
+        resetInterfaceState();
+        resetPresentation();
+        gameState.random.reseed(3);
         testing::internal::CaptureStdout();
         loadGame();
         return testing::internal::GetCapturedStdout();
@@ -252,7 +260,7 @@ protected:
 
 TEST_F(SaveFileTest, FirstRunPrintsTheDefaultsWritesThemAndThenDeals)
 {
-    std::srand(5);
+    gameState.random.reseed(5);
     testing::internal::CaptureStdout();
     loadGame();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), thirtyPlayers() + "loaded Player\n");
@@ -305,6 +313,8 @@ TEST_F(SaveFileTest, SaveThenLoadGivesBackEveryField)
 {
     for (auto setUp : {setUpShotInFlight, setUpGameAtRest}) {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         setUp();
         const Stored before = stored();
         testing::internal::CaptureStdout();
@@ -313,6 +323,10 @@ TEST_F(SaveFileTest, SaveThenLoadGivesBackEveryField)
         EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
 
         resetGameState();
+
+        resetInterfaceState();
+
+        resetPresentation();
         gameState.particleCount = 50;
         testing::internal::CaptureStdout();
         loadGame();
@@ -380,8 +394,8 @@ TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeRead)
     std::string noLastLineEnd = joinLines(lines, 153);
     noLastLineEnd.pop_back();
     std::string randomBytes;
-    std::srand(99);
-    for (int i = 0; i < 3000; ++i) randomBytes += static_cast<char>(std::rand() % 256);
+    Random bytes(99);
+    for (int i = 0; i < 3000; ++i) randomBytes += static_cast<char>(bytes.below(256));
     const Case cases[] = {
         {"text in a cell line (line 50)", edited(49, "blue 0,0"), true, false, "Grace", 10, 1200},
         {"cut after line 60", joinLines(lines, 60), true, false, "Player", 0, 1200},
@@ -547,6 +561,8 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         setUpGameAtRest();
         const Stored before = stored();
         c.damage(gameState);

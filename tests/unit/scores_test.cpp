@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "game/clock.h"
+#include "game/interface.h"
 #include "game/scores.h"
 #include "game/state.h"
+#include "render/presentation.h"
 
 namespace {
 
@@ -52,12 +54,16 @@ protected:
     void SetUp() override
     {
         resetGameState();
-        std::srand(1);
+        resetInterfaceState();
+        resetPresentation();
+        gameState.random.reseed(1);
     }
     void TearDown() override
     {
         setTickSource(nullptr);
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
     }
 };
 
@@ -95,6 +101,8 @@ TEST_F(ScoresTest, InsertsBelowEqualScoresAndDropsTheLastPlace)
         SCOPED_TRACE(c.what);
         for (GameMode mode : {Normal, Hard, Timed}) {
             resetGameState();
+            resetInterfaceState();
+            resetPresentation();
             for (int t = 0; t < 3; ++t) setTable(t, {});
             setTable(mode - 1, c.before);
             gameState.mode = mode;

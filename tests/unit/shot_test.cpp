@@ -6,8 +6,10 @@
 #include <string>
 
 #include "game/board.h"
+#include "game/interface.h"
 #include "game/shot.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "rules_fixture.h"
 
 using namespace rules_test;
@@ -46,7 +48,9 @@ protected:
     void SetUp() override
     {
         resetGameState();
-        std::srand(3);
+        resetInterfaceState();
+        resetPresentation();
+        gameState.random.reseed(3);
         startPlaying(Normal);
         clearBoard();
         gameState.nextColor = kShotColor;
@@ -169,11 +173,11 @@ TEST_F(ShotTest, RefusedShotOnlyRecordsSideAndLane)
         Cell before[kBoardSize][kBoardSize];
         std::memcpy(before, gameState.board, sizeof before);
 
-        std::srand(11);
+        gameState.random.reseed(11);
         shootBlock(c.side, c.lane, 40);
-        const int nextDraw = std::rand();
-        std::srand(11);
-        EXPECT_EQ(nextDraw, std::rand()) << "the generator was drawn from";
+        const int nextDraw = gameState.random.next();
+        gameState.random.reseed(11);
+        EXPECT_EQ(nextDraw, gameState.random.next()) << "the generator was drawn from";
 
         EXPECT_EQ(gameState.shotSide, c.side);
         EXPECT_EQ(gameState.shotLane, c.lane);
@@ -191,7 +195,7 @@ TEST_F(ShotTest, QueueMovesOnAndTheColourAfterNextIsOnTheBoard)
     for (unsigned seed = 1; seed <= 50; ++seed) {
         SCOPED_TRACE(seed);
         SetUp();
-        std::srand(seed);
+        gameState.random.reseed(seed);
         paint({{2, 2}, {5, 5}}, 2);
         paint({{7, 1}}, 3);
         recount();

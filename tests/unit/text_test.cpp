@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/interface.h"
 #include "game/state.h"
+#include "render/presentation.h"
 #include "render/text.h"
 
 namespace {
@@ -59,6 +61,8 @@ TEST(FormatTimeLeft, SecondsWithHundredthsRoundedDown)
     };
     for (const auto& c : cases) {
         resetGameState();
+        resetInterfaceState();
+        resetPresentation();
         gameState.timeLeft = c.ms;
         EXPECT_EQ(formatTimeLeft(), c.text) << c.ms;
     }

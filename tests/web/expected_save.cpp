@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/tick.h"
 #include "game/frame.h"
 #include "game/shot.h"
 #include "game/state.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
         return 2;
     }
     setSaveDirectory(std::string(argv[1]) + "/");
-    std::srand(static_cast<unsigned>(std::atoi(argv[3])));
+    gameState.random.reseed(static_cast<unsigned>(std::atoi(argv[3])));
     loadGame();
 
     if (argc == 7) {
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
         // broken rule from hanging the test.
         for (int frame = 0; frame < 100000; ++frame) {
             if (gameState.shotActive == 0 && gameState.busy == 0) break;
-            runFrame(nullptr);
+            runTick(nullptr);
         }
     }
 

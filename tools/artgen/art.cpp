@@ -273,7 +273,7 @@ void symbolPath(cairo_t* cr, int color, double cx, double cy, double size) {
     }
 }
 
-void drawBlock(cairo_t* cr, double x, double y, double s, int color) {
+void recordBlock(cairo_t* cr, double x, double y, double s, int color) {
     const Rgb base = blockColor(color);
     const double k = s / 64.0;  // everything is designed on a 64-texel block
     cairo_save(cr);

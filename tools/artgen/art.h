@@ -62,7 +62,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
 void setRgb(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 // One block with its bevel and symbol, filling (x, y, size, size).
-void drawBlock(cairo_t* cr, double x, double y, double size, int color);
+void recordBlock(cairo_t* cr, double x, double y, double size, int color);
 // The symbol alone, centred on (cx, cy), `size` across.
 void symbolPath(cairo_t* cr, int color, double cx, double cy, double size);
 

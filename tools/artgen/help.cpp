@@ -59,7 +59,7 @@ void captions(cairo_t* cr, double y0, const std::vector<std::string>& lines, dou
         bool cont = line[0] == '-';
         std::string s = cont ? line.substr(1) : line;
         if (!cont) {
-            drawBlock(cr, kTextLeft, y - size * 0.72, size * 0.72, bullet % 6 + 1);
+            recordBlock(cr, kTextLeft, y - size * 0.72, size * 0.72, bullet % 6 + 1);
             ++bullet;
         }
         shadowText(cr, s, kTextLeft + size * 1.15, y, Align::Left, 0.93, 0.95, 1.0);
@@ -124,9 +124,9 @@ void board(cairo_t* cr, double x, double y, double cell, const std::vector<std::
                 cairo_set_source_rgba(cr, 1, 1, 1, 0.045);
                 cairo_fill(cr);
             }
-            if (ch >= '1' && ch <= '6') drawBlock(cr, cx, cy, cell, ch - '0');
+            if (ch >= '1' && ch <= '6') recordBlock(cr, cx, cy, cell, ch - '0');
             if (ch >= 'a' && ch <= 'f') {
-                drawBlock(cr, cx, cy, cell, ch - 'a' + 1);
+                recordBlock(cr, cx, cy, cell, ch - 'a' + 1);
                 cairo_rectangle(cr, cx, cy, cell, cell);
                 cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
                 cairo_fill(cr);
@@ -188,7 +188,7 @@ void page1(cairo_t* cr) {
     whiteArrow(cr, x0 + 10 * cell + 24, y0 + 6.5 * cell, x0 + 9.2 * cell, y0 + 6.5 * cell);
 
     label(cr, "SIX COLOURS, SIX SYMBOLS", 160, 324, Align::Center, 10.5, 0.85, 0.88, 1.0);
-    for (int c = 1; c <= 6; ++c) drawBlock(cr, 160 - 3 * 30 + (c - 1) * 30 + 3, 332, 24, c);
+    for (int c = 1; c <= 6; ++c) recordBlock(cr, 160 - 3 * 30 + (c - 1) * 30 + 3, 332, 24, c);
     captions(cr, 382,
              {"8 x 8 blocks, an empty ring around them.",
               "Shoot from any of the four edges",
@@ -202,7 +202,7 @@ void page2(cairo_t* cr) {
     // A shot stops in front of the first block...
     label(cr, "THE SHOT STOPS AT THE FIRST BLOCK...", kTextLeft, 76, Align::Left, 10, 0.85, 0.88, 1);
     board(cr, x0, 86, cell, {"#...3441.#"});
-    drawBlock(cr, x0 + 3 * cell, 86, cell, 2);
+    recordBlock(cr, x0 + 3 * cell, 86, cell, 2);
     whiteArrow(cr, x0 - 18, 86 + cell / 2, x0 + 2.9 * cell, 86 + cell / 2, 3.5, 9);
 
     // ...and pushes the run on by one.
@@ -214,14 +214,14 @@ void page2(cairo_t* cr) {
     label(cr, "A FULL LANE PUSHES ITS FAR BLOCK OFF", kTextLeft, 216, Align::Left, 10, 0.85, 0.88,
           1);
     board(cr, x0, 226, cell, {"#53126434#"});
-    drawBlock(cr, x0, 226, cell, 1);
+    recordBlock(cr, x0, 226, cell, 1);
     whiteArrow(cr, x0 - 22, 226 + cell / 2, x0 - 2, 226 + cell / 2, 3, 7);
     board(cr, x0, 274, cell, {"#15312643#"});
     // The pushed-off block tumbles away.
     cairo_save(cr);
     cairo_translate(cr, x0 + 9.75 * cell, 274 + 1.3 * cell);
     cairo_rotate(cr, 0.45);
-    drawBlock(cr, -cell / 2, -cell / 2, cell, 4);
+    recordBlock(cr, -cell / 2, -cell / 2, cell, 4);
     cairo_restore(cr);
 
     captions(cr, 350,
@@ -308,7 +308,7 @@ void modeCard(cairo_t* cr, double y, const char* name, int color, const std::str
     setRgb(cr, blockColor(color), 0.8);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    drawBlock(cr, kTextLeft + 12, y + 14, 34, color);
+    recordBlock(cr, kTextLeft + 12, y + 14, 34, color);
     label(cr, name, kTextLeft + 58, y + 30, Align::Left, 18);
     setFace(cr, Face::Condensed, 11.5);
     shadowText(cr, l1, kTextLeft + 58, y + 50, Align::Left, 0.9, 0.92, 1.0);

@@ -164,7 +164,7 @@ Canvas logoPicture() {
         roundedRect(cr, mx + 1, 104 + 1.5, ms, ms, 2);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
         cairo_fill(cr);
-        drawBlock(cr, mx, 104, ms, k + 1);
+        recordBlock(cr, mx, 104, ms, k + 1);
     }
     return c;
 }
@@ -197,8 +197,8 @@ Canvas buttonsPicture() {
         // The icon well on the left.
         const double cx = x + 21, cy = y + h / 2;
         switch (i) {
-            case 0: drawBlock(cr, cx - 13, cy - 13, 26, 4); break;
-            case 1: drawBlock(cr, cx - 13, cy - 13, 26, 6); break;
+            case 0: recordBlock(cr, cx - 13, cy - 13, 26, 4); break;
+            case 1: recordBlock(cr, cx - 13, cy - 13, 26, 6); break;
             case 2: clockIcon(cr, cx, cy, 13); break;
             case 3: starIcon(cr, cx, cy, 13); break;
             case 4: helpIcon(cr, cx, cy, 12); break;

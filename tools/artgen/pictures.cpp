@@ -7,7 +7,7 @@ namespace art {
 
 Canvas blockPicture(int color) {
     Canvas c = makeCanvas(64, 64);
-    drawBlock(c.cr, 0, 0, 64, color);
+    recordBlock(c.cr, 0, 0, 64, color);
     return c;
 }
 

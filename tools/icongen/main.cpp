@@ -48,14 +48,14 @@ Canvas iconPicture(int size)
         for (int col = 0; col < cells; ++col) {
             // The top-left cell is empty: the block in flight lands there.
             if (row == 0 && col == 0) continue;
-            drawBlock(cr, margin + col * cell + gap, margin + row * cell + gap, cell - 2 * gap,
+            recordBlock(cr, margin + col * cell + gap, margin + row * cell + gap, cell - 2 * gap,
                       kColours[row][col]);
         }
     }
     // The shot: a block entering the empty cell from the left edge.
     const double shot = cell - 2 * gap;
     cairo_save(cr);
-    drawBlock(cr, margin + gap - cell * 0.18, margin + gap, shot, 5);
+    recordBlock(cr, margin + gap - cell * 0.18, margin + gap, shot, 5);
     cairo_restore(cr);
     return c;
 }

@@ -1,0 +1,128 @@
+// One tick is one tick: a game advanced by N ticks is the same game whether
+// every frame was drawn or only some of them, as under a busy machine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/clock.h"
+#include "app/tick.h"
+#include "game/frame.h"
+#include "game/interface.h"
+#include "game/particles.h"
+#include "game/resolve.h"
+#include "game/shot.h"
+#include "game/state.h"
+#include "persist/save_format.h"
+#include "render/display_list.h"
+#include "render/presentation.h"
+#include "render/screens.h"
+#include "rules_fixture.h"
+
+using namespace rules_test;
+
+namespace {
+
+uint32_t fakeTicks = 0;
+uint32_t readFakeTicks() { return fakeTicks; }
+
+struct Outcome {
+    std::string save;
+    int32_t particleCount = 0;
+    std::vector<float> positions;
+    std::vector<uint8_t> colors;
+    std::vector<int> nextDraws;
+};
+
+// What a few minutes of someone playing looks like to the rules: the
+// screen to start on, the tick from which the game is played, and then a
+// shot whenever the board is free.
+struct Scenario {
+    const char* name;
+    GameMode mode;
+    ScreenState screen;
+    int playFrom;
+};
+
+// `drawnEvery`: 1 draws every frame; n > 1 draws only the last of each
+// group of n owed frames, as the loop does when it falls behind.
+Outcome play(const Scenario& s, int ticks, int drawnEvery)
+{
+    resetGameState();
+    resetInterfaceState();
+    resetPresentation();
+    gameState.random.reseed(2024);
+    buildBurstTables();
+    fakeTicks = 1000;
+    gameState.mode = s.mode;
+    newGame();
+    gameState.screen = s.screen;
+    gameState.lastTick = fakeTicks;
+    if (s.mode == Timed) gameState.timeLeft = 30000;
+    requestRedraw();
+
+    int lane = 0;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        fakeTicks += 17;
+        if (tick == s.playFrom) gameState.screen = Playing;
+        if (tick >= s.playFrom && gameState.screen == Playing && gameState.busy == 0 && gameState.shotActive == 0) {
+            // Round the four edges, so lanes fill, push off and clear.
+            const int side = lane % 4;
+            const int row = 1 + (lane * 3) % 8;
+            ++lane;
+            shootBlock(side, row, 0);
+        }
+        if (tick % drawnEvery == 0) {
+            runTickRecorded(recordingSteps, Viewport{});
+        } else {
+            runTick(nullptr);
+        }
+    }
+
+    Outcome o;
+    o.save = writeSaveText();
+    o.particleCount = gameState.particleCount;
+    o.positions.assign(gameState.particlePositions, gameState.particlePositions + 2 * gameState.particleCount);
+    o.colors.assign(gameState.particleColors, gameState.particleColors + 4 * gameState.particleCount);
+    for (int k = 0; k < 8; ++k) o.nextDraws.push_back(gameState.random.next());
+    return o;
+}
+
+TEST(TickTest, TheSameGameWhetherFramesAreDrawnOrSkipped)
+{
+    setTickSource(readFakeTicks);
+    const Scenario scenarios[] = {
+        {"play with shots", Normal, Playing, 1},
+        {"the menu's fade completing three times, then play", Normal, Menu, 260},
+        {"a TIMED game", Timed, Playing, 1},
+        {"HARD until it ends, then game over", Hard, Playing, 1},
+    };
+    struct Case {
+        int ticks;
+        int drawnEvery;
+    };
+    const Case cases[] = {{400, 2}, {500, 3}, {700, 7}, {600, 600}};
+    for (const Scenario& s : scenarios) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(s.name) + ", " + std::to_string(c.ticks) + " ticks, drawn every " +
+                         std::to_string(c.drawnEvery));
+            Outcome all, some;
+            {
+                MuteStdout mute;  // every push prints its lane
+                all = play(s, c.ticks, 1);
+                some = play(s, c.ticks, c.drawnEvery);
+            }
+            EXPECT_EQ(all.save, some.save);
+            EXPECT_EQ(all.particleCount, some.particleCount);
+            EXPECT_EQ(all.positions, some.positions);
+            EXPECT_EQ(all.colors, some.colors);
+            EXPECT_EQ(all.nextDraws, some.nextDraws);
+        }
+    }
+    setTickSource(nullptr);
+}
+
+}  // namespace
