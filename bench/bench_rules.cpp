@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/board.h"
 #include "app/tick.h"
+#include "game/board.h"
 #include "game/frame.h"
 #include "game/interface.h"
 #include "game/particles.h"

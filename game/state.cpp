@@ -3,10 +3,8 @@
 #include <new>
 
 #include "game/events.h"
-#include "game/interface.h"
 
 GameState gameState;
-InterfaceState interfaceState;
 GameEvents gameEvents;
 
 void resetGameState()
@@ -16,5 +14,3 @@ void resetGameState()
     new (&gameState) GameState();
     clearGameEvents();
 }
-
-void resetInterfaceState() { interfaceState = InterfaceState(); }

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "app/tick.h"
 #include "game/frame.h"
 #include "game/interface.h"
 #include "game/particles.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "app/tick.h"
 #include "game/frame.h"
 #include "game/interface.h"
 #include "game/particles.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "app/tick.h"
 #include "game/frame.h"
 #include "game/interface.h"
 #include "game/resolve.h"

@@ -2,17 +2,13 @@
 // every frame was drawn or only some of them, as under a busy machine.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "app/tick.h"
-#include "game/frame.h"
 #include "game/interface.h"
-#include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"

@@ -6,7 +6,6 @@
 #include "game/board.h"
 #include "game/interface.h"
 #include "game/state.h"
-#include "render/presentation.h"
 
 namespace {
 

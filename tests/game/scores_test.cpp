@@ -9,7 +9,6 @@
 #include "game/interface.h"
 #include "game/scores.h"
 #include "game/state.h"
-#include "render/presentation.h"
 
 namespace {
 
@@ -55,7 +54,6 @@ protected:
     {
         resetGameState();
         resetInterfaceState();
-        resetPresentation();
         gameState.random.reseed(1);
     }
     void TearDown() override
@@ -63,7 +61,6 @@ protected:
         setTickSource(nullptr);
         resetGameState();
         resetInterfaceState();
-        resetPresentation();
     }
 };
 
@@ -102,7 +99,6 @@ TEST_F(ScoresTest, InsertsBelowEqualScoresAndDropsTheLastPlace)
         for (GameMode mode : {Normal, Hard, Timed}) {
             resetGameState();
             resetInterfaceState();
-            resetPresentation();
             for (int t = 0; t < 3; ++t) setTable(t, {});
             setTable(mode - 1, c.before);
             gameState.mode = mode;

@@ -9,7 +9,6 @@
 #include "game/interface.h"
 #include "game/shot.h"
 #include "game/state.h"
-#include "render/presentation.h"
 #include "rules_fixture.h"
 
 using namespace rules_test;
@@ -49,7 +48,6 @@ protected:
     {
         resetGameState();
         resetInterfaceState();
-        resetPresentation();
         gameState.random.reseed(3);
         startPlaying(Normal);
         clearBoard();

@@ -11,7 +11,6 @@
 #include "game/interface.h"
 #include "game/particles.h"
 #include "game/state.h"
-#include "render/presentation.h"
 #include "rules_fixture.h"
 
 using namespace rules_test;
@@ -26,7 +25,6 @@ protected:
     {
         resetGameState();
         resetInterfaceState();
-        resetPresentation();
         clearBoard();
     }
 
@@ -208,7 +206,6 @@ TEST_F(ParticlesTest, PoolUpdateMatchesThePlainRuleExactly)
         std::mt19937 gen(seed);
         resetGameState();
         resetInterfaceState();
-        resetPresentation();
         clearBoard();
         for (int column = 1; column <= 8; ++column) {
             for (int row = 1; row <= 8; ++row) {

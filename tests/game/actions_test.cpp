@@ -10,7 +10,6 @@
 #include "game/clock.h"
 #include "game/interface.h"
 #include "game/state.h"
-#include "render/presentation.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ protected:
     {
         resetGameState();
         resetInterfaceState();
-        resetPresentation();
         setTickSource(fixedTicks);
         takePlatformRequests();
     }
@@ -209,7 +207,6 @@ TEST_F(ActionsTest, MenuFocusStartsWalksAndChooses)
         SCOPED_TRACE(c.what);
         resetGameState();
         resetInterfaceState();
-        resetPresentation();
         gameState.mode = c.mode;
         for (const char* k = c.steps; *k; ++k) {
             Action a{*k == 'p' ? Act::Aim : Act::MoveFocus};

@@ -1,0 +1,5 @@
+#include "game/interface.h"
+
+InterfaceState interfaceState;
+
+void resetInterfaceState() { interfaceState = InterfaceState(); }
