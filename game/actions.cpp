@@ -80,7 +80,6 @@ void startGame(GameMode mode)
 
 void turnScoreTable(int32_t by)
 {
-    GameState& gs = gameState;
     // The wrap also catches an index a damaged save file left out of range.
     interfaceState.pageIndex += by;
     if (interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kScoreTables) interfaceState.pageIndex = by < 0 ? kScoreTables - 1 : 0;
@@ -90,7 +89,6 @@ void turnScoreTable(int32_t by)
 // count, as a press does; moving one already shown keeps it, as a drag does.
 void aimWithMarker()
 {
-    GameState& gs = gameState;
     if (interfaceState.hoverRow == -1 && interfaceState.hoverCol == -1) interfaceState.holdFrames = 0;
     aimAt(borderCellCentre(interfaceState.aimSide, interfaceState.aimLane));
 }
@@ -123,7 +121,6 @@ bool menuPlaceThere(int32_t place)
 // (the menu's right half), left back from there.
 void moveMenuFocus(Step step)
 {
-    GameState& gs = gameState;
     const int32_t place = menuFocusPlace();
     int32_t to = place;
     switch (step) {
@@ -196,7 +193,6 @@ void doOnHelp(const Action& a)
 
 void doOnNameEntry(const Action& a)
 {
-    GameState& gs = gameState;
     switch (a.act) {
     case Act::Type:
         interfaceState.nameOffer = 0;  // typing takes over from the picker

@@ -2,9 +2,11 @@
 
 namespace {
 uint32_t noTicks() { return 0; }
-TickSource tickSource = noTicks;
+TickSource source = noTicks;
 }  // namespace
 
-uint32_t currentTicks() { return tickSource(); }
+uint32_t currentTicks() { return source(); }
 
-void setTickSource(TickSource source) { tickSource = source ? source : noTicks; }
+void setTickSource(TickSource ticks) { source = ticks ? ticks : noTicks; }
+
+TickSource currentTickSource() { return source; }

@@ -7,3 +7,5 @@ using TickSource = uint32_t (*)();
 
 uint32_t currentTicks();
 void setTickSource(TickSource source);
+// The source in use, so that whoever borrows the clock can give it back.
+TickSource currentTickSource();

@@ -13,7 +13,6 @@
 
 void countHoldFrame()
 {
-    GameState& gs = gameState;
     // Saturates: an aim held for years must not wrap into a negative count.
     if ((interfaceState.hoverRow != -1 || interfaceState.hoverCol != -1) && interfaceState.holdFrames < INT32_MAX) interfaceState.holdFrames += 1;
 }

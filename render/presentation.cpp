@@ -10,6 +10,19 @@ void resetPresentation()
     new (&presentation) Presentation();
 }
 
+void resetPresentationSteps()
+{
+    Presentation& p = presentation;
+    const Presentation fresh;
+    p.tintTo = fresh.tintTo;
+    p.tintFrom = fresh.tintFrom;
+    p.tintMix = fresh.tintMix;
+    p.shownTintFrom = fresh.shownTintFrom;
+    p.shownTintTo = fresh.shownTintTo;
+    p.shownTintMix = fresh.shownTintMix;
+    p.soundNoticeFrames = fresh.soundNoticeFrames;
+}
+
 namespace {
 bool hasBackdrop(ScreenState screen)
 {

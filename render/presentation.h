@@ -48,6 +48,8 @@ struct Presentation {
 extern Presentation presentation;
 
 void resetPresentation();
+// The fade and the notice only: the pictures and fonts stay.
+void resetPresentationSteps();
 
 // The backdrop fade's part of a tick, where the overlay is drawn: it starts
 // from the queue's colours on a screen with a backdrop, keeps what this

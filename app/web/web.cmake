@@ -16,7 +16,7 @@ endforeach()
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/*.cpp
   ${CMAKE_SOURCE_DIR}/assets/*_gl.cpp ${CMAKE_SOURCE_DIR}/render/*_gl.cpp)
-list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|tick|checkpoint_writer_thread)\\.cpp$")
+list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|tick|script|checkpoint_writer_thread)\\.cpp$")
 # Files only the page uses.
 list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/web/checkpoint_writer_direct.cpp)
 file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${QUARV_WEB_DATA}/*)
@@ -54,7 +54,7 @@ target_link_options(quarv_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"

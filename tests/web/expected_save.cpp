@@ -4,14 +4,18 @@
 // resulting save text to OUT. The seed lets the test run it twice and keep
 // only the lines that do not depend on the random generator.
 //
+// With --script it plays a scripted game (app/script.h) from SEED instead,
+// as the page does, and writes its save text to OUT.
+//
 // usage: web_expected_save SAVE_DIR OUT SEED [SIDE LANE POINTER]
+//        web_expected_save --script SEED SCRIPT OUT
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "app/script.h"
 #include "app/tick.h"
-#include "game/frame.h"
 #include "game/shot.h"
 #include "game/state.h"
 #include "persist/save.h"
@@ -19,8 +23,15 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--script") {
+        const bool known = playScript(static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+        std::ofstream out(argv[4], std::ios::binary);
+        out << writeSaveText();
+        return known && out ? 0 : 1;
+    }
     if (argc != 4 && argc != 7) {
-        std::fprintf(stderr, "usage: %s SAVE_DIR OUT SEED [SIDE LANE POINTER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SAVE_DIR OUT SEED [SIDE LANE POINTER]\n"
+                             "       %s --script SEED SCRIPT OUT\n", argv[0], argv[0]);
         return 2;
     }
     setSaveDirectory(std::string(argv[1]) + "/");

@@ -1,0 +1,22 @@
+// The browser test plays a scripted game inside the page, to hold its save
+// against the desktop's from the same script (tests/web). The script comes
+// in a file the test writes into the page's file system; the save goes
+// where the page keeps it.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "app/script.h"
+#include "persist/save.h"
+
+extern "C" EMSCRIPTEN_KEEPALIVE int quarvPlayScript(uint32_t seed)
+{
+    std::ifstream in("/tmp/quarv-script.txt");
+    std::stringstream script;
+    script << in.rdbuf();
+    const bool known = playScript(seed, script.str());
+    saveGame();
+    return known ? 1 : 0;
+}
