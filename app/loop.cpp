@@ -5,7 +5,6 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
-#include "app/pad.h"
 #include "app/sound.h"
 #include "app/window.h"
 #include "game/actions.h"
