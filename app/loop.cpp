@@ -68,3 +68,18 @@ int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const F
     }
     return frames;
 }
+
+void PacedLoop::start(SDL_Window* window, const FrameDrawing* drawing, double nowMs)
+{
+    window_ = window;
+    drawing_ = drawing;
+    lastMs_ = nowMs;
+    pace_.owedMs = FramePace::kFrameMs;
+}
+
+int PacedLoop::wake(double nowMs)
+{
+    const int frames = runOwedFrames(pace_, nowMs - lastMs_, window_, drawing_);
+    lastMs_ = nowMs;
+    return frames;
+}
