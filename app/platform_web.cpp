@@ -90,9 +90,9 @@ bool prepareToStart()
 
 SDL_Window* openPlatformWindow() { return openGameWindow(); }
 
-int runPlatformLoop(SDL_Window* gameWindow)
+int runPlatformLoop(SDL_Window* opened)
 {
-    window = gameWindow;
+    window = opened;
     // The browser calls back once per display frame; the game is restored
     // in the callback once the page has loaded the save from IndexedDB.
     emscripten_set_main_loop(frameCallback, 0, 1);
