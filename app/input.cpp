@@ -1,5 +1,4 @@
 #include "app/input.h"
-#include "app/press.h"
 
 #include <cstdio>
 
@@ -44,6 +43,11 @@ void keyDown(const SDL_KeyboardEvent& event)
     act(keyBinding(gameState.screen, event.keysym), event.keysym.sym, event.repeat != 0);
 }
 
+void padPress(int32_t button, bool repeat)
+{
+    if (button != kNoPress) act(padBinding(gameState.screen, button), button, repeat);
+}
+
 void windowChanged(const SDL_WindowEvent& event)
 {
     if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_RESIZED) {
@@ -51,8 +55,6 @@ void windowChanged(const SDL_WindowEvent& event)
     }
 }
 }  // namespace
-
-void pressButton(ButtonTable table, int32_t code, bool repeat) { act(table(gameState.screen, code), code, repeat); }
 
 void setActionHandler(ActionHandler replacement) { handler = replacement ? replacement : doAction; }
 
@@ -92,9 +94,15 @@ void handleEvent(const SDL_Event& event)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
-        handlePadEvent(event);
+        // A held button's repeats count from when it went down.
+        padPress(handlePadEvent(event, event.common.timestamp), false);
         break;
     default:
         break;
     }
+}
+
+void repeatHeldPadButtons(uint32_t nowMs)
+{
+    for (int32_t button : padRepeatsDue(nowMs)) padPress(button, true);
 }

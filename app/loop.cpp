@@ -5,7 +5,6 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
-#include "app/pad.h"
 #include "app/sound.h"
 #include "app/tick.h"
 #include "app/window.h"
@@ -68,5 +67,20 @@ int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const R
         }
         if (!loopIteration(platform)) return i + 1;
     }
+    return frames;
+}
+
+void PacedLoop::start(SDL_Window* window, const RecordingSteps* drawing, double nowMs)
+{
+    window_ = window;
+    drawing_ = drawing;
+    lastMs_ = nowMs;
+    pace_.owedMs = FramePace::kFrameMs;
+}
+
+int PacedLoop::wake(double nowMs)
+{
+    const int frames = runOwedFrames(pace_, nowMs - lastMs_, window_, drawing_);
+    lastMs_ = nowMs;
     return frames;
 }

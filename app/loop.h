@@ -1,8 +1,8 @@
 #pragma once
 // One pass of the main loop, the same on every platform: every queued event,
 // one frame, the swap, then the listeners (checkpoints, sound). Both
-// platforms run it through runOwedFrames: the desktop after a delay, a
-// browser from its frame callback.
+// platforms run it through a PacedLoop (below): the desktop after a delay,
+// a browser from its frame callback.
 #include <SDL.h>
 
 #include "app/frame_pace.h"
@@ -29,3 +29,23 @@ void requestQuit();
 bool quitRequested();
 // Forgets a quit request (tests run several loops in one process).
 void resetQuit();
+
+// The pace both platforms keep between wake-ups of the loop: whoever wakes
+// it (a delay on the desktop, the page's frames in a browser) says when,
+// and the frames owed since the last wake-up run through runOwedFrames.
+class PacedLoop {
+public:
+    // Paces from `nowMs` on, drawing with `drawing` on `window`: the first
+    // wake-up runs (and draws) one frame at once.
+    void start(SDL_Window* window, const RecordingSteps* drawing, double nowMs);
+    // Runs the frames owed since the last wake-up; returns how many ran.
+    int wake(double nowMs);
+    // Whole milliseconds until the next frame is owed.
+    int msUntilNextFrame() const { return pace_.msUntilNextFrame(); }
+
+private:
+    FramePace pace_;
+    double lastMs_ = 0.0;
+    SDL_Window* window_ = nullptr;
+    const RecordingSteps* drawing_ = nullptr;
+};

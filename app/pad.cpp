@@ -4,57 +4,44 @@
 #include <iterator>
 #include <vector>
 
-#include "app/press.h"
+#include "app/button_table.h"
 
 namespace {
-constexpr uint32_t kPlay = screenBit(Playing);
-constexpr uint32_t kMenu = screenBit(Menu);
-constexpr uint32_t kNames = screenBit(NameEntry);
-constexpr uint32_t kPages = screenBit(Scores) | screenBit(Help);
-constexpr uint32_t kHelp = screenBit(Help);
-constexpr uint32_t kOver = screenBit(GameOver);
-
-constexpr Binding button(uint32_t screens, SDL_GameControllerButton code, Act act, bool repeats = false,
-                         Step step = Step::None)
-{
-    return Binding{screens, code, code, 0, act, step, repeats};
-}
-
 // Searched in order, as the key table is. Held directions repeat the aim,
 // the menu's focus and the offered character, never a page or a choice.
 const Binding kButtons[] = {
-    button(kPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::MoveMarker, true, Step::Left),
-    button(kPlay, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::MoveMarker, true, Step::Right),
-    button(kPlay, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::MoveMarker, true, Step::Up),
-    button(kPlay, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::MoveMarker, true, Step::Down),
-    button(kPlay, SDL_CONTROLLER_BUTTON_A, Act::Shoot),
-    button(kPlay, SDL_CONTROLLER_BUTTON_START, Act::Pause),
-    button(kPlay, SDL_CONTROLLER_BUTTON_B, Act::Pause),
+    row(kPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::MoveMarker, true, Step::Left),
+    row(kPlay, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::MoveMarker, true, Step::Right),
+    row(kPlay, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::MoveMarker, true, Step::Up),
+    row(kPlay, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::MoveMarker, true, Step::Down),
+    row(kPlay, SDL_CONTROLLER_BUTTON_A, Act::Shoot),
+    row(kPlay, SDL_CONTROLLER_BUTTON_START, Act::Pause),
+    row(kPlay, SDL_CONTROLLER_BUTTON_B, Act::Pause),
 
-    button(kMenu, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::MoveFocus, true, Step::Left),
-    button(kMenu, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::MoveFocus, true, Step::Right),
-    button(kMenu, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::MoveFocus, true, Step::Up),
-    button(kMenu, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::MoveFocus, true, Step::Down),
-    button(kMenu, SDL_CONTROLLER_BUTTON_A, Act::Choose),
-    button(kMenu, SDL_CONTROLLER_BUTTON_START, Act::Resume),
+    row(kMenu, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::MoveFocus, true, Step::Left),
+    row(kMenu, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::MoveFocus, true, Step::Right),
+    row(kMenu, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::MoveFocus, true, Step::Up),
+    row(kMenu, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::MoveFocus, true, Step::Down),
+    row(kMenu, SDL_CONTROLLER_BUTTON_A, Act::Choose),
+    row(kMenu, SDL_CONTROLLER_BUTTON_START, Act::Resume),
 
-    button(kPages, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::PageBack),
-    button(kPages, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Act::PageBack),
-    button(kPages, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::PageForward),
-    button(kPages, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Act::PageForward),
-    button(kPages, SDL_CONTROLLER_BUTTON_B, Act::ToMenu),
+    row(kPages, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::PageBack),
+    row(kPages, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Act::PageBack),
+    row(kPages, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::PageForward),
+    row(kPages, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Act::PageForward),
+    row(kPages, SDL_CONTROLLER_BUTTON_B, Act::ToMenu),
     // A help page turns wherever it is tapped.
-    button(kHelp, SDL_CONTROLLER_BUTTON_A, Act::PageForward),
+    row(kHelp, SDL_CONTROLLER_BUTTON_A, Act::PageForward),
 
-    button(kOver, SDL_CONTROLLER_BUTTON_A, Act::Confirm),
+    row(kOver, SDL_CONTROLLER_BUTTON_A, Act::Confirm),
 
-    button(kNames, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::Offer, true, Step::Up),
-    button(kNames, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::Offer, true, Step::Down),
-    button(kNames, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::Keep),
-    button(kNames, SDL_CONTROLLER_BUTTON_A, Act::Keep),
-    button(kNames, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::Erase, true),
-    button(kNames, SDL_CONTROLLER_BUTTON_B, Act::Erase, true),
-    button(kNames, SDL_CONTROLLER_BUTTON_START, Act::Confirm),
+    row(kNames, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::Offer, true, Step::Up),
+    row(kNames, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::Offer, true, Step::Down),
+    row(kNames, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::Keep),
+    row(kNames, SDL_CONTROLLER_BUTTON_A, Act::Keep),
+    row(kNames, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::Erase, true),
+    row(kNames, SDL_CONTROLLER_BUTTON_B, Act::Erase, true),
+    row(kNames, SDL_CONTROLLER_BUTTON_START, Act::Confirm),
 };
 
 // A stick must lean past about 40 % of its travel to count; it lets go
@@ -81,10 +68,11 @@ std::vector<SDL_GameController*> pads;
 std::vector<Held> held;
 std::vector<Stick> sticks;
 
-void hold(SDL_JoystickID pad, int32_t button, bool stick)
+// Returns the button, pressed now.
+int32_t hold(SDL_JoystickID pad, int32_t button, bool stick, uint32_t nowMs)
 {
-    held.push_back({pad, button, stick, SDL_GetTicks() + kFirstRepeatMs});
-    pressButton(padBinding, button, false);
+    held.push_back({pad, button, stick, nowMs + kFirstRepeatMs});
+    return button;
 }
 
 void letGo(SDL_JoystickID pad, int32_t button, bool stick)
@@ -120,7 +108,8 @@ int32_t leaning(int32_t value, int32_t was, int32_t negative, int32_t positive)
     return -1;
 }
 
-void stickMoved(const SDL_ControllerAxisEvent& e)
+// The cross direction a push of the stick presses, or none.
+int32_t stickMoved(const SDL_ControllerAxisEvent& e, uint32_t nowMs)
 {
     Stick& stick = stickOf(e.which);
     int32_t* direction = nullptr;
@@ -132,13 +121,13 @@ void stickMoved(const SDL_ControllerAxisEvent& e)
         direction = &stick.y;
         now = leaning(e.value, stick.y, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     } else {
-        return;
+        return kNoPress;
     }
-    if (now == *direction) return;
+    if (now == *direction) return kNoPress;
     const SDL_JoystickID pad = e.which;
     if (*direction != -1) letGo(pad, *direction, true);
     *direction = now;
-    if (now != -1) hold(pad, now, true);
+    return now != -1 ? hold(pad, now, true, nowMs) : kNoPress;
 }
 
 void padAdded(int32_t deviceIndex)
@@ -167,21 +156,21 @@ const Binding* padBinding(ScreenState screen, int32_t code)
     return bindingFor(kButtons, std::size(kButtons), screen, code, 0);
 }
 
-void handlePadEvent(const SDL_Event& event)
+int32_t handlePadEvent(const SDL_Event& event, uint32_t nowMs)
 {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: padAdded(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: padRemoved(event.cdevice.which); break;
-    case SDL_CONTROLLERBUTTONDOWN: hold(event.cbutton.which, event.cbutton.button, false); break;
+    case SDL_CONTROLLERBUTTONDOWN: return hold(event.cbutton.which, event.cbutton.button, false, nowMs);
     case SDL_CONTROLLERBUTTONUP: letGo(event.cbutton.which, event.cbutton.button, false); break;
-    case SDL_CONTROLLERAXISMOTION: stickMoved(event.caxis); break;
+    case SDL_CONTROLLERAXISMOTION: return stickMoved(event.caxis, nowMs);
     default: break;
     }
+    return kNoPress;
 }
 
-void repeatHeldPadButtons(uint32_t nowMs)
+std::vector<int32_t> padRepeatsDue(uint32_t nowMs)
 {
-    // Collected first: a press only acts, it never changes what is held.
     std::vector<int32_t> due;
     for (Held& h : held) {
         // A late loop catches up with one repeat, not with every one missed.
@@ -190,7 +179,7 @@ void repeatHeldPadButtons(uint32_t nowMs)
             h.nextRepeat = nowMs + kRepeatMs;
         }
     }
-    for (int32_t button : due) pressButton(padBinding, button, true);
+    return due;
 }
 
 void closePads()

@@ -31,7 +31,7 @@ SDL_Window* openGameWindow(const WindowSetting& remembered)
     return window;
 }
 
-void startGame(SoundOpening sound)
+void restoreGameAndAssets(SoundOpening sound)
 {
     gameState.random.reseed(static_cast<unsigned>(std::time(nullptr)));
     loadGame();

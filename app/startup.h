@@ -1,6 +1,7 @@
 #pragma once
-// The one start-up, the same on every platform: the entry points only find
-// their paths and wake the loop.
+// The steps of the one start-up (runGame, app/run_game.h) that every
+// platform takes alike: the window, and the game restored before the first
+// frame.
 #include <SDL.h>
 
 #include "persist/settings.h"
@@ -19,5 +20,6 @@ enum class SoundOpening { WithGame, AfterFirstFrame };
 // Everything between the window and the first frame, in order: the random
 // generator seeded (a first run's defaults deal a board), the save restored,
 // the GL state, every picture and font, the fixed tables (bursts, the
-// panel's curve), then sound and the checkpoints.
-void startGame(SoundOpening sound = SoundOpening::WithGame);
+// panel's curve), then sound and the checkpoints. The platform's loop
+// (app/platform.h) runs it once the save is in.
+void restoreGameAndAssets(SoundOpening sound = SoundOpening::WithGame);

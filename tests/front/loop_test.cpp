@@ -178,6 +178,30 @@ TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
     }
 }
 
+// Both platforms' pace: the first wake-up after the start runs a frame at
+// once, and each later one the frames owed since the one before.
+TEST_F(LoopTest, PacedLoopStartsWithAFrameAndCountsFromTheLastWakeUp)
+{
+    gameState.screen = Menu;
+    interfaceState.hoverRow = 3;  // an aimed lane: every frame counts it
+    const struct {
+        double atMs;
+        int frames;
+    } wakes[] = {{1000.0, 1}, {1016.0, 0}, {1018.0, 1}, {1034.0, 1}, {1600.0, 4}};
+    PacedLoop loop;
+    loop.start(nullptr, nullptr, 1000.0);
+    testing::internal::CaptureStdout();
+    for (const auto& w : wakes) {
+        interfaceState.holdFrames = 0;
+        EXPECT_EQ(loop.wake(w.atMs), w.frames) << w.atMs;
+        EXPECT_EQ(interfaceState.holdFrames, w.frames) << w.atMs;
+    }
+    testing::internal::GetCapturedStdout();
+    // 566 ms owed at 1600: four frames run, the other 29 are dropped and
+    // 5 ms carried.
+    EXPECT_EQ(loop.msUntilNextFrame(), 12);
+}
+
 TEST_F(LoopTest, ClickQueuedBehindAQuitIsStillHandled)
 {
     gameState.screen = Menu;
@@ -234,7 +258,7 @@ TEST_F(LoopTest, StartupLeavesTheFixedGlState)
 {
     setDataDirectory(std::string(QUARV_DATA_DIR) + "/");
     testing::internal::CaptureStdout();
-    startGame();
+    restoreGameAndAssets();
     finishCheckpoints();
     const std::string printed = testing::internal::GetCapturedStdout();
     setDataDirectory("");

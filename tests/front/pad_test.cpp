@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/checkpoint.h"
 #include "app/input.h"
@@ -327,6 +328,57 @@ TEST_F(PadTest, ThePlayersMappingIsHonoured)
     EXPECT_EQ(gameState.screen, GameOver);
     tap(pad, 1);
     EXPECT_EQ(gameState.screen, NameEntry);
+}
+
+// A held button's repeats count from the time its press is handed in,
+// never from the clock: the first 400 ms after it, then every 110 ms, a
+// late ask catching up with one. Times far from SDL's own ticks, and one
+// across the wrap of its 32-bit count.
+TEST(PadRepeatsTest, CountFromThePressesOwnTime)
+{
+    struct Ask {
+        uint32_t after;  // ms after the press
+        size_t repeats;
+    };
+    const struct {
+        const char* name;
+        uint32_t pressedAt;
+        bool stick;
+        std::vector<Ask> asks;
+    } cases[] = {
+        {"button: first repeat, then the next", 100000000u, false, {{0, 0}, {399, 0}, {400, 1}, {509, 0}, {510, 1}}},
+        {"stick push: the same", 100000000u, true, {{399, 0}, {400, 1}, {509, 0}, {510, 1}}},
+        {"a late ask catches up with one", 100000000u, false, {{2000, 1}, {2109, 0}, {2110, 1}}},
+        {"across the wrap", 0xffffff00u, false, {{255, 0}, {399, 0}, {400, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closePads();
+        SDL_Event press{};
+        if (c.stick) {
+            press.type = SDL_CONTROLLERAXISMOTION;
+            press.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+            press.caxis.value = 30000;
+        } else {
+            press.type = SDL_CONTROLLERBUTTONDOWN;
+            press.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+        }
+        EXPECT_EQ(handlePadEvent(press, c.pressedAt), SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        for (const Ask& ask : c.asks) {
+            EXPECT_EQ(padRepeatsDue(c.pressedAt + ask.after).size(), ask.repeats) << ask.after;
+        }
+    }
+    // Let go: nothing is due any more.
+    closePads();
+    SDL_Event down{};
+    down.type = SDL_CONTROLLERBUTTONDOWN;
+    down.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    handlePadEvent(down, 5000);
+    SDL_Event up = down;
+    up.type = SDL_CONTROLLERBUTTONUP;
+    EXPECT_EQ(handlePadEvent(up, 5100), kNoPress);
+    EXPECT_TRUE(padRepeatsDue(9000).empty());
+    closePads();
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// What the key table (app/keys.cpp) and the pad's table (app/pad.cpp) are
+// written with: the screens a row acts on, as masks, and one builder of a
+// row for a single code. Rows for a range of codes or with modifiers spell
+// out the whole Binding.
+#include <cstdint>
+
+#include "game/actions.h"
+
+constexpr uint32_t kPlay = screenBit(Playing);
+constexpr uint32_t kMenu = screenBit(Menu);
+constexpr uint32_t kNames = screenBit(NameEntry);
+constexpr uint32_t kHelp = screenBit(Help);
+constexpr uint32_t kPages = screenBit(Scores) | kHelp;
+constexpr uint32_t kOver = screenBit(GameOver);
+
+// One code on `screens`, whatever modifiers are held.
+constexpr Binding row(uint32_t screens, int32_t code, Act act, bool repeats = false, Step step = Step::None)
+{
+    return Binding{screens, code, code, 0, act, step, repeats};
+}

@@ -1,0 +1,123 @@
+// The browser's own steps of the one start-up (app/platform.h): the save
+// mounted from IndexedDB (app/web/storage.js holds the page's side) and
+// restored once it is in, and a loop woken by the page's frame callback.
+#include "app/platform.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "app/checkpoint.h"
+#include "app/loop.h"
+#include "app/page_web.h"
+#include "app/sound.h"
+#include "app/startup.h"
+#include "assets/startup.h"
+#include "persist/save.h"
+#include "render/screens.h"
+
+namespace {
+SDL_Window* window = nullptr;
+bool started = false;
+bool firstFrameShown = false;
+bool helpArrived = false;  // the help pages are in /data, not yet looked at
+PacedLoop loop;
+
+bool storageReady() { return EM_ASM_INT({ return Module.quarvStorage.ready ? 1 : 0; }) != 0; }
+// A newer tab has the save: this one stops where it is.
+bool savedElsewhere() { return EM_ASM_INT({ return Module.quarvStorage.elsewhere ? 1 : 0; }) != 0; }
+
+void startPlaying()
+{
+    // Marks for scripts/web_measure.py: where the time before the first frame goes.
+    EM_ASM({ performance.mark('quarv save in'); });
+    restoreGameAndAssets(SoundOpening::AfterFirstFrame);
+    EM_ASM({ performance.mark('quarv game started'); });
+    started = true;
+    loop.start(window, &recordingSteps, emscripten_get_now());
+}
+
+// Runs the frames owed since the last callback; only the last one draws, so
+// the picture is drawn once per callback whatever the number of frames.
+void runCallbackFrames()
+{
+    const int frames = loop.wake(emscripten_get_now());
+    if (quitRequested()) {
+        // A page cannot close itself: Escape saves, as quitting does on the
+        // desktop, and play goes on.
+        saveAtQuit();
+        resetQuit();
+    }
+    if (frames > 0 && !firstFrameShown) {
+        firstFrameShown = true;
+        EM_ASM({
+            Module.quarvFirstFrame = performance.now();
+            if (Module.quarvAfterFirstFrame) Module.quarvAfterFirstFrame();
+        });
+    }
+}
+
+void frameCallback()
+{
+    if (savedElsewhere()) return;
+    if (!started) {
+        if (!storageReady()) return;
+        startPlaying();
+    }
+    // The callback after the first frame: that frame is on screen by now.
+    if (firstFrameShown) openSound();
+    if (helpArrived) {
+        helpArrived = false;
+        checkHelpPages();
+    }
+    runCallbackFrames();
+    followTextEntry();
+    EM_ASM({ Module.quarvSyncOut(); });  // only when a file in the save changed
+}
+}  // namespace
+
+bool prepareToStart()
+{
+    // The help pages come after the first frame, in a package of their own.
+    leaveHelpPagesForLater();
+    // The save's folder is the mount point, and its name that of the
+    // IndexedDB database: without the final '/'.
+    std::string mountPoint = saveDirectory();
+    if (mountPoint.size() > 1 && mountPoint.back() == '/') mountPoint.pop_back();
+    EM_ASM({ Module.quarvMountSave(UTF8ToString($0)); }, mountPoint.c_str());
+    return true;
+}
+
+SDL_Window* openPlatformWindow() { return openGameWindow(); }
+
+int runPlatformLoop(SDL_Window* opened)
+{
+    window = opened;
+    // The browser calls back once per display frame; the game is restored
+    // in the callback once the page has loaded the save from IndexedDB.
+    emscripten_set_main_loop(frameCallback, 0, 1);
+    return 0;
+}
+
+// The page is being hidden or left: save the whole game, as the desktop does
+// when it quits, and send it to IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void quarvPageHidden()
+{
+    if (!started) return;  // nothing restored yet: the stored save stays as it is
+    saveAtQuit();
+    EM_ASM({ Module.quarvSyncOut(); });
+}
+
+// The page has written the help pages into /data (they come after the first
+// frame, in a package of their own): from the next frame on they can be shown.
+extern "C" EMSCRIPTEN_KEEPALIVE void quarvHelpArrived()
+{
+    helpArrived = true;
+}
+
+// A newer tab takes the save over: the whole game into the save directory,
+// which the page then stores before it lets go.
+extern "C" EMSCRIPTEN_KEEPALIVE void quarvSaveNow()
+{
+    if (started) saveAtQuit();
+}
