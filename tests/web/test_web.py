@@ -25,7 +25,10 @@ pipe, plays the built page served on 127.0.0.1.
   the first frame among them, is the staged file byte for byte, and every
   staged picture decodes to the desktop picture's pixels;
 - Help opened before the help pages are in reports nothing missing, and
-  shows its page once they arrive, even after a failed download.
+  shows its page once they arrive, even after a failed download;
+- a scripted game (shots, a menu visit, a HARD game to its end, name entry,
+  a TIMED game) from the same seed leaves the page's save file byte for byte
+  the desktop's.
 
 usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE DESKTOP_DATA_DIR
 """
@@ -56,6 +59,14 @@ PLAYING, MENU, NAME_ENTRY, HELP = "0", "1", "2", "5"
 # would take 8.6 megapixels at its ratio: it gets the cap.
 DEVICES = [(360, 640, 2, True), (390, 844, 3, True), (768, 1024, 2, False), (1280, 800, 1, False),
            (1200, 1800, 2, False)]
+# Scripted games (app/script.h) that the page and the desktop play from the
+# same seed: shots, a menu visit long enough for the backdrop's fade to draw
+# colours, a HARD game to its end and its name entry, a TIMED game.
+SCRIPTS = [
+    (42, "normal t5 shoot:3:4:10 shoot:0:2:100 shoot:1:7:200 pause t300 resume shoot:2:5:60 pause t40 "
+         "hard playout t30 confirm t20 erase erase type:Q type:V confirm t250 timed t200 shoot:3:1:0 t100"),
+    (2147483648, "hard playout confirm type:Z confirm t400 normal shoot:2:8:0 shoot:1:1:300 t60"),
+]
 # The most canvas pixels the page asks for, whatever the ratio.
 MAX_PIXELS = 4_000_000
 BLOCK_COLOURS = {
@@ -356,6 +367,27 @@ class WebTest:
             raise Failure("could not write the stored save")
 
     # --- the checks -------------------------------------------------------------
+    def test_script_matches_desktop(self):
+        """The same seed and the same actions at the same ticks: the page's
+        save file is the desktop's, byte for byte. Last: it replaces the
+        page's game."""
+        for seed, script in SCRIPTS:
+            out = os.path.join(self.work, "script.dat")
+            subprocess.run([self.helper, "--script", str(seed), script, out], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            with open(out, "rb") as f:
+                desktop = f.read()
+            b = self.browser
+            b.evaluate(f"Module.FS.writeFile('/tmp/quarv-script.txt', {script!r}); true")
+            if b.evaluate(f"Module._quarvPlayScript({seed})") != 1:
+                raise Failure(f"the page did not know a step of {script!r}")
+            page = bytes(b.evaluate(f"Array.from(Module.FS.readFile('{SAVE}'))"))
+            if page != desktop:
+                wrong = [f"line {n}: page {g!r}, desktop {e!r}" for n, (g, e) in
+                         enumerate(zip(page.split(b"\n"), desktop.split(b"\n")), 1) if g != e]
+                raise Failure(f"seed {seed}: the page's save differs from the desktop's: "
+                              + "; ".join(wrong[:8]))
+
     def test_menu_drawn(self):
         self.open_game()
         if line(self.saved(), SCREEN) != MENU:
@@ -857,7 +889,7 @@ def main():
                          "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
                          "pad_plays", "test_devices", "test_touch_keyboard", "test_help_later", "test_manifest",
-                         "test_new_build", "test_offline"):
+                         "test_new_build", "test_offline", "test_script_matches_desktop"):
                 try:
                     checks[name](test) if name in checks else getattr(test, name)()
                     print(f"ok: {name}", flush=True)
