@@ -7,11 +7,10 @@
 
 #include "game/actions.h"
 #include "game/board.h"
-#include "game/interface.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/display_list.h"
-#include "render/presentation.h"
+#include "render/drawn.h"
 #include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
@@ -25,9 +24,9 @@ void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
 // An opaque help page hides everything under it.
 bool pageCoversAll()
 {
-    const GameState& gs = gameState;
-    if (!cheapLayers() || gs.screen != Help || interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kHelpPages) return false;
-    const std::unique_ptr<Texture>& page = presentation.helpTextures[interfaceState.pageIndex];
+    const GameState& gs = drawnGame();
+    if (!cheapLayers() || gs.screen != Help || drawnInterface().pageIndex < 0 || drawnInterface().pageIndex >= kHelpPages) return false;
+    const std::unique_ptr<Texture>& page = drawnPresentation().helpTextures[drawnInterface().pageIndex];
     return page && page->opaque;
 }
 
@@ -103,23 +102,23 @@ void drawFocusFrame()
 
 void drawMenu()
 {
-    const GameState& gs = gameState;
+    const GameState& gs = drawnGame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    drawFullScreenPicture(presentation.buttonsTexture);
-    drawFullScreenPicture(presentation.buttonTextTexture);
+    drawFullScreenPicture(drawnPresentation().buttonsTexture);
+    drawFullScreenPicture(drawnPresentation().buttonTextTexture);
     // The resume button has the right half of the menu text picture to
     // itself. Without a game the right half starts games by height like the
     // left, so nothing there may invite a tap.
     const bool resumable = gs.mode != NoGame;
-    if (bindPicture(presentation.menuTextTexture)) {
+    if (bindPicture(drawnPresentation().menuTextTexture)) {
         recordPicturePart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
         if (resumable) recordPicturePart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
     }
-    if (interfaceState.menuFocusShown) drawFocusFrame();
+    if (drawnInterface().menuFocusShown) drawFocusFrame();
     if (!resumable) return;
     loadTextFrame();
-    bindFont(presentation.smallFont);
-    recordTextAt(presentation.smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
+    bindFont(drawnPresentation().smallFont);
+    recordTextAt(drawnPresentation().smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
 }
 
 // The name box runs from x -22 to 128; the typed name and the caret share it.
@@ -128,7 +127,7 @@ constexpr float kNameScale = 0.75f;
 constexpr float kCaretWidth = 1.5f;
 constexpr float kNameRoom = 150.0f - kCaretWidth - 3.0f;
 
-float nameWidth(const std::string& text) { return textWidth(presentation.font, text.c_str()) * kNameScale; }
+float nameWidth(const std::string& text) { return textWidth(drawnPresentation().font, text.c_str()) * kNameScale; }
 
 const char* gameTypeLine(int32_t mode)
 {
@@ -142,7 +141,7 @@ const char* gameTypeLine(int32_t mode)
 
 void drawNameEntry()
 {
-    const GameState& gs = gameState;
+    const GameState& gs = drawnGame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     recordOutline(-22.0f, -28.0f, 128.0f, 2.0f);
 
@@ -152,12 +151,12 @@ void drawNameEntry()
     name[kNameCapacity - 1] = '\0';
     // The character a pad offers stands at the caret, underlined (a space
     // shows as its line alone), and the caret after it.
-    const bool offering = interfaceState.nameOffer >= 32;
-    const char offer[2] = {offering ? static_cast<char>(interfaceState.nameOffer) : '\0', '\0'};
+    const bool offering = drawnInterface().nameOffer >= 32;
+    const char offer[2] = {offering ? static_cast<char>(drawnInterface().nameOffer) : '\0', '\0'};
     const float offerWidth = offering ? std::max(nameWidth(offer), 6.0f) : 0.0f;
     // The end of a long name, so the letter just typed is always in view,
     // and the caret after it inside the box.
-    const std::string shown = fitTextEnd(presentation.font, kNameScale, name, kNameRoom - offerWidth);
+    const std::string shown = fitTextEnd(drawnPresentation().font, kNameScale, name, kNameRoom - offerWidth);
     const float offerX = kNameLeft + nameWidth(shown) + 1.0f;
     const float caretX = offerX + offerWidth;
     recordPlainQuad(caretX, -26.0f, caretX + kCaretWidth, 0.0f);
@@ -166,31 +165,31 @@ void drawNameEntry()
         recordPlainQuad(offerX, -2.0f, caretX - 1.0f, 0.0f);
     }
 
-    bindFont(presentation.font);
+    bindFont(drawnPresentation().font);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    recordTextAt(presentation.font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
+    recordTextAt(drawnPresentation().font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
     if (offering) {
         recordFocusColor();
-        recordTextAt(presentation.font, kNameScale, offerX - 1.0f, offer, 28.0f);
+        recordTextAt(drawnPresentation().font, kNameScale, offerX - 1.0f, offer, 28.0f);
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     if (gs.blocksOnBoard == 0) {
-        recordTextCentred(presentation.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
+        recordTextCentred(drawnPresentation().font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
     } else {
-        recordTextAt(presentation.font, 2.0f, -120.0f, "GAME", -90.0f);
-        recordTextAt(presentation.font, 2.0f, -80.0f, "OVER", -160.0f);
+        recordTextAt(drawnPresentation().font, 2.0f, -120.0f, "GAME", -90.0f);
+        recordTextAt(drawnPresentation().font, 2.0f, -80.0f, "OVER", -160.0f);
     }
-    bindFont(presentation.smallFont);
-    recordTextAt(presentation.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    bindFont(drawnPresentation().smallFont);
+    recordTextAt(drawnPresentation().smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
     const int32_t* best = bestScoreFor(gs.mode);
-    if (best && gs.score == *best) recordTextCentred(presentation.smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
+    if (best && gs.score == *best) recordTextCentred(drawnPresentation().smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
     char line[64];
     std::snprintf(line, sizeof line, "QUARV CLEARED:   %i", static_cast<int>(gs.cleared));
-    recordTextCentred(presentation.smallFont, 0.75f, 52.0f, line, -38.0f);
+    recordTextCentred(drawnPresentation().smallFont, 0.75f, 52.0f, line, -38.0f);
     std::snprintf(line, sizeof line, "FINAL SCORE:   %i", static_cast<int>(gs.score));
-    recordTextCentred(presentation.smallFont, 0.75f, 52.0f, line, -6.0f);
-    if (const char* type = gameTypeLine(gs.mode)) recordTextCentred(presentation.smallFont, 0.75f, 52.0f, type, -70.0f);
+    recordTextCentred(drawnPresentation().smallFont, 0.75f, 52.0f, line, -6.0f);
+    if (const char* type = gameTypeLine(gs.mode)) recordTextCentred(drawnPresentation().smallFont, 0.75f, 52.0f, type, -70.0f);
 }
 
 // Score table rows: the name from x -80, the score ending at 60.
@@ -200,10 +199,10 @@ constexpr float kRowGap = 6.0f;
 
 void drawScores()
 {
-    const GameState& gs = gameState;
-    const bool known = interfaceState.pageIndex >= 0 && interfaceState.pageIndex < kScoreTables;
+    const GameState& gs = drawnGame();
+    const bool known = drawnInterface().pageIndex >= 0 && drawnInterface().pageIndex < kScoreTables;
     // Input keeps the index in range; a damaged save file shows table 0.
-    const HighScoreEntry* table = gs.highScores[known ? interfaceState.pageIndex : 0];
+    const HighScoreEntry* table = gs.highScores[known ? drawnInterface().pageIndex : 0];
     int filled = 0;
     while (filled < kTablePlaces && table[filled].score >= 0) ++filled;
 
@@ -212,66 +211,66 @@ void drawScores()
         recordPlainQuad(-85.0f, -35.0f, 65.0f, 25.0f * filled - 32.0f);
         loadTextFrame();
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-        bindFont(presentation.smallFont);
+        bindFont(drawnPresentation().smallFont);
     } else {
         loadTextFrame();
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-        bindFont(presentation.smallFont);
-        recordTextCentred(presentation.smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
+        bindFont(drawnPresentation().smallFont);
+        recordTextCentred(drawnPresentation().smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
     }
     for (int i = 0; i < filled; ++i) {
         const float y = 35.0f - 25.0f * i;
         const std::string score = formatThousands(table[i].score);
         // A long name is cut short of its score; the table keeps it whole.
-        const float scoreLeft = 60.0f - textWidth(presentation.smallFont, score.c_str()) * kRowScale;
-        const std::string name = fitTextStart(presentation.smallFont, kRowScale, table[i].name, scoreLeft - kRowGap - kRowLeft);
-        recordTextAt(presentation.smallFont, kRowScale, kRowLeft, name.c_str(), y);
+        const float scoreLeft = 60.0f - textWidth(drawnPresentation().smallFont, score.c_str()) * kRowScale;
+        const std::string name = fitTextStart(drawnPresentation().smallFont, kRowScale, table[i].name, scoreLeft - kRowGap - kRowLeft);
+        recordTextAt(drawnPresentation().smallFont, kRowScale, kRowLeft, name.c_str(), y);
         recordTextRight(kRowScale, 60.0f, score.c_str(), y);
     }
-    recordTextAt(presentation.smallFont, 2.0f, -144.0f, "<", -200.0f);
-    recordTextAt(presentation.smallFont, 2.0f, 112.0f, ">", -200.0f);
-    recordTextCentred(presentation.smallFont, 1.25f, 0.0f, "MENU", -215.0f);
-    bindFont(presentation.font);
+    recordTextAt(drawnPresentation().smallFont, 2.0f, -144.0f, "<", -200.0f);
+    recordTextAt(drawnPresentation().smallFont, 2.0f, 112.0f, ">", -200.0f);
+    recordTextCentred(drawnPresentation().smallFont, 1.25f, 0.0f, "MENU", -215.0f);
+    bindFont(drawnPresentation().font);
     static const char* const titles[kScoreTables] = {"NORMAL", "HARD", "TIMED"};
-    if (known) recordTextCentred(presentation.font, 0.8f, -7.0f, titles[interfaceState.pageIndex], 77.0f);
+    if (known) recordTextCentred(drawnPresentation().font, 0.8f, -7.0f, titles[drawnInterface().pageIndex], 77.0f);
 }
 
 void drawGameOver()
 {
-    const GameState& gs = gameState;
+    const GameState& gs = drawnGame();
     recordColor(0.0f, 0.0f, 0.0f, 0.7f);
     if (gs.blocksOnBoard == 0) {
         recordPlainQuad(-100.0f, -75.0f, 100.0f, 53.0f);
     } else {
         recordPlainQuad(-100.0f, -130.0f, 100.0f, 58.0f);
     }
-    bindFont(presentation.font);
+    bindFont(drawnPresentation().font);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gs.blocksOnBoard == 0) {
-        recordTextCentred(presentation.font, 1.18f, 0.0f, "COMPLETE", 65.0f);
+        recordTextCentred(drawnPresentation().font, 1.18f, 0.0f, "COMPLETE", 65.0f);
     } else {
-        recordTextAt(presentation.font, 1.75f, -95.0f, "GAME", 125.0f);
-        recordTextAt(presentation.font, 1.75f, -65.0f, "OVER", 75.0f);
+        recordTextAt(drawnPresentation().font, 1.75f, -95.0f, "GAME", 125.0f);
+        recordTextAt(drawnPresentation().font, 1.75f, -65.0f, "OVER", 75.0f);
     }
-    bindFont(presentation.smallFont);
-    recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
+    bindFont(drawnPresentation().smallFont);
+    recordTextCentred(drawnPresentation().smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
 }
 
 void drawHelp()
 {
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (interfaceState.pageIndex >= 0 && interfaceState.pageIndex < kHelpPages) drawFullScreenPicture(presentation.helpTextures[interfaceState.pageIndex]);
+    if (drawnInterface().pageIndex >= 0 && drawnInterface().pageIndex < kHelpPages) drawFullScreenPicture(drawnPresentation().helpTextures[drawnInterface().pageIndex]);
     loadTextFrame();
-    bindFont(presentation.smallFont);
-    recordTextAt(presentation.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
-    recordTextAt(presentation.smallFont, 1.25f, -155.0f, "X", -220.0f);
+    bindFont(drawnPresentation().smallFont);
+    recordTextAt(drawnPresentation().smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    recordTextAt(drawnPresentation().smallFont, 1.25f, -155.0f, "X", -220.0f);
 }
 }  // namespace
 
 void recordOverlay()
 {
-    const GameState& gs = gameState;
+    const GameState& gs = drawnGame();
     recordIdentity();
     switch (gs.screen) {
     case Menu: drawBackdrop(); drawMenu(); break;

@@ -4,10 +4,11 @@
 
 #include "game/state.h"
 #include "render/display_list.h"
+#include "render/drawn.h"
 
 void recordParticles()
 {
-    const GameState& gs = gameState;
+    const GameState& gs = drawnGame();
     // Points carry their own colours; replay draws them untextured.
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     recordBind(0, 0);

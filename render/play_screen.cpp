@@ -5,11 +5,10 @@
 #include <string>
 
 #include "game/board.h"
-#include "game/interface.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/display_list.h"
-#include "render/presentation.h"
+#include "render/drawn.h"
 #include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
@@ -20,7 +19,7 @@ const std::unique_ptr<Texture>& blockPicture(BlockColor color)
 {
     static const std::unique_ptr<Texture> none;
     if (color < 1 || color > kBlockColors) return none;
-    return presentation.colorTextures[color - 1];
+    return drawnPresentation().colorTextures[color - 1];
 }
 
 void drawBlockPicture(BlockColor color, float x1, float y1, float x2, float y2)
@@ -33,12 +32,12 @@ void drawBlockPicture(BlockColor color, float x1, float y1, float x2, float y2)
 // arithmetic in range.
 float shotFade()
 {
-    return 1.0f - static_cast<float>(std::clamp(gameState.busy, 0, 40)) / 40.0f;
+    return 1.0f - static_cast<float>(std::clamp(drawnGame().busy, 0, 40)) / 40.0f;
 }
 
 void drawPanel(float fade)
 {
-    const GameState& gs = gameState;
+    const GameState& gs = drawnGame();
     const PaletteColor next = paletteColor(gs.nextColor);
     if (gs.busy == 0) {
         recordColor(next.red, next.green, next.blue, 0.5f);
@@ -47,20 +46,20 @@ void drawPanel(float fade)
         recordColor(fade * shot.red + (1.0f - fade) * next.red, fade * shot.green + (1.0f - fade) * next.green,
                     fade * shot.blue + (1.0f - fade) * next.blue, 0.5f);
     }
-    if (!bindPicture(presentation.gradientTexture)) return;
+    if (!bindPicture(drawnPresentation().gradientTexture)) return;
     recordPicture(-160.0f, 170.0f, 70.0f, 260.0f);
     recordPicture(97.0f, 145.0f, 165.0f, 260.0f);
-    const int count = std::clamp(presentation.gaugeVertexCount, 0, kGaugeCapacity);
+    const int count = std::clamp(drawnPresentation().gaugeVertexCount, 0, kGaugeCapacity);
     if (count > 0) {
         recordTranslate(5.0f, 0.0f);
-        recordStrip(presentation.gaugeVertices, presentation.gaugeTexCoords, count);
+        recordStrip(drawnPresentation().gaugeVertices, drawnPresentation().gaugeTexCoords, count);
         recordTranslate(-5.0f, 0.0f);
     }
 }
 
 void drawPreviews(float fade)
 {
-    const GameState& gs = gameState;
+    const GameState& gs = drawnGame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gs.busy == 0) {
         drawBlockPicture(gs.nextColor, 102.0f, 160.0f, 150.0f, 208.0f);
@@ -80,7 +79,7 @@ void drawPreviews(float fade)
 // A number that ends at x = 85 whatever its length.
 void drawNumberEndingAt85(const std::string& number, float scale, float y)
 {
-    const Font& font = presentation.font;
+    const Font& font = drawnPresentation().font;
     float width = textWidth(font, number.c_str()) * scale;
     // A damaged font may hold absurd glyph widths; never convert those to int.
     if (!(std::fabs(width) < 1.0e6f)) width = 0.0f;
@@ -90,8 +89,8 @@ void drawNumberEndingAt85(const std::string& number, float scale, float y)
 
 void drawScoreTexts()
 {
-    const GameState& gs = gameState;
-    const Font& font = presentation.font;
+    const GameState& gs = drawnGame();
+    const Font& font = drawnPresentation().font;
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     bindFont(font);
     loadTextFrame();
@@ -116,12 +115,12 @@ void drawScoreTexts()
 // on, faint while a shot runs and the keys wait.
 void drawAimMarker()
 {
-    const GameState& gs = gameState;
-    if (!interfaceState.aimMarkerShown || gs.screen != Playing) return;
-    const int lane = std::clamp(interfaceState.aimLane, 1, 8);
+    const GameState& gs = drawnGame();
+    if (!drawnInterface().aimMarkerShown || gs.screen != Playing) return;
+    const int lane = std::clamp(drawnInterface().aimLane, 1, 8);
     int column = lane;
     int row = lane;
-    switch (interfaceState.aimSide) {
+    switch (drawnInterface().aimSide) {
     case Left: column = 0; break;
     case Right: column = 9; break;
     case Bottom: row = 9; break;
@@ -142,7 +141,7 @@ void recordLaneMarkers()
 {
     drawAimMarker();
     recordColor(0.0f, 0.0f, 1.0f, 1.0f);
-    if (!bindPicture(presentation.particleTexture)) return;
+    if (!bindPicture(drawnPresentation().particleTexture)) return;
     for (int k = 0; k < 8; ++k) {
         const float e = static_cast<float>(-107 + 32 * k);
         recordPicture(-149.0f, e - 10.0f, -139.0f, e);
@@ -156,11 +155,11 @@ void recordBoardStart() { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
 
 void recordBlock(int column, int row)
 {
-    const GameState& gs = gameState;
-    const bool aiming = interfaceState.hoverRow != -1 || interfaceState.hoverCol != -1;
-    if (aiming && interfaceState.holdFrames > 6 && gs.busy == 0 && gs.screen == Playing) {
+    const GameState& gs = drawnGame();
+    const bool aiming = drawnInterface().hoverRow != -1 || drawnInterface().hoverCol != -1;
+    if (aiming && drawnInterface().holdFrames > 6 && gs.busy == 0 && gs.screen == Playing) {
         // The aimed line keeps full brightness, the rest of the board dims.
-        if (column == interfaceState.hoverCol || row == interfaceState.hoverRow) {
+        if (column == drawnInterface().hoverCol || row == drawnInterface().hoverRow) {
             recordColor(1.0f, 1.0f, 1.0f, 1.0f);
         } else {
             recordColor(0.5f, 0.5f, 0.5f, 1.0f);

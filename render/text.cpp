@@ -5,7 +5,7 @@
 
 #include "game/state.h"
 #include "render/display_list.h"
-#include "render/presentation.h"
+#include "render/drawn.h"
 
 namespace {
 // The glyph of byte c, or null when the font has none for it. Bytes from
@@ -130,7 +130,7 @@ std::string formatThousands(int32_t value)
 
 std::string formatTimeLeft()
 {
-    const int32_t ms = gameState.timeLeft;
+    const int32_t ms = drawnGame().timeLeft;
     if (ms < 0) return ".00";
     if (ms < 100) {
         // Hundredths rounded down, in the same style as longer values.
@@ -158,5 +158,5 @@ void recordTextCentred(const Font& font, float scale, float x, const char* text,
 
 void recordTextRight(float scale, float x, const char* text, float y)
 {
-    recordText(presentation.smallFont, scale, x, y, text, TextAlign::Right);
+    recordText(drawnPresentation().smallFont, scale, x, y, text, TextAlign::Right);
 }

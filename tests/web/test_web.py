@@ -378,10 +378,14 @@ class WebTest:
             with open(out, "rb") as f:
                 desktop = f.read()
             b = self.browser
-            b.evaluate(f"Module.FS.writeFile('/tmp/quarv-script.txt', {script!r}); true")
-            if b.evaluate(f"Module._quarvPlayScript({seed})") != 1:
+            # One evaluation: no frame of the page's own may run (and take a
+            # checkpoint) between the script and the read.
+            page = b.evaluate(f"Module.FS.writeFile('/tmp/quarv-script.txt', {script!r}),"
+                              f" Module._quarvPlayScript({seed}) === 1 ?"
+                              f" Array.from(Module.FS.readFile('{SAVE}')) : null")
+            if page is None:
                 raise Failure(f"the page did not know a step of {script!r}")
-            page = bytes(b.evaluate(f"Array.from(Module.FS.readFile('{SAVE}'))"))
+            page = bytes(page)
             if page != desktop:
                 wrong = [f"line {n}: page {g!r}, desktop {e!r}" for n, (g, e) in
                          enumerate(zip(page.split(b"\n"), desktop.split(b"\n")), 1) if g != e]
