@@ -12,6 +12,7 @@
 #include "game/board.h"
 #include "game/interface.h"
 #include "game/state.h"
+#include "game/restore.h"
 #include "persist/save_format.h"
 #include "render/presentation.h"
 
@@ -140,7 +141,7 @@ void settle(const char* data, size_t size)
     resetInterfaceState();
     resetPresentation();
     gameState.random.reseed(1);
-    settleLoadedState(SaveSource::Read, readSaveText(data, size), nullptr);
+    restoreSavedGame(SaveSource::Read, readSaveText(data, size), nullptr);
 }
 
 // Start and end of every number in the text.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/restore.h"
 #include "persist/save_format.h"
 
 namespace {
@@ -285,7 +286,7 @@ void loadGame()
     int error = 0;
     const ReadOutcome outcome = readSmallFile(path, kMaxSaveBytes, data, error);
     SaveSource source = SaveSource::Missing;
-    SaveReadResult read;
+    SaveContents read;
     switch (outcome) {
     case ReadOutcome::Missing:
         break;
@@ -308,7 +309,7 @@ void loadGame()
                      path.c_str());
         break;
     }
-    if (!settleLoadedState(source, read, saveGame)) return;
+    if (!restoreSavedGame(source, read, saveGame)) return;
 
     // Keep the file as it was before the next checkpoint writes the repaired
     // state over it.

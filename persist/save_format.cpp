@@ -7,18 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "game/board.h"
-#include "game/scores.h"
 #include "game/state.h"
 
 namespace {
-
-// A block drawn further than this from its home cell would keep a shot
-// sliding (and the mouse locked) for a very long time. Shots released far
-// outside the window, or stranded when the clock ran out, can be saved that
-// far away; they are brought this close instead of costing the game. Beyond
-// it a block is off the screen either way.
-constexpr int32_t kMaxSlide = 640;
 
 int digitValue(char c, int base)
 {
@@ -65,7 +56,6 @@ bool parseInt(const char*& p, const char* end, int32_t& out)
     p = q;
     return true;
 }
-
 
 // Names are C strings of at most 99 characters everywhere else in the game.
 std::string cleanName(std::string name)
@@ -146,17 +136,6 @@ bool lineNumbers(const std::string& line, const char* shape, int32_t* out)
     return p == end;
 }
 
-// Lines 4 to 122 as read, put into the game only when every one is sound.
-struct SavedGame {
-    Cell board[kBoardSize][kBoardSize] = {};
-    int32_t blocksOnBoard = 0;
-    int32_t colorCounts[kBlockColors + 1] = {};
-    int32_t queue[2] = {};
-    int32_t shotActive = 0, score = 0, cleared = 0, screen = 0, mode = 0, missStreak = 0;
-    int32_t shot[2] = {};
-    int32_t busy = 0, shotColor = 0, timeLeft = 0;
-};
-
 bool readGameLines(const std::vector<std::string>& lines, SavedGame& saved)
 {
     if (lines.size() < 122) return false;
@@ -179,100 +158,11 @@ bool readGameLines(const std::vector<std::string>& lines, SavedGame& saved)
            one(saved.timeLeft);
 }
 
-void takeGame(const SavedGame& saved)
-{
-    GameState& gs = gameState;
-    std::copy(&saved.board[0][0], &saved.board[0][0] + kBoardSize * kBoardSize, &gs.board[0][0]);
-    gs.blocksOnBoard = saved.blocksOnBoard;
-    std::copy(std::begin(saved.colorCounts), std::end(saved.colorCounts), gs.colorCounts);
-    gs.nextColor = saved.queue[0];
-    gs.afterNextColor = saved.queue[1];
-    gs.shotActive = saved.shotActive;
-    gs.score = saved.score;
-    gs.cleared = saved.cleared;
-    gs.screen = static_cast<ScreenState>(saved.screen);
-    gs.mode = static_cast<GameMode>(saved.mode);
-    gs.missStreak = saved.missStreak;
-    gs.shotSide = static_cast<ShotSide>(saved.shot[0]);
-    gs.shotLane = saved.shot[1];
-    gs.busy = saved.busy;
-    gs.shotColor = saved.shotColor;
-    gs.timeLeft = saved.timeLeft;
-}
-
 void appendNumber(std::string& out, int32_t value)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%i", value);
     out += text;
-}
-
-bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
-
-bool screenNeedsGame(int32_t screen)
-{
-    return screen == Playing || screen == NameEntry || screen == GameOver;
-}
-
-// Cells of the lane that a shot from `side` would scan (playable cells only).
-bool laneHasBlock(int32_t side, int32_t lane)
-{
-    for (int index = 1; index <= 8; ++index) {
-        const bool alongColumn = side == Top || side == Bottom;
-        const Cell cell = alongColumn ? cellAt(lane, index) : cellAt(index, lane);
-        if (cell.color > 0) return true;
-    }
-    return false;
-}
-
-void rebuildCounts()
-{
-    GameState& gs = gameState;
-    for (int32_t& count : gs.colorCounts) count = 0;
-    gs.blocksOnBoard = 0;
-    for (const auto& column : gs.board) {
-        for (const Cell& cell : column) {
-            if (cell.color <= 0) continue;
-            gs.colorCounts[cell.color] += 1;  // colours above 6 never get here (see settle)
-            gs.blocksOnBoard += 1;
-        }
-    }
-}
-
-// Values that index tables or pick screens, pulled into range without
-// touching the board.
-void tidyScalars()
-{
-    GameState& gs = gameState;
-    if (!inRange(gs.mode, NoGame, Timed)) gs.mode = NoGame;
-    if (!inRange(gs.screen, Playing, Help)) gs.screen = Menu;
-    if (screenNeedsGame(gs.screen) && gs.mode == NoGame) gs.screen = Menu;
-    if (!inRange(gs.shotColor, 0, kBlockColors)) gs.shotColor = 0;
-}
-
-void clearBadColors()
-{
-    for (auto& column : gameState.board) {
-        for (Cell& cell : column) {
-            if (cell.color > kBlockColors) cell.color = 0;
-        }
-    }
-}
-
-void firstRunDefaults(void (*save)())
-{
-    GameState& gs = gameState;
-    gs.playerName = "Player";
-    for (auto& table : gs.highScores) {
-        for (HighScoreEntry& place : table) {
-            place.name = "Player";
-            std::printf("%s\n", place.name.c_str());
-            place.score = -1;
-        }
-    }
-    std::printf("loaded %s\n", gs.playerName.c_str());
-    if (save) save();
-    newGame();
 }
 
 }  // namespace
@@ -327,137 +217,43 @@ std::string writeSaveText()
     return out;
 }
 
-SaveReadResult readSaveText(const char* data, size_t size)
+SaveContents readSaveText(const char* data, size_t size)
 {
-    GameState& gs = gameState;
     const std::vector<std::string> lines = firstLines(data, size, kSaveFileLines);
-    SaveReadResult result;
+    SaveContents file;
 
     // Each line stands on its own: damage in one costs what depends on it,
     // never the lines after it.
     bool bestScoresRead = true;
     for (int mode = 0; mode < 3; ++mode) {
-        int32_t best = 0;
-        if (static_cast<size_t>(mode) < lines.size() && lineNumbers(lines[mode], "i", &best)) {
-            gs.bestScore[mode] = best;
-        } else {
-            bestScoresRead = false;
-        }
+        file.bestScoreRead[mode] =
+            static_cast<size_t>(mode) < lines.size() && lineNumbers(lines[mode], "i", &file.bestScore[mode]);
+        bestScoresRead = bestScoresRead && file.bestScoreRead[mode];
     }
-    SavedGame saved;
-    result.gameLinesRead = readGameLines(lines, saved) && bestScoresRead;
-    if (result.gameLinesRead) takeGame(saved);
+    file.gameLinesRead = readGameLines(lines, file.game) && bestScoresRead;
     std::printf("dg\n");
 
     if (lines.size() > 122) {
         // Cut first, so that the kept name cannot end in a carriage return
         // that the next read would take for part of the line end.
-        gs.playerName = cleanName(lines[122]);
-        stripCarriageReturns(gs.playerName);
-        if (gs.playerName != lines[122]) result.damaged = true;
+        file.playerName = cleanName(lines[122]);
+        stripCarriageReturns(file.playerName);
+        if (file.playerName != lines[122]) file.damaged = true;
     } else {
-        gs.playerName = "Player";
-        result.damaged = true;
+        file.playerName = "Player";
+        file.damaged = true;
     }
-    std::printf("loaded %s\n", gs.playerName.c_str());
+    std::printf("loaded %s\n", file.playerName.c_str());
 
     size_t at = 123;
-    for (auto& table : gs.highScores) {
+    for (auto& table : file.highScores) {
         for (HighScoreEntry& place : table) {
             bool whole = false;
             place = at < lines.size() ? parseTableLine(lines[at], whole) : HighScoreEntry{"Player", -1};
-            if (!whole) result.damaged = true;
+            if (!whole) file.damaged = true;
             ++at;
         }
     }
-    if (!result.gameLinesRead) result.damaged = true;
-    gs.particleCount = 0;
-    return result;
-}
-
-bool gameInProgressIsSound()
-{
-    const GameState& gs = gameState;
-    if (!inRange(gs.screen, Playing, Help) || !inRange(gs.mode, NoGame, Timed)) return false;
-    if (screenNeedsGame(gs.screen) && gs.mode == NoGame) return false;
-    if (!inRange(gs.nextColor, 1, kBlockColors) || !inRange(gs.afterNextColor, 1, kBlockColors)) {
-        return false;
-    }
-    if (!inRange(gs.shotSide, Top, Left) || !inRange(gs.shotLane, 0, 9)) return false;
-    if (!inRange(gs.shotActive, 0, 2) || !inRange(gs.shotColor, 0, kBlockColors)) return false;
-
-    // Input stays locked while busy is nonzero, and only a running shot on
-    // the play screen ever clears it again.
-    if (gs.busy < 0 || (gs.shotActive == 0) != (gs.busy == 0)) return false;
-    if (gs.shotActive != 0 && gs.screen != Playing) return false;
-    if (gs.busy != 0 && gs.shotColor < 1) return false;
-    if (gs.shotActive == 1 && !laneHasBlock(gs.shotSide, gs.shotLane)) return false;
-
-    int32_t counted[kBlockColors + 1] = {};
-    int32_t blocks = 0;
-    for (int column = 0; column < kBoardSize; ++column) {
-        for (int row = 0; row < kBoardSize; ++row) {
-            const Cell& cell = gs.board[column][row];
-            if (cell.color > kBlockColors) return false;
-            if (cell.color <= 0) continue;
-            counted[cell.color] += 1;
-            blocks += 1;
-        }
-    }
-    if (blocks != gs.blocksOnBoard) return false;
-    for (int c = 0; c <= kBlockColors; ++c) {
-        if (counted[c] != gs.colorCounts[c]) return false;
-    }
-    return true;
-}
-
-static void keepBlocksNearHome()
-{
-    for (int column = 0; column < kBoardSize; ++column) {
-        for (int row = 0; row < kBoardSize; ++row) {
-            Cell& cell = gameState.board[column][row];
-            if (cell.color <= 0) continue;
-            cell.x = std::clamp(cell.x, homeX(column) - kMaxSlide, homeX(column) + kMaxSlide);
-            cell.y = std::clamp(cell.y, homeY(row) - kMaxSlide, homeY(row) + kMaxSlide);
-        }
-    }
-}
-
-bool settleLoadedState(SaveSource source, const SaveReadResult& read, void (*save)())
-{
-    GameState& gs = gameState;
-    const bool sound = gameInProgressIsSound();
-    // Before counting, so that no colour indexes past the count table.
-    clearBadColors();
-    rebuildCounts();
-    if (source != SaveSource::Read) {
-        // Nothing read: the first-run defaults, written at once only when
-        // there was no file at all (a file that cannot be read is kept).
-        tidyScalars();
-        firstRunDefaults(source == SaveSource::Missing ? save : nullptr);
-        return false;
-    }
-    bool damaged = read.damaged;
-    if (read.gameLinesRead && gs.nextColor == 0) {
-        // Written by a first run that never got to deal: nothing is wrong
-        // with it, it only needs its board.
-        tidyScalars();
-        newGame();
-        if (gameInProgressIsSound()) return damaged;
-    }
-    if (!read.gameLinesRead || !sound) {
-        // The game in progress cannot be trusted: the menu, without one.
-        // Scores, best scores and the name stay.
-        damaged = true;
-        gs.mode = NoGame;
-        gs.screen = Menu;
-        tidyScalars();
-        newGame();
-        return damaged;
-    }
-    keepBlocksNearHome();
-    // The name being typed is not saved: offer the player's name, as after
-    // a game over, so that one quick Return cannot wipe it.
-    if (gs.screen == NameEntry) beginNameEntry();
-    return damaged;
+    if (!file.gameLinesRead) file.damaged = true;
+    return file;
 }

@@ -22,6 +22,7 @@
 #include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
+#include "game/restore.h"
 #include "persist/save_format.h"
 #include "render/presentation.h"
 
