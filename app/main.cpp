@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     switch (lockSave()) {
     case SaveLock::HeldElsewhere: return alreadyRunning();
     case SaveLock::Held: removeLeftoverTemporaries(); break;
-    case SaveLock::Unavailable: break;  // plays and saves unlocked
+    case SaveLock::Unavailable: break;  // plays unlocked, as lockSave said; each save checks first
     }
 
     // The desktop matches the window to its menu entry and icon by this id.
