@@ -1,5 +1,8 @@
 // Entry point: command line, paths, window, start-up, then the paced loop.
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -37,12 +40,28 @@ int failStart(const char* what)
     return 1;
 }
 
+pid_t messageBoxParent = 0;
+
+// SDL shows a message box from a child process of its own (a window of its
+// own on X11, zenity elsewhere). Run in that child right after the fork:
+// it ends with this process, however this process ends.
+void endWithParent()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != messageBoxParent) ::_exit(0);  // the parent ended before the line above
+}
+
 // A second copy on the same save touches nothing: it says so and leaves
-// the game to the copy that is running.
+// the game to the copy that is running. It has nothing to save, so the
+// termination signals keep their default actions (the game's handlers are
+// installed only once the save is locked): one SIGTERM ends it, and its
+// message box goes with it.
 int alreadyRunning()
 {
     const char* message = "Quarv is already running";
     std::fprintf(stderr, "%s\n", message);
+    messageBoxParent = ::getpid();
+    ::pthread_atfork(nullptr, nullptr, endWithParent);
     // Without a display this fails at once; with one it waits for the player.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quarv", message, nullptr);
     SDL_Quit();
@@ -63,7 +82,6 @@ int main(int argc, char* argv[])
     // Diagnostics are whole lines; keep them in order and intact even when
     // stdout is a pipe and the game is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    installSignalHandlers();
     setTickSource(sdlTicks);
     gameState.lastTick = currentTicks();
 
@@ -87,6 +105,8 @@ int main(int argc, char* argv[])
     case SaveLock::Held: removeLeftoverTemporaries(); break;
     case SaveLock::Unavailable: break;  // plays unlocked, as lockSave said; each save checks first
     }
+    // From here on there is a game to save: a termination signal saves and quits.
+    installSignalHandlers();
 
     // The desktop matches the window to its menu entry and icon by this id.
     ::setenv("SDL_VIDEO_X11_WMCLASS", "org.quarv.Quarv", 0);
