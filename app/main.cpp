@@ -13,6 +13,7 @@
 
 #include "app/checkpoint.h"
 #include "app/cli.h"
+#include "app/display_lost.h"
 #include "app/loop.h"
 #include "app/pad.h"
 #include "app/paths.h"
@@ -66,6 +67,13 @@ int alreadyRunning()
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quarv", message, nullptr);
     SDL_Quit();
     return 0;
+}
+
+// Everything a quit keeps: the game, and the window as settings.txt has it.
+void saveForQuit()
+{
+    saveAtQuit();
+    saveWindowSetting(windowSettingNow());
 }
 
 std::string shownSaveFile(const GamePaths& paths)
@@ -125,6 +133,8 @@ int main(int argc, char* argv[])
     // take a while to look for their devices.
     SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
     startGame();
+    // From here on the game in memory is the player's: a lost display saves it.
+    saveWhenDisplayIsLost(saveForQuit);
 
     FramePace pace;
     pace.owedMs = FramePace::kFrameMs;  // the first wake-up draws at once
@@ -137,8 +147,7 @@ int main(int argc, char* argv[])
         SDL_Delay(static_cast<uint32_t>(pace.msUntilNextFrame()));
     }
 
-    saveAtQuit();
-    saveWindowSetting(windowSettingNow());
+    saveForQuit();
     closePads();
     stopSound();
     SDL_Quit();

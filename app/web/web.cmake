@@ -16,7 +16,7 @@ endforeach()
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/*.cpp
   ${CMAKE_SOURCE_DIR}/assets/*_gl.cpp ${CMAKE_SOURCE_DIR}/render/*_gl.cpp)
-list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|checkpoint_writer_thread)\\.cpp$")
+list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|checkpoint_writer_thread|display_lost_x11)\\.cpp$")
 # Files only the page uses.
 list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/web/checkpoint_writer_direct.cpp)
 file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${QUARV_WEB_DATA}/*)
