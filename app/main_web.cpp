@@ -115,6 +115,9 @@ int main()
     setDataDirectory("/data/");
     leaveHelpPagesForLater();
     setSaveDirectory("/save/");
+    // The save directory is this tab's own copy, and the page lets only one
+    // tab store it (app/web/storage.js): no other copy writes these files.
+    setSaveGuard(SaveGuard::Locked);
     EM_ASM({ Module.quarvMountSave('/save'); });
 
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 &&

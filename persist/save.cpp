@@ -24,7 +24,7 @@ mode_t creationMask = 022;
 // link that is not to be followed, or was damaged and could not be copied
 // aside whole: this run must not overwrite it.
 bool savingBlocked = false;
-SaveGuard guard = SaveGuard::None;
+SaveGuard guard = SaveGuard::Unlocked;
 
 std::string savePath() { return saveDir + kSaveName; }
 // A real save is a few kilobytes; anything past this is read as if cut here
@@ -320,7 +320,7 @@ Replaced replaceFile(const char* path, const Content& content, bool inPlaceOnly,
         outcome = replaceThroughTemporary(target, content, mode, written, result.error);
     }
     result.saved = outcome == Outcome::Saved;
-    if (outcome == Outcome::TryInPlace && guard == SaveGuard::None) {
+    if (outcome == Outcome::TryInPlace && guard == SaveGuard::Unlocked) {
         // Two games rewriting one file in place can tear it; only a game
         // that holds the lock may.
         result.neededLock = true;
@@ -442,7 +442,7 @@ bool writeSaveFile(const std::string& text)
 {
     if (savingBlocked || gaveWay) return false;
     const std::string path = savePath();
-    if (guard == SaveGuard::None && !saveIsAsLastSeen()) {
+    if (guard == SaveGuard::Unlocked && !saveIsAsLastSeen()) {
         gaveWay = true;
         std::fprintf(stderr,
                      "Quarv: %s was written by another copy of the game since this one last read or wrote "
@@ -451,7 +451,8 @@ bool writeSaveFile(const std::string& text)
         return false;
     }
     FileIdentity written;
-    const Replaced replaced = replaceFile(path.c_str(), Content{&text, -1}, guard == SaveGuard::SaveFile, &written);
+    const bool inPlaceOnly = guard == SaveGuard::SaveFileLocked;
+    const Replaced replaced = replaceFile(path.c_str(), Content{&text, -1}, inPlaceOnly, &written);
     if (replaced.saved) {
         lastSeen = written;
     } else if (replaced.neededLock && !saidNeedsLock) {

@@ -39,16 +39,17 @@ void loadGame();
 // True when start-up found a save it must not overwrite.
 bool savingIsBlocked();
 
-// How this run keeps other copies of the game off the save; lockSave()
-// (persist/save_lock.h) sets it.
+// How this run keeps other copies of the game off the save: lockSave()
+// (persist/save_lock.h) sets it on the desktop; a browser page lets only
+// one tab store the save, so it counts as Locked.
 enum class SaveGuard {
     // No lock: the save is checked before each write, never rewritten in place.
-    None,
+    Unlocked,
     // A lock beside the save (the lock file or the save's folder).
-    Lock,
+    Locked,
     // Only the save file itself could be locked: it is rewritten in place,
     // so that the locked file stays the save.
-    SaveFile,
+    SaveFileLocked,
 };
 void setSaveGuard(SaveGuard guard);
 

@@ -41,7 +41,9 @@ int openPlainFile(const std::string& path, bool create, int& error)
     int fd = -1;
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
         fd = ::open(path.c_str(), O_RDWR | flags);
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | flags);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            fd = ::open(path.c_str(), O_RDONLY | flags);
+        }
         if (fd >= 0 || errno != ENOENT || !create) break;
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0644);
         if (fd < 0 && errno != EEXIST) break;  // EEXIST: another game made it first
@@ -96,20 +98,20 @@ SaveLock lockSave()
         return SaveLock::HeldElsewhere;
     }
     if (!held.empty()) {
-        setSaveGuard(SaveGuard::Lock);
+        setSaveGuard(SaveGuard::Locked);
         return SaveLock::Held;
     }
     int saveError = 0;
     switch (lockPlainFile(saveFilePath(), false, saveError)) {
     case Taken::Held:
-        setSaveGuard(SaveGuard::SaveFile);
+        setSaveGuard(SaveGuard::SaveFileLocked);
         return SaveLock::Held;
     case Taken::Elsewhere:
         return SaveLock::HeldElsewhere;
     case Taken::Unusable:
         break;
     }
-    setSaveGuard(SaveGuard::None);
+    setSaveGuard(SaveGuard::Unlocked);
     std::fprintf(stderr,
                  "Quarv: the save in %s cannot be locked (hiscore.dat.lock: %s; the folder: %s); playing "
                  "unlocked: before each save the file is checked, and a save another copy of the game wrote "
@@ -122,5 +124,5 @@ SaveLock lockSave()
 void unlockSave()
 {
     releaseAll();
-    setSaveGuard(SaveGuard::None);
+    setSaveGuard(SaveGuard::Unlocked);
 }

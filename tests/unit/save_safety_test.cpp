@@ -109,7 +109,7 @@ protected:
         setSaveDiskCalls(&scripted);
         // As in the game once it holds the save's lock: the rewrite in place
         // is allowed.
-        setSaveGuard(SaveGuard::Lock);
+        setSaveGuard(SaveGuard::Locked);
     }
     void TearDown() override
     {
@@ -425,7 +425,7 @@ TEST_F(SaveSafetyTest, RacingSavesNeverTearTheFile)
 TEST_F(SaveSafetyTest, AnUnlockedGameKeepsAnotherCopysSave)
 {
     setSaveDirectory(dir_ + "/");
-    setSaveGuard(SaveGuard::None);
+    setSaveGuard(SaveGuard::Unlocked);
     const std::string theirs = kNew + kNew;
     const struct {
         const char* name;
@@ -465,9 +465,8 @@ TEST_F(SaveSafetyTest, AnUnlockedGameKeepsAnotherCopysSave)
         if (c.keptTheirs) {
             EXPECT_EQ(after, before);
             EXPECT_NE(printed.find("HISCORE NO SAVE"), std::string::npos);
-            size_t told = 0;
-            for (size_t at = said.find("another copy"); at != std::string::npos; at = said.find("another copy", at + 1)) ++told;
-            EXPECT_EQ(told, 1u) << said;
+            EXPECT_NE(said.find("another copy"), std::string::npos) << said;
+            EXPECT_EQ(said.find("another copy"), said.rfind("another copy")) << "said once";
         } else {
             EXPECT_EQ(after, writeSaveText());
             EXPECT_EQ(printed.find("HISCORE NO SAVE"), std::string::npos);

@@ -106,7 +106,9 @@ std::string readWhole(const std::string& path)
 std::string unknownLines(size_t bytes)
 {
     std::string text;
-    for (int i = 0; text.size() + 40 < bytes; ++i) text += "note" + std::to_string(i) + "=the game does not know this\n";
+    for (int i = 0; text.size() + 40 < bytes; ++i) {
+        text += "note" + std::to_string(i) + "=the game does not know this\n";
+    }
     return text + std::string(bytes - text.size() - 1, 'z') + "\n";
 }
 
