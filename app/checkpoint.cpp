@@ -1,5 +1,7 @@
 #include "app/checkpoint.h"
 
+#include <cstdint>
+
 #include "app/checkpoint_writer.h"
 #include "game/events.h"
 #include "game/state.h"
@@ -8,11 +10,17 @@
 
 namespace {
 int lastScreen = -1;
+// The TIMED clock runs between shots: it reaches the file whenever it has
+// moved this far from what the last checkpoint wrote, so that a crash
+// hands back at most this much of it.
+constexpr int64_t kClockCheckpointMs = 1000;
+int32_t clockWritten = 0;
 }  // namespace
 
 void resetCheckpoints()
 {
     lastScreen = gameState.screen;
+    clockWritten = gameState.timeLeft;
     forgetCheckpointsWritten();
     startCheckpointWriter();
 }
@@ -23,8 +31,12 @@ void checkpointAfterFrame()
     const GameState& gs = gameState;
     const bool screenChanged = gs.screen != lastScreen;
     lastScreen = gs.screen;
-    if (!screenChanged && gameEvents.shotsResolved == 0) return;
+    const int64_t clockMoved = static_cast<int64_t>(clockWritten) - gs.timeLeft;
+    const bool clockDue = gs.mode == Timed && gs.screen == Playing &&
+                          (clockMoved >= kClockCheckpointMs || clockMoved <= -kClockCheckpointMs);
+    if (!screenChanged && gameEvents.shotsResolved == 0 && !clockDue) return;
     if (gs.shotActive != 0 || gs.busy != 0) return;  // never in the middle of a shot
+    clockWritten = gs.timeLeft;
     handCheckpointOver(writeSaveText());
 }
 

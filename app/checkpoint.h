@@ -1,7 +1,9 @@
 #pragma once
 // Saves at safe points during play, so that a crash costs at most the shot
-// in flight: after every resolved shot and on every change of screen, never
-// while a shot runs, and only when the file would change. This is the
+// in flight: after every resolved shot, on every change of screen and, in a
+// TIMED game, whenever its clock has run a second since the last save
+// (a crash then costs at most that second); never while a shot runs, and
+// only when the file would change. This is the
 // policy (when to save); app/checkpoint_writer.h is how the text gets to
 // disk on each platform.
 void checkpointAfterFrame();

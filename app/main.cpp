@@ -8,7 +8,6 @@
 
 #include "app/cli.h"
 #include "app/paths.h"
-#include "app/signals.h"
 #include "app/run_game.h"
 
 namespace {
@@ -26,7 +25,6 @@ int main(int argc, char* argv[])
     // Diagnostics are whole lines; keep them in order and intact even when
     // stdout is a pipe and the game is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    installSignalHandlers();
 
     const GamePaths paths = chooseGamePaths(systemPathInputs(argc > 0 ? argv[0] : nullptr));
     switch (parseCommandLine(argc, argv, shownSaveFile(paths))) {

@@ -2,14 +2,21 @@
 // lock, the window as the last run left it, and a loop woken by a delay.
 #include "app/platform.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/checkpoint.h"
+#include "app/display_lost.h"
 #include "app/loop.h"
 #include "app/pad.h"
 #include "app/paths.h"
+#include "app/signals.h"
 #include "app/sound.h"
 #include "app/startup.h"
 #include "app/window.h"
@@ -20,18 +27,41 @@
 #include "render/screens.h"
 
 namespace {
+pid_t messageBoxParent = 0;
+
+// SDL shows a message box from a child process of its own (a window of its
+// own on X11, zenity elsewhere). Run in that child right after the fork:
+// it ends with this process, however this process ends.
+void endWithParent()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != messageBoxParent) ::_exit(0);  // the parent ended before the line above
+}
+
 // A second copy on the same save touches nothing: it says so and leaves
-// the game to the copy that is running.
+// the game to the copy that is running. It has nothing to save, so the
+// termination signals keep their default actions (the game's handlers are
+// installed only once the save is locked): one SIGTERM ends it, and its
+// message box goes with it.
 void sayAlreadyRunning()
 {
     const char* message = "Quarv is already running";
     std::fprintf(stderr, "%s\n", message);
+    messageBoxParent = ::getpid();
+    ::pthread_atfork(nullptr, nullptr, endWithParent);
     // Without a display this fails at once; with one it waits for the player.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quarv", message, nullptr);
     SDL_Quit();
 }
 
 double nowMs() { return static_cast<double>(SDL_GetTicks64()); }
+
+// Everything a quit keeps: the game, and the window as settings.txt has it.
+void saveForQuit()
+{
+    saveAtQuit();
+    saveWindowSetting(windowSettingNow());
+}
 }  // namespace
 
 bool prepareToStart()
@@ -41,8 +71,10 @@ bool prepareToStart()
     switch (lockSave()) {
     case SaveLock::HeldElsewhere: sayAlreadyRunning(); return false;
     case SaveLock::Held: removeLeftoverTemporaries(); break;
-    case SaveLock::Unavailable: break;  // plays and saves unlocked
+    case SaveLock::Unavailable: break;  // plays unlocked, as lockSave said; each save checks first
     }
+    // From here on there is a game to save: a termination signal saves and quits.
+    installSignalHandlers();
     // The desktop matches the window to its menu entry and icon by this id.
     ::setenv("SDL_VIDEO_X11_WMCLASS", "org.quarv.Quarv", 0);
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.quarv.Quarv", 0);
@@ -64,6 +96,8 @@ SDL_Window* openPlatformWindow()
 int runPlatformLoop(SDL_Window* window)
 {
     restoreGameAndAssets(SoundOpening::WithGame);
+    // From here on the game in memory is the player's: a lost display saves it.
+    saveWhenDisplayIsLost(saveForQuit);
     PacedLoop loop;
     loop.start(window, &recordingSteps, nowMs());
     for (;;) {
@@ -72,8 +106,7 @@ int runPlatformLoop(SDL_Window* window)
         SDL_Delay(static_cast<uint32_t>(loop.msUntilNextFrame()));
     }
 
-    saveAtQuit();
-    saveWindowSetting(windowSettingNow());
+    saveForQuit();
     closePads();
     stopSound();
     SDL_Quit();

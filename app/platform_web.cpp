@@ -80,6 +80,9 @@ bool prepareToStart()
 {
     // The help pages come after the first frame, in a package of their own.
     leaveHelpPagesForLater();
+    // The save directory is this tab's own copy, and the page lets only one
+    // tab store it (app/web/storage.js): no other copy writes these files.
+    setSaveGuard(SaveGuard::Locked);
     // The save's folder is the mount point, and its name that of the
     // IndexedDB database: without the final '/'.
     std::string mountPoint = saveDirectory();

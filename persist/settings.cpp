@@ -1,13 +1,16 @@
 #include "persist/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "persist/save.h"
 
 namespace {
-// A settings file is a few bytes; a huge one is read only this far.
-constexpr size_t kMaxSettingsBytes = 4096;
+// A settings file is a few bytes. One past this is no file the game wrote:
+// it is left as it is for the run.
+constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
+bool saidTooLarge = false;
 
 std::string settingsPath() { return saveDirectory() + "settings.txt"; }
 
@@ -122,12 +125,23 @@ WindowSetting fitWindowSetting(WindowSetting window, int32_t displayWidth, int32
 }
 
 namespace {
-// A file that is there but cannot be read, or a link someone else planted,
-// is left as it is: false, and the choice is not written.
+// The whole file. One that is there but cannot be read, a link someone else
+// planted, or one too large to read whole is left as it is: false, and the
+// choice is not written, since a rewrite would drop what was not read.
 bool readSettings(std::string& text)
 {
     int error = 0;
     const ReadOutcome outcome = readSmallFile(settingsPath(), kMaxSettingsBytes, text, error);
+    if (outcome == ReadOutcome::TooLarge) {
+        // Its whole lines still count for this run; the cut one does not.
+        const size_t lastEnd = text.rfind('\n');
+        text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+        if (!saidTooLarge) {
+            saidTooLarge = true;
+            std::fprintf(stderr, "Quarv: %s is larger than %zu KiB; it is left as it is, and this run's "
+                         "settings are not written to it\n", settingsPath().c_str(), kMaxSettingsBytes >> 10);
+        }
+    }
     return outcome == ReadOutcome::Read || outcome == ReadOutcome::Missing;
 }
 }  // namespace

@@ -20,10 +20,12 @@ bool soundOnInSettings(const std::string& text);
 // were, a missing sound line is added at the end.
 std::string withSoundSetting(const std::string& text, bool on);
 
-// settings.txt in saveDirectory(): read it (sound on when it cannot be
+// settings.txt in saveDirectory(): read it whole (sound on when it cannot be
 // read), and write the choice the same safe way as the save. Writing
 // returns false when the file could not be replaced, or was there but could
-// not be read (then it is left as it is).
+// not be read whole: then it is left as it is, since a rewrite would lose
+// lines. A file over 1 MiB is such a file (said once on stderr); its whole
+// lines within that still count when read.
 bool loadSoundSetting();
 bool saveSoundSetting(bool on);
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl1-mesa-dev libgl1-mesa-dri
   libsdl2-mixer-dev sox
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev clang llvm

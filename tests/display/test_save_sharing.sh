@@ -2,6 +2,7 @@
 # End to end: one game per save. A second copy started on the same save
 # touches nothing and leaves at once; the first plays on and saves. A
 # damaged save is copied aside and only overwritten by the next checkpoint.
+# A second copy with its message box on screen goes at the first SIGTERM.
 set -u
 binary=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,3 +48,50 @@ wait_exit
 [ "$(wc -l <"$save")" = 153 ] || fail "the repaired save is not whole"
 cmp -s "$save.damaged" "$work/before" || fail "the .damaged copy changed"
 echo "ok: a damaged save is kept aside and repaired by the next save"
+
+# 3. A second copy whose message box is on screen: one SIGTERM ends it, and
+# the box's own process goes with it (none is left behind, orphaned).
+quarv_windows() { xwininfo -root -tree | grep -c '"Quarv": ('; }
+descendants() {
+  local kid
+  for kid in $(cat /proc/"$1"/task/*/children 2>/dev/null); do echo "$kid"; descendants "$kid"; done
+}
+start_game "$binary" "$data" "$work" || exit 1
+(cd "$work" && HOME="$work/.home" exec "$binary" >"$work/second.out" 2>"$work/second.err") &
+second=$!
+for i in $(seq 200); do
+  [ "$(quarv_windows)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(quarv_windows)" -ge 2 ] || fail "the second copy showed no message box: $(cat "$work/second.err")"
+kids=$(descendants "$second")
+[ -n "$kids" ] || echo "note: the message box is drawn by the second copy itself"
+kill -TERM "$second"
+for i in $(seq 50); do
+  kill -0 "$second" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$second" 2>/dev/null && { kill -9 "$second"; fail "one SIGTERM did not end the second copy"; }
+wait "$second"
+status=$?
+[ "$status" = 143 ] || fail "the second copy ended with $status, not by SIGTERM"
+# A process left alive would have been handed to init; a zombie waiting for
+# init to reap it is gone.
+for kid in $kids; do
+  for i in $(seq 50); do
+    state=$(ps -o stat= -p "$kid" 2>/dev/null)
+    case $state in ''|Z*) break ;; esac
+    sleep 0.1
+  done
+  case $state in ''|Z*) ;; *) kill -9 "$kid"; fail "process $kid of the second copy outlived it ($state)" ;; esac
+done
+for i in $(seq 50); do
+  [ "$(quarv_windows)" -le 1 ] && break
+  sleep 0.1
+done
+[ "$(quarv_windows)" -le 1 ] || fail "the message box stayed on screen"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the first copy did not survive"
+xdotool key --window "$GAME_WINDOW" Escape
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the first copy exited with $EXIT_STATUS"
+echo "ok: one SIGTERM ends a second copy and its message box"

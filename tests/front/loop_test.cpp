@@ -7,18 +7,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/checkpoint.h"
 #include "app/loop.h"
 #include "app/startup.h"
 #include "assets/startup.h"
+#include "game/board.h"
+#include "game/clock.h"
 #include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
@@ -41,6 +46,9 @@ ssize_t plainPwrite(int fd, const void* data, size_t size, off_t offset)
     return ::pwrite(fd, data, size, offset);
 }
 const SaveDiskCalls counting = {plainPwrite, countingFsync};
+
+uint32_t fakeNow = 0;
+uint32_t fakeTicks() { return fakeNow; }
 
 std::string readFile(const std::string& path)
 {
@@ -250,6 +258,66 @@ TEST_F(LoopTest, EscapeOnNameEntryQuitsWithoutTyping)
     EXPECT_STREQ(gameState.nameBuffer, "Adab");
     EXPECT_EQ(gameState.nameLength, 4);
     EXPECT_EQ(gameState.screen, NameEntry);
+}
+
+// The TIMED clock runs between shots: its time reaches the file about every
+// second of play, so that a crash hands back at most that much. Other games,
+// and a clock stopped on the menu, write nothing.
+TEST_F(LoopTest, TimedClockReachesTheFileEverySecond)
+{
+    const struct {
+        const char* name;
+        GameMode mode;
+        ScreenState screen;
+        bool written;
+    } cases[] = {
+        {"TIMED, playing", Timed, Playing, true},
+        {"NORMAL, playing", Normal, Playing, false},
+        {"TIMED, paused on the menu", Timed, Menu, false},
+    };
+    setTickSource(fakeTicks);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(savePath());
+        resetGameState();
+        gameState.mode = c.mode;
+        gameState.random.reseed(9);
+        newGame();
+        gameState.timeLeft = 30000;
+        gameState.screen = c.screen;
+        fakeNow = 5000;
+        gameState.lastTick = fakeNow;
+        resetCheckpoints();
+        LoopPlatform platform;
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 25; ++frame) {
+            fakeNow += 100;
+            loopIteration(platform);
+        }
+        testing::internal::GetCapturedStdout();
+        const int32_t clock = gameState.timeLeft;
+        if (!c.written) {
+            finishCheckpoints();
+            EXPECT_FALSE(std::filesystem::exists(savePath()));
+            continue;
+        }
+        EXPECT_EQ(clock, 27500);
+        // The writer thread writes the newest checkpoint soon.
+        int32_t saved = -1;
+        for (int wait = 0; wait < 100; ++wait) {
+            std::istringstream lines(readFile(savePath()));
+            std::string line;
+            for (int n = 1; n <= 122 && std::getline(lines, line); ++n) {
+            }
+            saved = line.empty() ? -1 : std::atoi(line.c_str());
+            if (saved >= clock && saved - clock <= 1000) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_GE(saved, clock);
+        EXPECT_LE(saved - clock, 1000);
+        finishCheckpoints();
+    }
+    setTickSource(nullptr);
 }
 
 // The start-up the game runs, on a real context: the fixed state every

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board.h"
 #include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
@@ -89,6 +91,14 @@ int scriptedFsync(int fd)
 
 const SaveDiskCalls scripted = {scriptedPwrite, scriptedFsync};
 
+// Drops this (forked) process to the unprivileged user: real and effective,
+// or real only when keepRootEffective (a set-user-ID install).
+bool becomeNobody(bool keepRootEffective = false)
+{
+    return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 &&
+           (keepRootEffective ? setreuid(kNobody, 0) == 0 : setuid(kNobody) == 0);
+}
+
 class SaveSafetyTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,9 +109,13 @@ protected:
         file_ = dir_ + "/hiscore.dat";
         script = Script{};
         setSaveDiskCalls(&scripted);
+        // As in the game once it holds the save's lock: the rewrite in place
+        // is allowed.
+        setSaveGuard(SaveGuard::Locked);
     }
     void TearDown() override
     {
+        unlockSave();
         setSaveDiskCalls(nullptr);
         setSaveDirectory("");
         chmod(dir_.c_str(), 0700);
@@ -120,11 +134,7 @@ protected:
         if (geteuid() != 0) return -2;
         std::fflush(stdout);
         const pid_t child = fork();
-        if (child == 0) {
-            const bool dropped = setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 &&
-                                 (keepRootEffective ? setreuid(kNobody, 0) == 0 : setuid(kNobody) == 0);
-            std::_Exit(dropped ? body() : 99);
-        }
+        if (child == 0) std::_Exit(becomeNobody(keepRootEffective) ? body() : 99);
         int status = 0;
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
@@ -418,8 +428,168 @@ TEST_F(SaveSafetyTest, RacingSavesNeverTearTheFile)
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"hiscore.dat"});
 }
 
+// Without any lock another copy of the game may share the save: before each
+// save the file must still be the one this game read or wrote, or it is the
+// other copy's to keep; and the rewrite in place that two copies would tear
+// is never tried.
+TEST_F(SaveSafetyTest, AnUnlockedGameKeepsAnotherCopysSave)
+{
+    setSaveDirectory(dir_ + "/");
+    setSaveGuard(SaveGuard::Unlocked);
+    const std::string theirs = kNew + kNew;
+    const struct {
+        const char* name;
+        std::function<void()> otherCopy;
+        bool keptTheirs;
+    } cases[] = {
+        {"nobody else wrote it", [] {}, false},
+        {"another copy renamed its save over it",
+         [&] {
+             writeFile(file_ + ".theirs", theirs, 0644);
+             rename((file_ + ".theirs").c_str(), file_.c_str());
+         },
+         true},
+        {"another copy rewrote it in place",
+         [&] {
+             std::ofstream out(file_, std::ios::binary | std::ios::in | std::ios::out);
+             out << theirs;
+         },
+         true},
+        {"another copy removed it", [&] { unlink(file_.c_str()); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSaveDirectory(dir_ + "/");
+        writeFile(file_, kOld, 0644);
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        loadGame();
+        c.otherCopy();
+        const std::string before = std::filesystem::exists(file_) ? readFile(file_) : "(none)";
+        saveGame();
+        saveGame();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string after = std::filesystem::exists(file_) ? readFile(file_) : "(none)";
+        if (c.keptTheirs) {
+            EXPECT_EQ(after, before);
+            EXPECT_NE(printed.find("HISCORE NO SAVE"), std::string::npos);
+            EXPECT_NE(said.find("another copy"), std::string::npos) << said;
+            EXPECT_EQ(said.find("another copy"), said.rfind("another copy")) << "said once";
+        } else {
+            EXPECT_EQ(after, writeSaveText());
+            EXPECT_EQ(printed.find("HISCORE NO SAVE"), std::string::npos);
+        }
+    }
+
+    // A filesystem that cannot sync sends a save to the rewrite in place:
+    // not without a lock.
+    setSaveDirectory(dir_ + "/");
+    std::filesystem::remove(file_ + ".damaged");
+    writeFile(file_, kOld, 0644);
+    script = Script{};
+    script.failFsyncCall = 0;
+    script.fsyncErrno = EINVAL;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeSaveFile(kNew));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("never done without the save's lock"), std::string::npos);
+    EXPECT_EQ(readFile(file_), kOld);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"hiscore.dat"});
+}
+
+// A damaged save is copied aside whole before anything is written over it;
+// when the copy cannot be made whole, for whatever reason, the file itself
+// is not written over this run. Either way its bytes survive whole.
+TEST_F(SaveSafetyTest, DamagedBytesAreCopiedWholeOrNotWrittenOver)
+{
+    resetGameState();
+    gameState.mode = Normal;
+    gameState.random.reseed(7);
+    newGame();
+    gameState.highScores[0][0] = {"Kept", 500};
+    std::string damaged = writeSaveText();
+    size_t line50 = 0;
+    for (int i = 0; i < 49; ++i) line50 = damaged.find('\n', line50) + 1;
+    damaged.replace(line50, damaged.find('\n', line50) - line50, "blue 0,0");
+    const std::string huge = damaged + std::string(size_t{17} << 20, 'x') + "\n";
+    const std::string small = dir_ + "/small";
+
+    const struct {
+        const char* name;
+        // Puts the save in place; returns its folder, or "" to skip.
+        std::function<std::string()> make;
+        bool copied;
+        std::function<void()> undo;
+    } cases[] = {
+        {"the name taken by a directory",
+         [&] {
+             writeFile(file_, damaged, 0644);
+             mkdir((file_ + ".damaged").c_str(), 0755);
+             return dir_;
+         },
+         false, [] {}},
+        {"over 16 MiB", [&] { writeFile(file_, huge, 0644); return dir_; }, true, [] {}},
+        {"a full disk part way through the copy",
+         [&] {
+             writeFile(file_, huge, 0644);
+             script.failPwriteCall = 5;
+             script.pwriteErrno = ENOSPC;
+             return dir_;
+         },
+         false, [] {}},
+        {"a 16 KiB tmpfs with no room for the copy",
+         [&] {
+             mkdir(small.c_str(), 0755);
+             const std::string mount = "mount -t tmpfs -o size=16k tmpfs " + small + " 2>/dev/null";
+             if (geteuid() != 0 || std::system(mount.c_str()) != 0) return std::string();
+             writeFile(small + "/hiscore.dat", damaged + std::string(6000 - damaged.size(), 'p'), 0644);
+             writeFile(small + "/filler", std::string(8192, 'f'), 0644);
+             return small;
+         },
+         false, [&] { std::system(("umount " + small + " 2>/dev/null").c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+        script = Script{};
+        const std::string folder = c.make();
+        if (folder.empty()) continue;
+        const std::string file = folder + "/hiscore.dat";
+        const std::string original = readFile(file);
+        setSaveDirectory(folder + "/");
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        resetGameState();
+        loadGame();
+        saveGame();                          // at quit
+        writeSaveFile(writeSaveText() + "");  // a checkpoint
+        testing::internal::GetCapturedStdout();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string after = readFile(file);
+        const std::string copy = std::filesystem::is_regular_file(file + ".damaged") ? readFile(file + ".damaged") : "";
+        std::vector<std::string> left = entries(folder);
+        c.undo();
+        EXPECT_EQ(gameState.highScores[0][0].name, "Kept") << "what could be read is played";
+        if (c.copied) {
+            EXPECT_EQ(copy.size(), original.size());
+            EXPECT_TRUE(copy == original);
+            EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), kSaveFileLines) << "repaired by the next save";
+        } else {
+            EXPECT_TRUE(after == original) << after.size() << " bytes of " << original.size();
+            EXPECT_TRUE(savingIsBlocked());
+            EXPECT_NE(said.find("could not be copied whole"), std::string::npos) << said;
+            EXPECT_EQ(said.find("could not be copied whole"), said.rfind("could not be copied whole")) << "said once";
+            for (const std::string& name : left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        }
+    }
+}
+
 // One game per save: the lock is held for the run, a second taker is told
-// so, and a folder that cannot hold a lock file leaves the game unlocked.
+// so, and a save folder that is not there leaves the game unlocked, which
+// it says.
 TEST_F(SaveSafetyTest, OneGameHoldsTheSaveLock)
 {
     setSaveDirectory(dir_ + "/");
@@ -440,12 +610,130 @@ TEST_F(SaveSafetyTest, OneGameHoldsTheSaveLock)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     unlockSave();
 
-    // A planted link or a missing folder: no lock, play goes on unlocked.
-    ASSERT_EQ(unlink((dir_ + "/hiscore.dat.lock").c_str()), 0);
-    ASSERT_EQ(symlink("/tmp", (dir_ + "/hiscore.dat.lock").c_str()), 0);
-    EXPECT_EQ(lockSave(), SaveLock::Unavailable);
     setSaveDirectory(dir_ + "/missing/");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(lockSave(), SaveLock::Unavailable);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("playing unlocked"), std::string::npos);
+}
+
+// Two copies of the game started on one save where the lock file cannot be
+// used: something else is locked, so the second copy is told the first is
+// running; only when nothing at all can be locked do both play, each saying
+// so, and then neither rewrites the save in place, where two would tear it.
+TEST_F(SaveSafetyTest, ASecondCopyNeverPlaysSilently)
+{
+    const std::string lock = dir_ + "/hiscore.dat.lock";
+    const struct {
+        const char* name;
+        bool needsRoot;
+        std::function<void()> make;
+        bool asNobody[2];
+        bool bothUnlocked;
+    } cases[] = {
+        {"a directory where the lock file goes", false, [&] { mkdir(lock.c_str(), 0755); }, {false, false}, false},
+        {"a FIFO there", false, [&] { mkfifo(lock.c_str(), 0644); }, {false, false}, false},
+        {"the player's own link there", false,
+         [&] {
+             writeFile(dir_ + "/elsewhere", "", 0644);
+             symlink((dir_ + "/elsewhere").c_str(), lock.c_str());
+         },
+         {false, false}, false},
+        {"a read-only folder without a lock file, the player's save in it", true,
+         [&] {
+             writeFile(file_, kOld, 0644);
+             chown(file_.c_str(), kNobody, kNobody);
+             chmod(dir_.c_str(), 0755);
+         },
+         {true, true}, false},
+        {"another player's lock file, which this player cannot open", true,
+         [&] {
+             writeFile(lock, "", 0600);
+             writeFile(file_, kOld, 0666);
+             chmod(dir_.c_str(), 0755);
+         },
+         {false, true}, false},
+        {"a folder to pass through only, the player's save in it: the save itself is locked", true,
+         [&] {
+             writeFile(file_, kOld, 0644);
+             chown(file_.c_str(), kNobody, kNobody);
+             chmod(dir_.c_str(), 0711);
+         },
+         {true, true}, false},
+        {"nothing to lock: the same folder, a save that may only be written", true,
+         [&] {
+             writeFile(file_, kOld, 0622);
+             chmod(dir_.c_str(), 0711);
+         },
+         {true, true}, true},
+    };
+    const std::string texts[] = {std::string(3000, 'a') + "\n", std::string(1200, 'b') + "\n"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) continue;
+        unlockSave();
+        std::filesystem::remove_all(dir_);
+        ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+        c.make();
+        int ready[2], go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        std::string errPaths[2];
+        pid_t copies[2];
+        for (int w = 0; w < 2; ++w) {
+            errPaths[w] = "/tmp/quarv_copy_err_" + std::to_string(getpid()) + "_" + std::to_string(w);
+            const int err = open(errPaths[w].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            std::fflush(stdout);
+            copies[w] = fork();
+            if (copies[w] == 0) {
+                dup2(err, 2);
+                if (c.asNobody[w] && !becomeNobody()) std::_Exit(99);
+                setSaveDirectory(dir_ + "/");
+                const SaveLock taken = lockSave();
+                char byte = 'r';
+                close(ready[0]);
+                close(go[1]);
+                if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 0) std::_Exit(98);
+                // The copy the lock turns away leaves; the others play and save.
+                bool saved = false;
+                if (taken != SaveLock::HeldElsewhere) {
+                    for (int i = 0; i < 50; ++i) saved = writeSaveFile(texts[w]) || saved;
+                }
+                std::_Exit(static_cast<int>(taken) * 2 + (saved ? 1 : 0));
+            }
+            close(err);
+        }
+        close(ready[1]);
+        close(go[0]);
+        char byte = 0;
+        for (int w = 0; w < 2; ++w) ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(go[1]);  // both hold what they could take: go
+        close(ready[0]);
+        SaveLock taken[2];
+        bool saved[2];
+        for (int w = 0; w < 2; ++w) {
+            int status = 0;
+            waitpid(copies[w], &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 6) << status;
+            taken[w] = static_cast<SaveLock>(WEXITSTATUS(status) / 2);
+            saved[w] = WEXITSTATUS(status) % 2 != 0;
+        }
+        chmod(dir_.c_str(), 0700);
+        if (c.bothUnlocked) {
+            for (int w = 0; w < 2; ++w) {
+                EXPECT_EQ(taken[w], SaveLock::Unavailable);
+                EXPECT_FALSE(saved[w]);
+                EXPECT_NE(readFile(errPaths[w]).find("playing unlocked"), std::string::npos) << readFile(errPaths[w]);
+            }
+            EXPECT_EQ(readFile(file_), kOld);
+        } else {
+            const int holder = taken[0] == SaveLock::Held ? 0 : 1;
+            EXPECT_EQ(taken[holder], SaveLock::Held);
+            EXPECT_EQ(taken[1 - holder], SaveLock::HeldElsewhere);
+            EXPECT_TRUE(saved[holder]);
+            EXPECT_EQ(readFile(file_), texts[holder]);
+        }
+        for (const std::string& path : errPaths) unlink(path.c_str());
+    }
 }
 
 }  // namespace

@@ -222,6 +222,7 @@ protected:
         oldDir_ = cwd;
         std::free(cwd);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
+        setSaveDirectory("");  // a new folder: nothing read or written there yet
     }
 
     void TearDown() override

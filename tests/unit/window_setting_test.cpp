@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "persist/save.h"
 #include "persist/settings.h"
@@ -90,6 +92,91 @@ TEST(WindowSetting, SurvivesARestartInTheSaveDirectory)
     EXPECT_FALSE(loadSoundSetting());
     std::ifstream in(dir + "settings.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "sound=off\nwindow=720x1080\nfullscreen=on\n");
+    setSaveDirectory("");
+    std::filesystem::remove_all(pattern);
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lines the game does not know, `bytes` long in all.
+std::string unknownLines(size_t bytes)
+{
+    std::string text;
+    for (int i = 0; text.size() + 40 < bytes; ++i) {
+        text += "note" + std::to_string(i) + "=the game does not know this\n";
+    }
+    return text + std::string(bytes - text.size() - 1, 'z') + "\n";
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Whether every line of `before` but the ones the game rewrites is in
+// `after`, whole and in the same order.
+bool keepsEveryOtherLine(const std::string& before, const std::string& after)
+{
+    const std::vector<std::string> kept = linesOf(after);
+    size_t at = 0;
+    for (const std::string& line : linesOf(before)) {
+        if (line.rfind("window=", 0) == 0 || line.rfind("sound=", 0) == 0) continue;
+        while (at < kept.size() && kept[at] != line) ++at;
+        if (at == kept.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+// settings.txt is read whole, however long: a window line past the first
+// few kilobytes still counts, and a rewrite keeps every line. A file too
+// large to read whole is not written at all, and the game says so once.
+TEST(WindowSetting, SettingsOfAnySizeKeepEveryLine)
+{
+    char pattern[] = "/tmp/quarv_settings_size_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = std::string(pattern) + "/";
+    const std::string file = dir + "settings.txt";
+    const std::string known = "sound=off\nwindow=600x900";  // the last line without its line end
+    const struct {
+        const char* name;
+        std::string text;
+        bool written;
+    } cases[] = {
+        {"4,095 bytes", unknownLines(4095 - known.size()) + known, true},
+        {"4,097 bytes", unknownLines(4097 - known.size()) + known, true},
+        {"10 MB, the known lines first", known + "\n" + unknownLines(10000000 - known.size() - 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSaveDirectory(dir);
+        std::ofstream(file, std::ios::binary) << c.text;
+        testing::internal::CaptureStderr();
+        const WindowSetting read = loadWindowSetting();
+        EXPECT_EQ(read.width, 600);
+        EXPECT_EQ(read.height, 900);
+        EXPECT_FALSE(loadSoundSetting());
+        EXPECT_EQ(saveSoundSetting(true), c.written);
+        EXPECT_EQ(saveWindowSetting(WindowSetting{700, 1000, false}), c.written);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string after = readWhole(file);
+        if (c.written) {
+            EXPECT_TRUE(keepsEveryOtherLine(c.text, after));
+            EXPECT_TRUE(loadWindowSetting() == (WindowSetting{700, 1000, false}));
+            EXPECT_TRUE(loadSoundSetting());
+        } else {
+            EXPECT_TRUE(after == c.text) << after.size() << " bytes of " << c.text.size();
+            EXPECT_NE(said.find("left as it is"), std::string::npos) << said;
+            EXPECT_EQ(said.find("left as it is"), said.rfind("left as it is")) << "said once";
+        }
+    }
     setSaveDirectory("");
     std::filesystem::remove_all(pattern);
 }
