@@ -894,6 +894,10 @@ def main():
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
                          "pad_plays", "test_devices", "test_touch_keyboard", "test_help_later", "test_manifest",
                          "test_new_build", "test_offline", "test_script_matches_desktop"):
+                # QUARV_WEB_CHECKS=a,b runs only those (after the first page is open).
+                only = os.environ.get("QUARV_WEB_CHECKS")
+                if only and name not in only.split(",") and name != "test_menu_drawn":
+                    continue
                 try:
                     checks[name](test) if name in checks else getattr(test, name)()
                     print(f"ok: {name}", flush=True)
