@@ -105,8 +105,9 @@ void newDailyGame(int32_t day)
 
 std::string dailyShotText(DailyShot shot)
 {
-    const int side = shot.side >= Top && shot.side <= Left ? shot.side : Top;
-    return std::string(1, kSideLetters[side]) + static_cast<char>('0' + shot.lane);
+    // Out of range (only a record built in code can be) reads as "?".
+    if (shot.side < Top || shot.side > Left || shot.lane < 1 || shot.lane > 8) return "?";
+    return std::string(1, kSideLetters[shot.side]) + static_cast<char>('0' + shot.lane);
 }
 
 std::string dailyRecordText(const DailyRecord& record)
@@ -201,6 +202,14 @@ DailyReplay replayDailyRecord(const DailyRecord& record)
     if (record.shots.size() > kMaxDailyShots) {
         result.error = "more than " + std::to_string(kMaxDailyShots) + " shots";
         return result;
+    }
+    // A record built in code rather than parsed gets the parser's checks.
+    for (size_t k = 0; k < record.shots.size(); ++k) {
+        const DailyShot shot = record.shots[k];
+        if (shot.side < Top || shot.side > Left || shot.lane < 1 || shot.lane > 8) {
+            result.error = "shot " + std::to_string(k + 1) + " is not a side T, R, B or L followed by a lane 1 to 8";
+            return result;
+        }
     }
 
     Replaying replaying;

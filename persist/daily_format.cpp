@@ -174,6 +174,11 @@ std::string dailyFileText(const std::vector<DailyEntry>& entries)
     for (const DailyEntry& entry : entries) {
         const int32_t day = entry.result.day;
         if (day < kFirstDailyDay || day > kLastDailyDay || entry.shots.size() > kMaxDailyShots) continue;
+        if (std::any_of(entry.shots.begin(), entry.shots.end(), [](const DailyShot& shot) {
+                return shot.side < Top || shot.side > Left || shot.lane < 1 || shot.lane > 8;
+            })) {
+            continue;
+        }
         if (days.insert(day).second) kept.push_back(&entry);
     }
     std::stable_sort(kept.begin(), kept.end(),

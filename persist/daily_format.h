@@ -55,5 +55,5 @@ std::string dailyLine(const DailyEntry& entry);
 // The whole file: one line per entry, by day, each ending in "\n". An
 // entry for a day already given is left out, as the reader would, and so
 // is one no reader could take (a day outside 1..kLastDailyDay, more than
-// kMaxDailyShots shots).
+// kMaxDailyShots shots, a shot off the board).
 std::string dailyFileText(const std::vector<DailyEntry>& entries);

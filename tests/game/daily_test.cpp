@@ -177,6 +177,14 @@ TEST_F(DailyTest, RecordTextRoundTripsAndABadOneKeepsWhatCameBeforeTheFault)
     EXPECT_FALSE(parseDailyRecord("QD1 17 T1 R8 Q4 L5", record, error));
     EXPECT_EQ(record.day, 17);
     EXPECT_EQ(record.shots.size(), 2u);
+
+    // A record built in code is checked as a parsed one is.
+    for (const DailyShot bad : {DailyShot{Top, 0}, DailyShot{Left, 9}, DailyShot{static_cast<ShotSide>(4), 3}}) {
+        const DailyReplay r = replayDailyRecord(DailyRecord{17, {DailyShot{Right, 7}, bad}});
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("shot 2 is not a side"), std::string::npos) << r.error;
+    }
+    EXPECT_FALSE(replayDailyRecord(DailyRecord{0, {}}).ok);
 }
 
 TEST_F(DailyTest, AReplayLeavesTheRestOfTheGameAlone)

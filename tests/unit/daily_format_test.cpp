@@ -165,7 +165,9 @@ TEST(DailyFormatTest, TheWriterLeavesOutWhatNoReaderWouldTake)
     tooMany.shots.assign(kMaxDailyShots + 1, DailyShot{Top, 1});
     DailyEntry negative = entry(17, 0, false, false, "");
     negative.result.score = -300;
-    const std::string text = dailyFileText({before, tooMany, negative, kEntries[0]});
+    DailyEntry offBoard = entry(18, 0, false, false, " T1");
+    offBoard.shots[0].lane = 9;
+    const std::string text = dailyFileText({before, tooMany, negative, offBoard, kEntries[0]});
     const DailyFile file = readDailyFile(text);
     EXPECT_TRUE(file.damaged.empty());
     EXPECT_EQ(daysOf(file), (std::vector<int32_t>{15, 17}));
