@@ -1,6 +1,10 @@
 #include "app/cli.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include "game/daily.h"
+#include "game/day.h"
 
 #ifndef QUARV_VERSION
 #define QUARV_VERSION "0"
@@ -9,7 +13,7 @@
 void printUsage(std::FILE* out, const std::string& saveFile)
 {
     std::fprintf(out,
-                 "Usage: quarv [--help] [--version]\n"
+                 "Usage: quarv [--help] [--version] [--verify-daily FILE]\n"
                  "\n"
                  "Quarv: shoot blocks into the lanes of an 8 x 8 board; three or more\n"
                  "of a colour clear. Game types NORMAL, HARD and TIMED.\n"
@@ -52,6 +56,11 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  "Options:\n"
                  "  --help         show this text and exit\n"
                  "  --version      show the version and exit\n"
+                 "  --verify-daily FILE\n"
+                 "                 replay the daily record in FILE (- reads standard input)\n"
+                 "                 with no window; print its day, score, shots and whether\n"
+                 "                 the game ended. Exit 1 for a bad record, 2 for a file\n"
+                 "                 that cannot be read\n"
                  "\n"
                  "The game in progress and the score tables are saved in\n"
                  "  %s\n"
@@ -59,21 +68,63 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  saveFile.c_str());
 }
 
-CliAction parseCommandLine(int argc, char** argv, const std::string& saveFile)
+CliRequest parseCommandLine(int argc, char** argv, const std::string& saveFile)
 {
+    CliRequest request;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             printUsage(stdout, saveFile);
-            return CliAction::ExitOk;
+            return CliRequest{CliAction::ExitOk, ""};
         }
         if (std::strcmp(arg, "--version") == 0) {
             std::printf("quarv %s\n", QUARV_VERSION);
-            return CliAction::ExitOk;
+            return CliRequest{CliAction::ExitOk, ""};
+        }
+        if (std::strcmp(arg, "--verify-daily") == 0 && request.action == CliAction::Play) {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "quarv: --verify-daily needs a file (- for standard input)\n\n");
+                printUsage(stderr, saveFile);
+                return CliRequest{CliAction::ExitUsage, ""};
+            }
+            request = CliRequest{CliAction::VerifyDaily, argv[++i]};
+            continue;
         }
         std::fprintf(stderr, "quarv: unknown option '%s'\n\n", arg);
         printUsage(stderr, saveFile);
-        return CliAction::ExitUsage;
+        return CliRequest{CliAction::ExitUsage, ""};
     }
-    return CliAction::Play;
+    return request;
+}
+
+int verifyDailyRecord(const std::string& file, std::FILE* out, std::FILE* err)
+{
+    const bool standardInput = file == "-";
+    const char* shown = standardInput ? "standard input" : file.c_str();
+    std::FILE* in = standardInput ? stdin : std::fopen(file.c_str(), "rb");
+    if (!in) {
+        std::fprintf(err, "quarv: cannot read %s: %s\n", shown, std::strerror(errno));
+        return 2;
+    }
+    // One byte more than a record may have, so that a longer one is
+    // refused as such without reading the rest.
+    std::string text(kMaxDailyRecordBytes + 1, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), in));
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
+    if (!standardInput) std::fclose(in);
+    if (failed) {
+        std::fprintf(err, "quarv: cannot read %s: %s\n", shown, std::strerror(error));
+        return 2;
+    }
+
+    const DailyReplay replay = replayDaily(text);
+    if (!replay.ok) {
+        std::fprintf(err, "quarv: %s: %s\n", shown, replay.error.c_str());
+        return 1;
+    }
+    std::fprintf(out, "day %s (#%d)\nscore %d\nshots %d\nended %s\n", dateOfDay(replay.day).c_str(),
+                 static_cast<int>(replay.day), static_cast<int>(replay.score), static_cast<int>(replay.shots),
+                 replay.ended ? "yes" : "no");
+    return std::fflush(out) == 0 ? 0 : 2;
 }

@@ -27,9 +27,11 @@ int main(int argc, char* argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     const GamePaths paths = chooseGamePaths(systemPathInputs(argc > 0 ? argv[0] : nullptr));
-    switch (parseCommandLine(argc, argv, shownSaveFile(paths))) {
+    const CliRequest request = parseCommandLine(argc, argv, shownSaveFile(paths));
+    switch (request.action) {
     case CliAction::ExitOk: return 0;
     case CliAction::ExitUsage: return 2;
+    case CliAction::VerifyDaily: return verifyDailyRecord(request.file, stdout, stderr);
     case CliAction::Play: break;
     }
     if (!paths.dataFound) {

@@ -74,6 +74,8 @@ void startGame(GameMode mode)
 {
     gameState.screen = Playing;
     gameState.mode = mode;
+    // A regular game deals from the ordinary generator, whatever was played before.
+    gameState.dailyDeal = false;
     newGame();
     gameState.lastTick = currentTicks();
 }

@@ -24,8 +24,8 @@ void newGame()
     }
     for (int32_t& count : gs.colorCounts) count = 0;
 
-    gs.afterNextColor = gameState.random.below(6) + 1;
-    gs.nextColor = gameState.random.below(6) + 1;
+    gs.afterNextColor = queueRandom().below(6) + 1;
+    gs.nextColor = queueRandom().below(6) + 1;
 
     // Row by row, so only the left and upper neighbours are already dealt;
     // redraw until the block matches none of its neighbours.
@@ -33,7 +33,7 @@ void newGame()
         for (int column = 1; column <= 8; ++column) {
             Cell& cell = gs.board[column][row];
             for (;;) {
-                const BlockColor c = gameState.random.below(6) + 1;
+                const BlockColor c = queueRandom().below(6) + 1;
                 cell.color = c;
                 if (cellAt(column - 1, row).color != c && cellAt(column + 1, row).color != c &&
                     cellAt(column, row - 1).color != c && cellAt(column, row + 1).color != c) {

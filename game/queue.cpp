@@ -21,6 +21,6 @@ void repairAfterNextColor()
 {
     if (!anyBlockCounted()) return;
     while (countOfColor(gameState.afterNextColor) < 1) {
-        gameState.afterNextColor = gameState.random.below(6) + 1;
+        gameState.afterNextColor = queueRandom().below(6) + 1;
     }
 }

@@ -195,11 +195,11 @@ void resolveBoard()
             Cell& cell = gs.board[column][row];
             if (cell.color <= 0) continue;
             if (!isPlayable(column, row)) {
-                fallOffBurst(column, row, cell.color);
+                if (!gs.replaying) fallOffBurst(column, row, cell.color);
                 removeBlock(cell);
                 fallen += 1;
             } else if (marked[column][row]) {
-                radialBurst(column, row, cell.color);
+                if (!gs.replaying) radialBurst(column, row, cell.color);
                 gs.missStreak = 0;
                 gs.cleared = wrapAdd(gs.cleared, 1);
                 removeBlock(cell);
@@ -212,7 +212,9 @@ void resolveBoard()
     const int32_t v = wrapSub(wrapMul(matchPoints, groups), gs.missStreak);
     gs.timeLeft = wrapAdd(gs.timeLeft, wrapMul(315, v));
     gs.score = wrapAdd(gs.score, wrapMul(100, v));
-    if (int32_t* best = bestScoreFor(gs.mode)) {
+    // A daily game is played by HARD's rules but keeps its best in the
+    // daily file: it never raises HARD's.
+    if (int32_t* best = gs.dailyDeal ? nullptr : bestScoreFor(gs.mode)) {
         if (gs.score > *best) *best = gs.score;
     }
 
@@ -230,7 +232,7 @@ void resolveBoard()
         ev.gameOver = true;
         ev.complete = gs.blocksOnBoard < 1;
         gs.screen = GameOver;
-        fireworks();
+        if (!gs.replaying) fireworks();
         gs.timeLeft = 0;
     }
 
@@ -242,10 +244,10 @@ void resolveBoard()
         if (countOfColor(gs.nextColor) < 1) {
             gs.nextColor = gs.afterNextColor;
             do {
-                gs.afterNextColor = gameState.random.below(6) + 1;
+                gs.afterNextColor = queueRandom().below(6) + 1;
             } while (countOfColor(gs.afterNextColor) < 1);
         }
-        while (countOfColor(gs.nextColor) < 1) gs.nextColor = gameState.random.below(6) + 1;
+        while (countOfColor(gs.nextColor) < 1) gs.nextColor = queueRandom().below(6) + 1;
     }
 
     // 7. The border ring is empty again; input is released.

@@ -101,7 +101,7 @@ void launch(int32_t side, int32_t lane, int32_t pointer)
     if (color >= 1 && color <= kBlockColors) gs.colorCounts[color] += 1;
     if (color > 0) gs.blocksOnBoard += 1;
     gs.nextColor = gs.afterNextColor;
-    gs.afterNextColor = gameState.random.below(6) + 1;
+    gs.afterNextColor = queueRandom().below(6) + 1;
     gs.shotActive = 1;
     repairAfterNextColor();
     gs.busy = 1;
@@ -114,11 +114,11 @@ void push(int32_t side, int32_t lane)
     const int32_t f = isSide(side) ? firstOccupied(side, lane) : 0;
     if (f != 0) {
         const int32_t step = travel(side);
-        std::printf("f=%i\n", f);
+        if (!gs.replaying) std::printf("f=%i\n", f);
         // The far border position always reads as empty, so l stops at 0 or 9.
         int32_t l = f;
         while (laneCell(side, lane, l).color > 0) l += step;
-        std::printf("l=%i\n", l);
+        if (!gs.replaying) std::printf("l=%i\n", l);
         for (int32_t m = l; m != f - step; m -= step) {
             laneSlot(side, lane, m) = laneSlot(side, lane, m - step);
         }

@@ -70,8 +70,20 @@ struct GameState {
     ScreenState screen = Menu;
     uint32_t lastTick = 0;
 
-    // Every draw of the rules, the particles and the backdrop's colours.
+    // Every draw of the rules, the particles and the backdrop's colours,
+    // except a daily game's deal and queue (below).
     Random random;
+
+    // A daily game draws its board and every queue colour from a generator
+    // of its own, seeded from the day (game/daily.h), so that only the lanes
+    // shot decide it; cosmetic draws stay on `random`. Neither is saved in
+    // hiscore.dat: a daily game lives in the daily file.
+    Random dealer;
+    bool dailyDeal = false;
+    // Set only while a record is replayed (game/daily.cpp): the bursts, the
+    // fireworks and the push's trace lines are skipped, since nobody sees
+    // them and they decide nothing.
+    bool replaying = false;
 
     // --- player name and score tables ---
     std::string playerName;
@@ -96,6 +108,9 @@ struct GameState {
 };
 
 extern GameState gameState;
+
+// The generator of the board's deal and the colour queue.
+inline Random& queueRandom() { return gameState.dailyDeal ? gameState.dealer : gameState.random; }
 
 // Puts every field of the game back to its value at program start (tests
 // use this to begin from a known state).

@@ -1,0 +1,48 @@
+#pragma once
+// What the daily page shows of the days played: streaks, the chart and the
+// line to share. Pure: the caller brings the results and today's number.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A day's ranked result: the first daily game started on that day, as it
+// stands (a game still in progress counts as played).
+struct DailyResult {
+    int32_t day = 0;
+    int32_t score = 0;
+    int32_t shots = 0;
+    bool ended = false;
+};
+
+struct DailyStats {
+    int32_t currentStreak = 0;  // days in a row with a result, ending today or yesterday
+    int32_t bestStreak = 0;
+    int32_t daysPlayed = 0;
+    int32_t bestScore = 0;
+};
+
+// Results may come in any order; a day listed twice counts once (the first
+// listed). Days after `today` (a clock set back) count for days played,
+// the best score and the best streak, never for the current streak.
+DailyStats dailyStats(const std::vector<DailyResult>& results, int32_t today);
+
+// The scores of the `count` days ending with today, oldest first; a day
+// without a result, or before day 1, is empty: a gap in the chart.
+std::vector<std::optional<int32_t>> recentScores(const std::vector<DailyResult>& results, int32_t today,
+                                                 int32_t count = 30);
+
+// 5400 -> "5,400".
+std::string groupedNumber(int32_t value);
+
+// The mark of one shot in the share line. Colour and shape both grow with
+// the points, so the strip reads without colour too:
+//   0 (a miss)   ⬜ white square
+//   100..300     🟨 yellow square
+//   400..900     🔶 orange diamond
+//   1000..1900   🔴 red circle
+//   2000 and up  🌟 star
+std::string shotMark(int32_t points);
+
+// "Quarv daily 2026-12-17 (#17): 5,400 in 9 shots " and one mark per shot.
+std::string shareLine(int32_t day, int32_t score, const std::vector<int32_t>& shotPoints);
