@@ -26,7 +26,7 @@ void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
 bool pageCoversAll()
 {
     const GameState& gs = gameState;
-    if (!cheapLayers() || gs.screen != Help || interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kHelpPages) return false;
+    if (gs.screen != Help || interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kHelpPages) return false;
     const std::unique_ptr<Texture>& page = presentation.helpTextures[interfaceState.pageIndex];
     return page && page->opaque;
 }
