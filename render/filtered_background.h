@@ -19,6 +19,7 @@ bool filteredBackgroundFits(uint32_t name, uint32_t upload, const Viewport& fram
 // colouring them, as Mesa's software renderer does.
 void filterBackground(uint32_t name, uint32_t upload, const Viewport& frame);
 
-// Draws the filtered copy over the picture in the colour the caller set,
-// blended, without the alpha test (the colour's alpha must pass it).
-void drawFilteredBackground(const Viewport& frame);
+// Draws the filtered copy (over all the picture, or over `area` of it) in
+// the colour the caller set, blended, without the alpha test (the colour's
+// alpha must pass it).
+void drawFilteredBackground(const Viewport& frame, const PixelArea* area = nullptr);

@@ -74,11 +74,11 @@ void filterBackground(uint32_t name, uint32_t upload, const Viewport& frame)
     glClear(GL_COLOR_BUFFER_BIT);  // the frame's clear colour, within its scissor
 }
 
-void drawFilteredBackground(const Viewport& frame)
+void drawFilteredBackground(const Viewport& frame, const PixelArea* area)
 {
     // The tint's alpha lies far above the alpha test's bar, so the test
     // can only cost time (software renderers then leave their fast path).
     glDisable(GL_ALPHA_TEST);
-    drawCopy(filtered.copy, frame);
+    drawCopy(filtered.copy, frame, area);
     glEnable(GL_ALPHA_TEST);
 }

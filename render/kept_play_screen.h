@@ -13,8 +13,8 @@ bool keptPlayScreenFits(const DisplayList& list);
 // Copies the darkened play screen just drawn for `list`.
 void keepPlayScreen(const DisplayList& list, const Viewport& frame);
 
-// Draws the copy over the picture as it was.
-void drawKeptPlayScreen(const Viewport& frame);
+// Draws the copy over the picture (or over `area` of it) as it was.
+void drawKeptPlayScreen(const Viewport& frame, const PixelArea* area = nullptr);
 
 // True when the current context holds a copy, whatever it shows.
 bool playScreenKept();

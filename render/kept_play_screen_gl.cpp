@@ -21,6 +21,6 @@ void keepPlayScreen(const DisplayList& list, const Viewport& frame)
     kept.list = list;
 }
 
-void drawKeptPlayScreen(const Viewport& frame) { replayCopy(kept.copy, frame); }
+void drawKeptPlayScreen(const Viewport& frame, const PixelArea* area) { replayCopy(kept.copy, frame, area); }
 
 bool playScreenKept() { return kept.valid && copyInCurrentContext(kept.copy); }

@@ -2,16 +2,21 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "game/state.h"
 #include "render/filtered_background.h"
 #include "render/kept_play_screen.h"
 #include "render/quad.h"
 #include "render/screen_copy.h"
+#include "render/still_layers.h"
 #include "render/text.h"
 
 namespace {
 ReplayReport report;
 bool savings = true;    // the test hook's switch
+bool compositeAllowed = true;  // QUARV_COMPOSITE=0 leaves the composite out
 bool keptLastFrame = false;  // the last frame kept or showed the kept play screen
 
 // `clear`: false when the kept play screen will replace every pixel.
@@ -136,22 +141,35 @@ constexpr float kDarkenedScreen[8] = {kScreenLeft, kScreenTop, kScreenRight, kSc
 }  // namespace
 
 namespace {
-// One list's replay.
+bool drawsPixels(DrawOp op)
+{
+    return op == DrawOp::Quad || op == DrawOp::Text || op == DrawOp::Strip || op == DrawOp::Points ||
+           op == DrawOp::Outline;
+}
+
+// One list's replay: the whole list, or a part of it again while the
+// overlay's upper layers are composited.
 struct Replay {
     const DisplayList& list;
     bool cheap;
+    bool composite;  // cheap, and the still layers may be composited
     bool covered;
     bool fromCopy;
     bool keptBefore;
     Viewport frame;
+    const PixelArea* open = nullptr;  // beneath the composite, where anything shows
+    bool layersFit = false;  // the composite draws this frame's layers (found at the backdrop)
 
-    void run();
+    void run(size_t from, size_t to, bool nested);
+    const PixelArea* openUnderLayers(size_t backdrop);
+    void setState(size_t from, size_t to);
+    bool upperLayersFromComposite(size_t upper);
 };
 
-void Replay::run()
+void Replay::run(size_t from, size_t to, bool nested)
 {
     const bool backdrop = list.backdrop >= 0;
-    for (size_t k = 0; k < list.commands.size(); ++k) {
+    for (size_t k = from; k < to; ++k) {
         const DrawCommand& c = list.commands[k];
         switch (c.op) {
         case DrawOp::Frame:
@@ -185,7 +203,11 @@ void Replay::run()
             glLoadIdentity();
             if (covered) break;
             if (fromCopy) {
-                drawKeptPlayScreen(frame);
+                if (!nested) {
+                    open = openUnderLayers(k);
+                    report.onlyWhereShowing = open != nullptr;
+                }
+                drawKeptPlayScreen(frame, nested ? nullptr : open);
                 keptLastFrame = true;
                 break;
             }
@@ -203,13 +225,68 @@ void Replay::run()
             const uint32_t name = static_cast<uint32_t>(bind->i[0]);
             const uint32_t upload = static_cast<uint32_t>(bind->i[1]);
             if (!filteredBackgroundFits(name, upload, frame)) break;
-            drawFilteredBackground(frame);
+            drawFilteredBackground(frame, nested ? nullptr : open);
             report.backgroundFromCopy = true;
             k += size_t(c.i[0]);
+            if (!nested && upperLayersFromComposite(k + 1)) k = to;
             break;
         }
         }
     }
+}
+
+// While this frame's layers come from their composite, the play screen and
+// the background need drawing only where the composite lets them show.
+const PixelArea* Replay::openUnderLayers(size_t backdrop)
+{
+    if (!composite) return nullptr;
+    for (size_t k = backdrop; k < list.commands.size(); ++k) {
+        const DrawCommand& c = list.commands[k];
+        if (c.op != DrawOp::Background) continue;
+        const DrawCommand* bind = filterableBackground(list, k);
+        if (!bind || !filteredBackgroundFits(static_cast<uint32_t>(bind->i[0]), static_cast<uint32_t>(bind->i[1]), frame))
+            return nullptr;
+        layersFit = stillLayersFit(list, k + size_t(c.i[0]) + 1, frame);
+        return layersFit ? stillLayersOpenArea() : nullptr;
+    }
+    return nullptr;
+}
+
+// The GL state the commands leave, without drawing.
+void Replay::setState(size_t from, size_t to)
+{
+    for (size_t k = from; k < to; ++k) {
+        const DrawCommand& c = list.commands[k];
+        if (c.op == DrawOp::Backdrop) {
+            glLoadIdentity();
+        } else if (c.op != DrawOp::Frame && c.op != DrawOp::Background && !drawsPixels(c.op)) {
+            run(k, k + 1, true);
+        }
+    }
+}
+
+// The layers over the background from their composite, once it is built
+// and checked; then only their GL state is set, as drawing them leaves it.
+bool Replay::upperLayersFromComposite(size_t upper)
+{
+    const size_t count = list.commands.size();
+    if (!fromCopy || !composite) return false;
+    // Asked at the backdrop, which every frame drawn from the copy passes first.
+    if (!layersFit) {
+        if (!stillLayersWorthBuilding(list, upper, frame)) return false;
+        // The layers start from the state the commands before them leave.
+        buildStillLayers(
+            list, upper, frame, [&] { run(size_t(list.backdrop), upper, true); },
+            [&] {
+                setState(size_t(list.backdrop), upper);
+                run(upper, count, true);
+            });
+        return true;
+    }
+    drawStillLayers(frame);
+    report.layersFromComposite = true;
+    setState(upper, count);
+    return true;
 }
 }  // namespace
 
@@ -221,15 +298,24 @@ void replay(const DisplayList& list)
     // The play screen under an overlay comes from the kept copy while it
     // fits, and is not drawn at all under a page that covers it.
     const bool fromCopy = backdrop && cheap && !covered && keptPlayScreenFits(list);
-    Replay r{list, cheap, covered, fromCopy, keptLastFrame, Viewport{}};
+    Replay r{list, cheap, cheap && compositeAllowed, covered, fromCopy, keptLastFrame, Viewport{}};
     keptLastFrame = false;
     report.frames += 1;
     report.playScreenDrawn = !fromCopy && !covered;
     report.backgroundFromCopy = false;
-    r.run();
+    report.layersFromComposite = false;
+    report.onlyWhereShowing = false;
+    r.run(0, list.commands.size(), false);
 }
 
 const ReplayReport& replayReport() { return report; }
+
+void askForReplayBuffers()
+{
+    const char* setting = std::getenv("QUARV_COMPOSITE");
+    compositeAllowed = !(setting && std::strcmp(setting, "0") == 0);
+    if (compositeAllowed) askForStencil();
+}
 
 void setReplaySavings(bool enabled) { savings = enabled; }
 

@@ -47,8 +47,38 @@ bool copyFrame(ScreenCopy& copy, const Viewport& frame)
     return true;
 }
 
-void drawCopy(const ScreenCopy& copy, const Viewport& frame)
+void drawInFramePixels(const Viewport& frame, const float* vertices, const float* texCoords, size_t vertexCount)
 {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, frame.width, 0.0, frame.height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertexCount));
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void drawCopy(const ScreenCopy& copy, const Viewport& frame, const PixelArea* area)
+{
+    if (area) {
+        // Texel (x, y) of the copy holds pixel (x, y) from the frame's bottom-left.
+        static std::vector<float> texCoords;
+        texCoords.resize(area->size());
+        for (size_t i = 0; i + 1 < area->size(); i += 2) {
+            texCoords[i] = (*area)[i] / static_cast<float>(copy.width);
+            texCoords[i + 1] = (*area)[i + 1] / static_cast<float>(copy.height);
+        }
+        glBindTexture(GL_TEXTURE_2D, copy.name);
+        drawInFramePixels(frame, area->data(), texCoords.data(), area->size() / 2);
+        return;
+    }
     const float s = static_cast<float>(frame.width) / static_cast<float>(copy.width);
     const float t = static_cast<float>(frame.height) / static_cast<float>(copy.height);
     const float vertices[8] = {kScreenLeft, kScreenTop, kScreenRight, kScreenTop,
@@ -60,12 +90,12 @@ void drawCopy(const ScreenCopy& copy, const Viewport& frame)
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void replayCopy(const ScreenCopy& copy, const Viewport& frame)
+void replayCopy(const ScreenCopy& copy, const Viewport& frame, const PixelArea* area)
 {
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    drawCopy(copy, frame);
+    drawCopy(copy, frame, area);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);

@@ -71,6 +71,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        askForReplayBuffers();  // as the game's window does
         window = SDL_CreateWindow("Quarv redraw test", 0, 0, 480, 720,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -282,14 +283,15 @@ TEST_F(RedrawPixelsTest, SkippedFramesAndCheapOverlaysShowWhatFullDrawingShows)
     EXPECT_GT(skipped, 15);
 }
 
-// Still overlays: after the first frames the play screen comes from its
-// kept copy and the background from its filtered one. The fading backdrop
-// keeps every frame different, so each one is compared.
-TEST_F(RedrawPixelsTest, StillOverlaysShowWhatFullDrawingShows)
+// Still overlays: after a few frames the layers come from their composite,
+// and beneath its opaque tiles nothing is drawn. The fading backdrop keeps
+// every frame different, so each one is compared.
+TEST_F(RedrawPixelsTest, CompositedOverlaysShowWhatFullDrawingShows)
 {
     for (ScreenState screen : {Menu, Scores, NameEntry}) {
         SCOPED_TRACE(screen);
         std::vector<uint64_t> pictures[2];
+        bool onlyWhereShowing = false;
         for (const bool gated : {false, true}) {
             freshState();
             gameState.random.reseed(7);
@@ -303,11 +305,15 @@ TEST_F(RedrawPixelsTest, StillOverlaysShowWhatFullDrawingShows)
                 pictures[gated].push_back(picture());
             }
             if (gated) {
-                EXPECT_FALSE(replayReport().playScreenDrawn);
-                EXPECT_TRUE(replayReport().backgroundFromCopy);  // Mesa rounds filtered texels to 8 bits
+                EXPECT_TRUE(replayReport().layersFromComposite);
+                onlyWhereShowing = replayReport().onlyWhereShowing;
             }
         }
         EXPECT_EQ(pictures[0], pictures[1]);
+        // The menu's buttons and logo cover whole tiles.
+        if (screen == Menu) {
+            EXPECT_TRUE(onlyWhereShowing);
+        }
     }
 }
 
@@ -333,30 +339,60 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
     newGame();
     gameState.screen = Menu;
     setReplaySavings(true);
+    // `composite`: the layers over the background come from their composite,
+    // which is built once they stayed the same for a frame over the kept
+    // play screen and the filtered background.
     const struct {
         const char* what;
         void (*change)();
         bool drawn;
+        bool composite;
     } steps[] = {
-        {"first menu frame", [] {}, true},
-        {"the next", [] {}, false},
-        {"and the next", [] {}, false},
-        {"a block changed under the menu", [] { gameState.board[2][2].color = 0; }, true},
-        {"then still", [] {}, false},
-        {"to the score tables, over the same play screen", [] { gameState.screen = Scores; }, false},
-        {"an opaque help page covers it", [] { gameState.screen = Help; }, false},
-        {"back on the menu", [] { gameState.screen = Menu; }, false},
-        {"the score changed under it", [] { gameState.score += 10; }, true},
-        {"then still again", [] {}, false},
+        {"first menu frame", [] {}, true, false},
+        {"the next", [] {}, false, false},
+        {"and the next: composited", [] {}, false, false},
+        {"a block changed under the menu", [] { gameState.board[2][2].color = 0; }, true, false},
+        {"then still", [] {}, false, true},
+        {"to the score tables, over the same play screen", [] { gameState.screen = Scores; }, false, false},
+        {"an opaque help page covers it", [] { gameState.screen = Help; }, false, false},
+        {"back on the menu", [] { gameState.screen = Menu; }, false, true},
+        {"the score changed under it", [] { gameState.score += 10; }, true, false},
+        {"then still again", [] {}, false, true},
     };
     for (const auto& step : steps) {
         step.change();
         ASSERT_TRUE(tickAndDrawIfChanged(recordingSteps)) << step.what;  // the backdrop fades
         EXPECT_EQ(replayReport().playScreenDrawn, step.drawn) << step.what;
+        EXPECT_EQ(replayReport().layersFromComposite, step.composite) << step.what;
     }
     // Mesa's software renderer rounds filtered texels to 8 bits, so the
     // background's filtered copy passes its check there.
     EXPECT_TRUE(replayReport().backgroundFromCopy);
+}
+
+TEST_F(RedrawPixelsTest, LayersThatChangeEveryFrameAreDrawnInFull)
+{
+    freshState();
+    gameState.mode = Normal;
+    newGame();
+    gameState.screen = NameEntry;
+    presentation.tintTo = 2;  // a fade between two colours: every frame differs
+    presentation.tintFrom = 5;
+    setReplaySavings(true);
+    // A letter typed every frame: no composite is worth building.
+    for (int i = 0; i < 6; ++i) {
+        gameState.nameBuffer[0] = static_cast<char>('A' + i);
+        gameState.nameBuffer[1] = '\0';
+        ASSERT_TRUE(tickAndDrawIfChanged(recordingSteps));
+        EXPECT_FALSE(replayReport().layersFromComposite) << i;
+    }
+    // Once the name stays, the first frame that repeats it builds the
+    // composite and the next ones use it.
+    const bool expected[] = {false, true, true};
+    for (bool composite : expected) {
+        ASSERT_TRUE(tickAndDrawIfChanged(recordingSteps));
+        EXPECT_EQ(replayReport().layersFromComposite, composite) << &composite - expected;
+    }
 }
 
 // A picture that never changes.
