@@ -11,7 +11,6 @@
 #include "persist/save.h"
 #include "render/gauge.h"
 #include "render/replay.h"
-#include "render/still_layers.h"
 
 SDL_Window* openGameWindow(const WindowSetting& remembered)
 {
@@ -19,7 +18,7 @@ SDL_Window* openGameWindow(const WindowSetting& remembered)
     // drawable pixels, the pointer in window units. In a browser the page
     // sizes the canvas and SDL gives it devicePixelRatio pixels per CSS
     // pixel (app/web/pixels.js caps them).
-    askForStencil();
+    askForReplayBuffers();
     const WindowSetting& shape = remembered;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (shape.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

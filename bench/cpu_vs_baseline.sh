@@ -17,6 +17,11 @@
 # against each other from run to run, and so does the load), reported run
 # by run and as the median ratio.
 # Usage: bench/cpu_vs_baseline.sh [BUILD_DIR] [SECONDS] [STARTS] [REPEATS]
+# QUARV_BENCH_ONLY="menu shot starts" runs only the named parts (screens by
+# their run names, "shot", "starts"). QUARV_BENCH_AGAINST=VAR=VALUE runs each
+# screen's repeat twice, alternately as built and with VAR=VALUE in the
+# game's environment (reported as NAME+VAR=VALUE), so that both ways see
+# the same load; e.g. QUARV_BENCH_AGAINST=QUARV_COMPOSITE=0.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -37,6 +42,10 @@ done
 command -v xdotool >/dev/null || { echo "xdotool is needed"; exit 1; }
 tick=$(getconf CLK_TCK)
 shot_seconds=4
+only=${QUARV_BENCH_ONLY:-}
+against=${QUARV_BENCH_AGAINST:-}
+# wanted PART: true when PART is to run.
+wanted() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 
 # cpu_ticks PID: user + system time of all its threads, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
@@ -102,14 +111,15 @@ save_file() {
   }'
 }
 
-# start_game NAME SCREEN BOARD: the game in a fresh working directory that
-# holds the data and the save; sets PID, WINDOW and DIR.
+# start_game NAME SCREEN BOARD [VAR=VALUE]: the game in a fresh working
+# directory that holds the data and the save; sets PID, WINDOW and DIR.
 start_game() {
+  local extra=${4:-}
   DIR=$work/$1
   mkdir -p "$DIR/home"
   for f in "$build"/data/*; do [ -e "$f" ] && ln -sf "$f" "$DIR/"; done
   save_file "$2" "$3" >"$DIR/hiscore.dat"
-  (cd "$DIR" && HOME=$DIR/home XDG_DATA_HOME=$DIR/home exec "$game" >"$DIR/stdout.txt" 2>&1) &
+  (cd "$DIR" && HOME=$DIR/home XDG_DATA_HOME=$DIR/home exec env ${extra:+"$extra"} "$game" >"$DIR/stdout.txt" 2>&1) &
   PID=$!
   WINDOW=
   for _ in $(seq 200); do
@@ -127,15 +137,19 @@ stop_game() {
   wait "$PID" 2>/dev/null
 }
 
-# screen_run NAME SCREEN: settles a second, then measures; REPEATS times.
+# screen_run NAME SCREEN: settles a second, then measures; REPEATS times
+# (and as often with QUARV_BENCH_AGAINST, in turn).
 screen_run() {
+  wanted "$1" || return 0
   for _ in $(seq "$repeats"); do
-    start_game "$1" "$2" pattern
-    start_baseline
-    sleep 1
-    record "$1" "$PID" "$BASE" "$seconds"
-    stop_game
-    stop_baseline
+    for way in "" ${against:+"$against"}; do
+      start_game "$1" "$2" pattern "$way"
+      start_baseline
+      sleep 1
+      record "$1${way:++$way}" "$PID" "$BASE" "$seconds"
+      stop_game
+      stop_baseline
+    done
   done
 }
 
@@ -148,20 +162,23 @@ screen_run name_entry 2
 
 # The shot: from the left edge into row 5 (logical 16, 206). Measured from
 # half a second after the release, while the blocks burst and fly.
-start_game shot 0 group
-start_baseline
-sleep 1
-xdotool mousemove --window "$WINDOW" 24 309 click 1
-sleep 0.5
-record shot_particles "$PID" "$BASE" "$shot_seconds"
-stop_game
-stop_baseline
-grep -q '^16.000000,206.000000$' "$DIR/stdout.txt" || echo "shot: the click did not reach the game" >&2
-left=$(sed -n 104p "$DIR/hiscore.dat")
-echo "shot: $((64 + 1 - left)) blocks cleared or pushed off" >&2
+if wanted shot; then
+  start_game shot 0 group
+  start_baseline
+  sleep 1
+  xdotool mousemove --window "$WINDOW" 24 309 click 1
+  sleep 0.5
+  record shot_particles "$PID" "$BASE" "$shot_seconds"
+  stop_game
+  stop_baseline
+  grep -q '^16.000000,206.000000$' "$DIR/stdout.txt" || echo "shot: the click did not reach the game" >&2
+  left=$(sed -n 104p "$DIR/hiscore.dat")
+  echo "shot: $((64 + 1 - left)) blocks cleared or pushed off" >&2
+fi
 
 # Time to the window, game and bare program in turn.
 times=$work/times.txt
+wanted starts || starts=0
 for i in $(seq "$starts"); do
   "$timer" "Quarv baseline" "$baseline" 5 | sed 's/^/baseline /' >>"$times"
   start_dir=$work/start$i
@@ -207,6 +224,7 @@ awk '{ r = ($3 > 0 ? $2 / $3 : 0); m = ($5 > 0 ? $4 / $5 : 0)
        }
      }' "$results"
 
+[ "$starts" -gt 0 ] || exit 0
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 bm=$(awk '$1 == "baseline" {print $2}' "$times" | median)
 bp=$(awk '$1 == "baseline" {print $3}' "$times" | median)

@@ -15,7 +15,6 @@ struct Lists {
     DisplayList shown;
     bool shownValid = false;  // false: nothing trustworthy on screen
     Viewport viewport;        // where this frame's picture goes
-    bool cheap = true;
 } lists;
 
 template <typename T>
@@ -226,6 +225,3 @@ bool recordingDiffersFromShown()
 const DisplayList& shownList() { return lists.shown; }
 
 void requestRedraw() { lists.shownValid = false; }
-
-void setCheapLayers(bool enabled) { lists.cheap = enabled; }
-bool cheapLayers() { return lists.cheap; }

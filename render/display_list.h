@@ -95,8 +95,3 @@ const DisplayList& shownList();
 // The picture on screen is gone or stale (exposed, resized, fullscreen, a
 // new GL context): the next frame is drawn whatever it shows.
 void requestRedraw();
-
-// Test hook: false draws every picture layer whole, and replay neither
-// keeps the play screen nor the filtered background.
-void setCheapLayers(bool enabled);
-bool cheapLayers();

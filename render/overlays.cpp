@@ -25,9 +25,10 @@ void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
 bool pageCoversAll()
 {
     const GameState& gs = drawnGame();
-    if (!cheapLayers() || gs.screen != Help || drawnInterface().pageIndex < 0 || drawnInterface().pageIndex >= kHelpPages) return false;
-    const std::unique_ptr<Texture>& page = drawnPresentation().helpTextures[drawnInterface().pageIndex];
-    return page && page->opaque;
+    const int32_t page = drawnInterface().pageIndex;
+    if (gs.screen != Help || page < 0 || page >= kHelpPages) return false;
+    const std::unique_ptr<Texture>& picture = drawnPresentation().helpTextures[page];
+    return picture && picture->opaque;
 }
 
 // The full-screen background in the current colour. Replay may draw it

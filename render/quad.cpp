@@ -46,7 +46,7 @@ void recordShownParts(const std::unique_ptr<Texture>& picture, float x1, float y
 {
     if (!bindPicture(picture)) return;
     const Texture& texture = *picture;
-    if (!cheapLayers() || !texture.covered || texture.width == 0 || texture.height == 0) {
+    if (!texture.covered || texture.width == 0 || texture.height == 0) {
         recordPicture(x1, y1, x2, y2);
         return;
     }

@@ -7,6 +7,18 @@
 
 void replay(const DisplayList& list);
 
+// Asks SDL for what replay needs of the window it will draw into: the
+// stencil buffer in which the still layers' composite counts fragments.
+// Call before the window is made. QUARV_COMPOSITE=0 in the environment
+// leaves the composite out (and asks for no stencil), to measure what it
+// saves.
+void askForReplayBuffers();
+
+// Test hook: false replays every command as recorded, the reference the
+// savings are compared with: no kept play screen, no filtered background,
+// no composite.
+void setReplaySavings(bool enabled);
+
 // What the last replay did, for tests and benchmarks.
 struct ReplayReport {
     uint64_t frames = 0;            // lists replayed so far

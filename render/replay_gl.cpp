@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "game/state.h"
 #include "render/filtered_background.h"
 #include "render/kept_play_screen.h"
@@ -12,6 +15,8 @@
 
 namespace {
 ReplayReport report;
+bool savings = true;    // the test hook's switch
+bool compositeAllowed = true;  // QUARV_COMPOSITE=0 leaves the composite out
 bool keptLastFrame = false;  // the last frame kept or showed the kept play screen
 
 // `clear`: false when the kept play screen will replace every pixel.
@@ -147,6 +152,7 @@ bool drawsPixels(DrawOp op)
 struct Replay {
     const DisplayList& list;
     bool cheap;
+    bool composite;  // cheap, and the still layers may be composited
     bool covered;
     bool fromCopy;
     bool keptBefore;
@@ -233,6 +239,7 @@ void Replay::run(size_t from, size_t to, bool nested)
 // the background need drawing only where the composite lets them show.
 const PixelArea* Replay::openUnderLayers(size_t backdrop)
 {
+    if (!composite) return nullptr;
     for (size_t k = backdrop; k < list.commands.size(); ++k) {
         const DrawCommand& c = list.commands[k];
         if (c.op != DrawOp::Background) continue;
@@ -263,7 +270,7 @@ void Replay::setState(size_t from, size_t to)
 bool Replay::upperLayersFromComposite(size_t upper)
 {
     const size_t count = list.commands.size();
-    if (!fromCopy) return false;
+    if (!fromCopy || !composite) return false;
     // Asked at the backdrop, which every frame drawn from the copy passes first.
     if (!layersFit) {
         if (!stillLayersWorthBuilding(list, upper, frame)) return false;
@@ -285,13 +292,13 @@ bool Replay::upperLayersFromComposite(size_t upper)
 
 void replay(const DisplayList& list)
 {
-    const bool cheap = cheapLayers();
+    const bool cheap = savings;
     const bool backdrop = list.backdrop >= 0;
     const bool covered = backdrop && list.commands[size_t(list.backdrop)].i[0] != 0;
     // The play screen under an overlay comes from the kept copy while it
     // fits, and is not drawn at all under a page that covers it.
     const bool fromCopy = backdrop && cheap && !covered && keptPlayScreenFits(list);
-    Replay r{list, cheap, covered, fromCopy, keptLastFrame, Viewport{}};
+    Replay r{list, cheap, cheap && compositeAllowed, covered, fromCopy, keptLastFrame, Viewport{}};
     keptLastFrame = false;
     report.frames += 1;
     report.playScreenDrawn = !fromCopy && !covered;
@@ -302,6 +309,15 @@ void replay(const DisplayList& list)
 }
 
 const ReplayReport& replayReport() { return report; }
+
+void askForReplayBuffers()
+{
+    const char* setting = std::getenv("QUARV_COMPOSITE");
+    compositeAllowed = !(setting && std::strcmp(setting, "0") == 0);
+    if (compositeAllowed) askForStencil();
+}
+
+void setReplaySavings(bool enabled) { savings = enabled; }
 
 void setFrameGlState()
 {

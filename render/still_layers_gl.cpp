@@ -121,10 +121,32 @@ struct Tile {
     int peel, x, y;  // y counts from the frame's bottom
 };
 
-// Sorts every pixel's fragments into peels and packs the tiles they touch
-// into the atlas texture. False when the driver cannot count fragments or
-// a pixel holds too many.
-bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
+// What one build of the composite finds, step by step.
+struct Peeling {
+    int width = 0, height = 0;    // the frame's pixels
+    int tilesX = 0, tilesY = 0;
+    std::vector<uint8_t> counts;  // fragments reaching each pixel, bottom row first
+    int depth = 0;                // the most fragments on one pixel: the number of peels
+    std::vector<Tile> tiles;      // the tiles each peel touches, peel after peel, bottom row first
+    GLint maxSide = 0;            // the driver's largest texture
+    int atlasHeight = 0;
+    std::vector<uint8_t> atlas;   // RGBA, kAtlasWidth wide: tiles in slots, row after row
+    std::vector<uint8_t> band;    // rows read back at a time
+    std::vector<uint8_t> opaque;  // per pixel: a fragment of full alpha reaches it
+    std::vector<uint8_t> decided;  // per tile: every pixel opaque, nothing beneath shows
+    std::vector<Tile> decidedTiles;  // their slots follow the peels' tiles
+
+    bool pixelIn(size_t pixel, int p) const { return counts[pixel] > p; }
+    // Where slot `slot` starts in the atlas, in texels.
+    static int slotX(size_t slot) { return int(slot % kTilesPerRow) * kTile; }
+    static int slotY(size_t slot) { return int(slot / kTilesPerRow) * kTile; }
+};
+
+// How many fragments reach each pixel (the alpha test drops the invisible
+// ones before the stencil counts). False when the context cannot count
+// them or read them back, or a pixel holds too many; the stencil test is
+// left on only on success.
+bool countFragments(const Viewport& frame, const std::function<void()>& drawLayers, Peeling& p)
 {
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
@@ -132,15 +154,6 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         still.unable = SDL_GL_GetCurrentContext();
         return false;
     }
-    const int width = frame.width;
-    const int height = frame.height;
-    const int tilesX = (width + kTile - 1) / kTile;
-    const int tilesY = (height + kTile - 1) / kTile;
-
-    const int tileCount = tilesX * tilesY;
-
-    // How many fragments reach each pixel (the alpha test drops the
-    // invisible ones before the stencil counts).
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_INCR, GL_INCR, GL_INCR);
     glStencilFunc(GL_ALWAYS, 0, 0xff);
@@ -148,11 +161,11 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     clearFrame(frame, GL_STENCIL_BUFFER_BIT);
     drawLayers();
     // Read in bands: the frames' reads stay small, and so does the peak memory.
-    std::vector<uint8_t> counts(size_t(width) * height);
+    p.counts.assign(size_t(p.width) * p.height, 0);
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    for (int row = 0; row < height; row += kBand) {
-        readRows(frame, row, std::min(kBand, height - row), GL_STENCIL_INDEX, &counts[size_t(row) * width]);
+    for (int row = 0; row < p.height; row += kBand) {
+        readRows(frame, row, std::min(kBand, p.height - row), GL_STENCIL_INDEX, &p.counts[size_t(row) * p.width]);
     }
     // WebGL, for one, reads no stencil values.
     if (glGetError() != GL_NO_ERROR) {
@@ -160,50 +173,47 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         glDisable(GL_STENCIL_TEST);
         return false;
     }
-    const int depth = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    if (depth > kMaxPeels) {
+    p.depth = p.counts.empty() ? 0 : *std::max_element(p.counts.begin(), p.counts.end());
+    if (p.depth > kMaxPeels) {
         glDisable(GL_STENCIL_TEST);
         return false;
     }
+    return true;
+}
 
-    std::vector<Tile> tiles;
-    for (int p = 0; p < depth; ++p) {
-        for (int ty = 0; ty < tilesY; ++ty) {
-            for (int tx = 0; tx < tilesX; ++tx) {
+// The tiles each peel touches: those with a pixel that has that many fragments.
+void findPeelTiles(Peeling& p)
+{
+    for (int peel = 0; peel < p.depth; ++peel) {
+        for (int ty = 0; ty < p.tilesY; ++ty) {
+            for (int tx = 0; tx < p.tilesX; ++tx) {
                 bool shown = false;
-                for (int y = ty * kTile; y < std::min(height, (ty + 1) * kTile) && !shown; ++y) {
-                    for (int x = tx * kTile; x < std::min(width, (tx + 1) * kTile); ++x) {
-                        if (counts[size_t(y) * width + x] > p) {
+                for (int y = ty * kTile; y < std::min(p.height, (ty + 1) * kTile) && !shown; ++y) {
+                    for (int x = tx * kTile; x < std::min(p.width, (tx + 1) * kTile); ++x) {
+                        if (p.pixelIn(size_t(y) * p.width + x, peel)) {
                             shown = true;
                             break;
                         }
                     }
                 }
-                if (shown) tiles.push_back({p, tx, ty});
+                if (shown) p.tiles.push_back({peel, tx, ty});
             }
         }
     }
-    const int atlasRows = std::max(1, int((tiles.size() + kTilesPerRow - 1) / kTilesPerRow));
-    const int atlasHeight = powerOfTwoAtLeast(atlasRows * kTile);
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (atlasHeight > maxSide || kAtlasWidth > maxSide) {
-        glDisable(GL_STENCIL_TEST);
-        return false;
-    }
+}
 
-    // Each peel's colours (blending off) and alphas (white scaled by the
-    // fragment's alpha), only the p-th fragment of a pixel passing.
-    std::vector<uint8_t> atlas(size_t(kAtlasWidth) * atlasHeight * 4, 0);
-    std::vector<uint8_t> band(size_t(width) * kBand * 4);
-    std::vector<uint8_t> opaque(size_t(width) * height, 0);  // a fragment of full alpha reaches it
-    GLfloat clearColor[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+// Copies each peel's colours (blending off) and alphas (white scaled by the
+// fragment's alpha) into the atlas, only a pixel's `peel`-th fragment
+// passing the stencil; notes the pixels a fragment of full alpha reaches.
+void readPeels(const Viewport& frame, const std::function<void()>& drawLayers, Peeling& p)
+{
+    p.band.resize(size_t(p.width) * kBand * 4);
+    p.opaque.assign(size_t(p.width) * p.height, 0);
     size_t first = 0;
-    for (int p = 0; p < depth; ++p) {
+    for (int peel = 0; peel < p.depth; ++peel) {
         size_t end = first;
-        while (end < tiles.size() && tiles[end].peel == p) ++end;
-        glStencilFunc(GL_EQUAL, p, 0xff);
+        while (end < p.tiles.size() && p.tiles[end].peel == peel) ++end;
+        glStencilFunc(GL_EQUAL, peel, 0xff);
         for (const bool alpha : {false, true}) {
             if (alpha) {
                 glEnable(GL_BLEND);
@@ -216,24 +226,24 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
             clearFrame(frame, GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             drawLayers();
             size_t i = first;
-            for (int bandRow = 0; bandRow < height && i < end; bandRow += kBand) {
-                const int bandEnd = std::min(height, bandRow + kBand);
-                if (tiles[i].y * kTile >= bandEnd) continue;
-                readRows(frame, bandRow, bandEnd - bandRow, GL_RGBA, band.data());
-                for (; i < end && tiles[i].y * kTile < bandEnd; ++i) {
-                    const Tile& t = tiles[i];
+            for (int bandRow = 0; bandRow < p.height && i < end; bandRow += kBand) {
+                const int bandEnd = std::min(p.height, bandRow + kBand);
+                if (p.tiles[i].y * kTile >= bandEnd) continue;
+                readRows(frame, bandRow, bandEnd - bandRow, GL_RGBA, p.band.data());
+                for (; i < end && p.tiles[i].y * kTile < bandEnd; ++i) {
+                    const Tile& t = p.tiles[i];
                     const int row = t.y * kTile;
-                    const int rows = std::min(kTile, height - row);
-                    const int ax = int(i % kTilesPerRow) * kTile;
-                    const int ay = int(i / kTilesPerRow) * kTile;
+                    const int rows = std::min(kTile, p.height - row);
                     for (int y = 0; y < rows; ++y) {
-                        for (int x = t.x * kTile; x < std::min(width, (t.x + 1) * kTile); ++x) {
-                            if (counts[size_t(row + y) * width + x] <= p) continue;
-                            const uint8_t* pixel = &band[(size_t(row - bandRow + y) * width + x) * 4];
-                            uint8_t* texel = &atlas[(size_t(ay + y) * kAtlasWidth + ax + x - t.x * kTile) * 4];
+                        for (int x = t.x * kTile; x < std::min(p.width, (t.x + 1) * kTile); ++x) {
+                            const size_t pixelIndex = size_t(row + y) * p.width + x;
+                            if (!p.pixelIn(pixelIndex, peel)) continue;
+                            const uint8_t* pixel = &p.band[(size_t(row - bandRow + y) * p.width + x) * 4];
+                            uint8_t* texel = &p.atlas[(size_t(Peeling::slotY(i) + y) * kAtlasWidth +
+                                                       Peeling::slotX(i) + x - t.x * kTile) * 4];
                             if (alpha) {
                                 texel[3] = pixel[0];
-                                if (pixel[0] == 255) opaque[size_t(row + y) * width + x] = 1;
+                                if (pixel[0] == 255) p.opaque[pixelIndex] = 1;
                             } else {
                                 std::memcpy(texel, pixel, 3);
                             }
@@ -246,57 +256,65 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         glEnable(GL_BLEND);
         first = end;
     }
-    glDisable(GL_STENCIL_TEST);
+}
 
-    // Tiles whose every pixel is opaque take their colours from the layers
-    // drawn over anything (the check against full drawing, over two
-    // different pictures, confirms that nothing beneath shows).
-    std::vector<uint8_t> decided(size_t(tileCount), 1);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (!opaque[size_t(y) * width + x]) decided[size_t(y / kTile) * tilesX + x / kTile] = 0;
+// Tiles whose every pixel is opaque take their colours from the layers
+// drawn over anything (the check against full drawing, over two
+// different pictures, confirms that nothing beneath shows). None when
+// their slots would not fit the largest texture.
+void findOpaqueTiles(Peeling& p)
+{
+    p.decided.assign(size_t(p.tilesX) * p.tilesY, 1);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (!p.opaque[size_t(y) * p.width + x]) p.decided[size_t(y / kTile) * p.tilesX + x / kTile] = 0;
         }
     }
-    std::vector<uint8_t>().swap(opaque);
-    std::vector<Tile> decidedTiles;
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            if (decided[size_t(ty) * tilesX + tx]) decidedTiles.push_back({-1, tx, ty});
+    std::vector<uint8_t>().swap(p.opaque);
+    for (int ty = 0; ty < p.tilesY; ++ty) {
+        for (int tx = 0; tx < p.tilesX; ++tx) {
+            if (p.decided[size_t(ty) * p.tilesX + tx]) p.decidedTiles.push_back({-1, tx, ty});
         }
     }
-    const size_t slots = tiles.size() + decidedTiles.size();
-    const int fullAtlasHeight = powerOfTwoAtLeast(std::max(1, int((slots + kTilesPerRow - 1) / kTilesPerRow)) * kTile);
-    if (fullAtlasHeight > maxSide) {
-        decidedTiles.clear();
-        std::fill(decided.begin(), decided.end(), 0);
+    if (p.decidedTiles.empty()) return;
+    const size_t slots = p.tiles.size() + p.decidedTiles.size();
+    const int fullHeight = powerOfTwoAtLeast(std::max(1, int((slots + kTilesPerRow - 1) / kTilesPerRow)) * kTile);
+    if (fullHeight > p.maxSide) {
+        p.decidedTiles.clear();
+        std::fill(p.decided.begin(), p.decided.end(), 0);
+        return;
     }
-    if (!decidedTiles.empty()) {
-        atlas.resize(size_t(kAtlasWidth) * fullAtlasHeight * 4, 0);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        clearFrame(frame, GL_COLOR_BUFFER_BIT);
-        drawLayers();
-        size_t i = 0;
-        for (int bandRow = 0; bandRow < height && i < decidedTiles.size(); bandRow += kBand) {
-            const int bandEnd = std::min(height, bandRow + kBand);
-            if (decidedTiles[i].y * kTile >= bandEnd) continue;
-            readRows(frame, bandRow, bandEnd - bandRow, GL_RGBA, band.data());
-            for (; i < decidedTiles.size() && decidedTiles[i].y * kTile < bandEnd; ++i) {
-                const Tile& t = decidedTiles[i];
-                const size_t slot = tiles.size() + i;
-                const int row = t.y * kTile;
-                const int x0 = t.x * kTile;
-                const int columns = std::min(width, x0 + kTile) - x0;
-                for (int y = 0; y < std::min(kTile, height - row); ++y) {
-                    std::memcpy(&atlas[(size_t(int(slot / kTilesPerRow) * kTile + y) * kAtlasWidth +
-                                        size_t(slot % kTilesPerRow) * kTile) * 4],
-                                &band[(size_t(row - bandRow + y) * width + x0) * 4], size_t(columns) * 4);
-                }
+    p.atlasHeight = fullHeight;
+    p.atlas.resize(size_t(kAtlasWidth) * fullHeight * 4, 0);
+}
+
+// The opaque tiles' final colours, the layers drawn once over black.
+void readFinalColours(const Viewport& frame, const std::function<void()>& drawLayers, Peeling& p)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    clearFrame(frame, GL_COLOR_BUFFER_BIT);
+    drawLayers();
+    size_t i = 0;
+    for (int bandRow = 0; bandRow < p.height && i < p.decidedTiles.size(); bandRow += kBand) {
+        const int bandEnd = std::min(p.height, bandRow + kBand);
+        if (p.decidedTiles[i].y * kTile >= bandEnd) continue;
+        readRows(frame, bandRow, bandEnd - bandRow, GL_RGBA, p.band.data());
+        for (; i < p.decidedTiles.size() && p.decidedTiles[i].y * kTile < bandEnd; ++i) {
+            const Tile& t = p.decidedTiles[i];
+            const size_t slot = p.tiles.size() + i;
+            const int row = t.y * kTile;
+            const int x0 = t.x * kTile;
+            const int columns = std::min(p.width, x0 + kTile) - x0;
+            for (int y = 0; y < std::min(kTile, p.height - row); ++y) {
+                std::memcpy(&p.atlas[(size_t(Peeling::slotY(slot) + y) * kAtlasWidth + Peeling::slotX(slot)) * 4],
+                            &p.band[(size_t(row - bandRow + y) * p.width + x0) * 4], size_t(columns) * 4);
             }
         }
     }
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-    const int usedAtlasHeight = decidedTiles.empty() ? atlasHeight : fullAtlasHeight;
+}
 
+void uploadAtlas(const Peeling& p)
+{
     if (still.context != SDL_GL_GetCurrentContext() || still.name == 0) {
         still.context = SDL_GL_GetCurrentContext();
         glGenTextures(1, &still.name);
@@ -305,14 +323,17 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasWidth, usedAtlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasWidth, p.atlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 p.atlas.data());
+}
 
+// Two triangles per tile, the opaque tiles first. A tile right of the last
+// one, in the next slot of the same atlas row, widens the last quad: each
+// triangle costs a software renderer about as much as many pixels.
+void buildTileQuads(const Peeling& p)
+{
     still.vertices.clear();
     still.texCoords.clear();
-    // A tile right of the last one, in the next slot of the same atlas row,
-    // widens the last quad: each triangle costs a software renderer about
-    // as much as many pixels.
     Tile last{-2, -2, -2};
     size_t lastSlot = 0;
     const auto addTile = [&](const Tile& t, size_t slot) {
@@ -323,7 +344,7 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         if (widens) {
             float* v = &still.vertices[still.vertices.size() - 12];
             float* c = &still.texCoords[still.texCoords.size() - 12];
-            const float x1 = float(std::min(width, (t.x + 1) * kTile));
+            const float x1 = float(std::min(p.width, (t.x + 1) * kTile));
             const float s1 = c[0] + (x1 - v[0]) / kAtlasWidth;
             for (const int k : {2, 6, 8}) {
                 v[k] = x1;
@@ -333,40 +354,45 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         }
         const float x0 = float(t.x * kTile);
         const float y0 = float(t.y * kTile);
-        const float x1 = float(std::min(width, (t.x + 1) * kTile));
-        const float y1 = float(std::min(height, (t.y + 1) * kTile));
-        const float s0 = float(int(slot % kTilesPerRow) * kTile) / kAtlasWidth;
-        const float r0 = float(int(slot / kTilesPerRow) * kTile) / usedAtlasHeight;
+        const float x1 = float(std::min(p.width, (t.x + 1) * kTile));
+        const float y1 = float(std::min(p.height, (t.y + 1) * kTile));
+        const float s0 = float(Peeling::slotX(slot)) / kAtlasWidth;
+        const float r0 = float(Peeling::slotY(slot)) / p.atlasHeight;
         const float s1 = s0 + (x1 - x0) / kAtlasWidth;
-        const float r1 = r0 + (y1 - y0) / usedAtlasHeight;
+        const float r1 = r0 + (y1 - y0) / p.atlasHeight;
         const float v[12] = {x0, y0, x1, y0, x0, y1, x1, y0, x1, y1, x0, y1};
         const float c[12] = {s0, r0, s1, r0, s0, r1, s1, r0, s1, r1, s0, r1};
         still.vertices.insert(still.vertices.end(), v, v + 12);
         still.texCoords.insert(still.texCoords.end(), c, c + 12);
     };
-    for (size_t i = 0; i < decidedTiles.size(); ++i) addTile(decidedTiles[i], tiles.size() + i);
+    for (size_t i = 0; i < p.decidedTiles.size(); ++i) addTile(p.decidedTiles[i], p.tiles.size() + i);
     still.decidedVertices = still.vertices.size() / 2;
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        if (!decided[size_t(tiles[i].y) * tilesX + tiles[i].x]) addTile(tiles[i], i);
+    for (size_t i = 0; i < p.tiles.size(); ++i) {
+        if (!p.decided[size_t(p.tiles[i].y) * p.tilesX + p.tiles[i].x]) addTile(p.tiles[i], i);
     }
+}
 
-    // The open area: a rectangle per run of open tiles in a row of tiles,
-    // grown upwards while the rows above have the same run.
+// The open area: a rectangle per run of open tiles in a row of tiles,
+// grown upwards while the rows above have the same run. Empty when no
+// tile is opaque (then all of the frame is open).
+void buildOpenArea(const Peeling& p)
+{
     still.openArea.clear();
+    if (p.decidedTiles.empty()) return;
     std::vector<std::pair<int, size_t>> below, here;  // a run's first tile, its rectangle
-    for (int ty = 0; ty < tilesY && !decidedTiles.empty(); ++ty) {
+    for (int ty = 0; ty < p.tilesY; ++ty) {
         here.clear();
-        for (int tx = 0; tx < tilesX;) {
-            if (decided[size_t(ty) * tilesX + tx]) {
+        for (int tx = 0; tx < p.tilesX;) {
+            if (p.decided[size_t(ty) * p.tilesX + tx]) {
                 ++tx;
                 continue;
             }
             const int start = tx;
-            while (tx < tilesX && !decided[size_t(ty) * tilesX + tx]) ++tx;
+            while (tx < p.tilesX && !p.decided[size_t(ty) * p.tilesX + tx]) ++tx;
             const float x0 = float(start * kTile);
-            const float x1 = float(std::min(width, tx * kTile));
+            const float x1 = float(std::min(p.width, tx * kTile));
             const float y0 = float(ty * kTile);
-            const float y1 = float(std::min(height, (ty + 1) * kTile));
+            const float y1 = float(std::min(p.height, (ty + 1) * kTile));
             const auto same = std::find_if(below.begin(), below.end(), [&](const std::pair<int, size_t>& run) {
                 const float* v = &still.openArea[run.second];
                 return run.first == start && v[2] == x1;
@@ -383,6 +409,38 @@ bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
         }
         std::swap(below, here);
     }
+}
+
+// Sorts every pixel's fragments into peels and packs the tiles they touch
+// into the atlas texture. False when the driver cannot count fragments or
+// a pixel holds too many.
+bool peel(const Viewport& frame, const std::function<void()>& drawLayers)
+{
+    Peeling p;
+    p.width = frame.width;
+    p.height = frame.height;
+    p.tilesX = (p.width + kTile - 1) / kTile;
+    p.tilesY = (p.height + kTile - 1) / kTile;
+    if (!countFragments(frame, drawLayers, p)) return false;
+    findPeelTiles(p);
+    const int atlasRows = std::max(1, int((p.tiles.size() + kTilesPerRow - 1) / kTilesPerRow));
+    p.atlasHeight = powerOfTwoAtLeast(atlasRows * kTile);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &p.maxSide);
+    if (p.atlasHeight > p.maxSide || kAtlasWidth > p.maxSide) {
+        glDisable(GL_STENCIL_TEST);
+        return false;
+    }
+    p.atlas.assign(size_t(kAtlasWidth) * p.atlasHeight * 4, 0);
+    GLfloat clearColor[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    readPeels(frame, drawLayers, p);
+    glDisable(GL_STENCIL_TEST);
+    findOpaqueTiles(p);
+    if (!p.decidedTiles.empty()) readFinalColours(frame, drawLayers, p);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    uploadAtlas(p);
+    buildTileQuads(p);
+    buildOpenArea(p);
     return true;
 }
 }  // namespace

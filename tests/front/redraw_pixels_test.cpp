@@ -30,7 +30,6 @@
 #include "render/presentation.h"
 #include "render/replay.h"
 #include "render/screens.h"
-#include "render/still_layers.h"
 #include "window_size.h"
 
 namespace {
@@ -72,7 +71,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        askForStencil();  // as the game's window does
+        askForReplayBuffers();  // as the game's window does
         window = SDL_CreateWindow("Quarv redraw test", 0, 0, 480, 720,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -98,7 +97,7 @@ protected:
         assets = nullptr;
         artworkInState = false;
         setTickSource(nullptr);
-        setCheapLayers(true);
+        setReplaySavings(true);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -140,6 +139,46 @@ protected:
         return hash;
     }
 };
+
+// Every picture the overlays draw, help pages included.
+template <typename Visit>
+void forEachPicture(Visit visit)
+{
+    Presentation& p = presentation;
+    for (std::unique_ptr<Texture>* t : {&p.logoTexture, &p.menuTextTexture, &p.buttonTextTexture, &p.buttonsTexture,
+                                        &p.backgroundTexture, &p.gradientTexture, &p.particleTexture}) {
+        if (*t) visit(**t);
+    }
+    for (std::unique_ptr<Texture>& t : p.helpTextures) {
+        if (t) visit(*t);
+    }
+    for (std::unique_ptr<Texture>& t : p.colorTextures) {
+        if (t) visit(*t);
+    }
+}
+
+// One tick as `gated` asks: the savings, or the reference that draws every
+// picture whole (as if nothing were known of where it shows or whether it
+// hides what lies beneath) and replays every command in full.
+bool tickDrawnAs(bool gated)
+{
+    setReplaySavings(gated);
+    if (gated) return tickAndDrawIfChanged(recordingSteps);
+    // Uploaded first, as the tick would, so that its flags can be hidden too.
+    if (gameState.screen == Help) showHelpPage(interfaceState.pageIndex);
+    std::vector<std::pair<Texture*, std::pair<bool, bool>>> known;
+    forEachPicture([&](Texture& t) {
+        known.push_back({&t, {t.covered, t.opaque}});
+        t.covered = false;
+        t.opaque = false;
+    });
+    const bool drawn = tickAndDrawIfChanged(recordingSteps);
+    for (const auto& k : known) {
+        k.first->covered = k.second.first;
+        k.first->opaque = k.second.second;
+    }
+    return drawn;
+}
 
 SDL_Window* RedrawPixelsTest::window = nullptr;
 SDL_GLContext RedrawPixelsTest::context = nullptr;
@@ -206,12 +245,11 @@ Run runFrames(unsigned seed, ScreenState screen, bool gated, uint64_t (*picture)
     std::mt19937 gen(seed);
     gameState.random.reseed(seed);
     randomMoment(gen, screen);
-    setCheapLayers(gated);
     requestRedraw();
     for (int i = 0; i < 24; ++i) {
         if (i > 0) randomInput(gen);
         if (!gated) requestRedraw();
-        if (tickAndDrawIfChanged(recordingSteps)) ++run.drawn;
+        if (tickDrawnAs(gated)) ++run.drawn;
         fakeTicks += 17;
         run.pictures.push_back(picture());
     }
@@ -260,10 +298,9 @@ TEST_F(RedrawPixelsTest, CompositedOverlaysShowWhatFullDrawingShows)
             gameState.mode = Normal;
             newGame();
             gameState.screen = screen;
-            setCheapLayers(gated);
             for (int i = 0; i < 8; ++i) {
                 requestRedraw();
-                tickAndDrawIfChanged(recordingSteps);
+                tickDrawnAs(gated);
                 fakeTicks += 17;
                 pictures[gated].push_back(picture());
             }
@@ -301,7 +338,7 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
     gameState.mode = Normal;
     newGame();
     gameState.screen = Menu;
-    setCheapLayers(true);
+    setReplaySavings(true);
     // `composite`: the layers over the background come from their composite,
     // which is built once they stayed the same for a frame over the kept
     // play screen and the filtered background.
@@ -341,7 +378,7 @@ TEST_F(RedrawPixelsTest, LayersThatChangeEveryFrameAreDrawnInFull)
     gameState.screen = NameEntry;
     presentation.tintTo = 2;  // a fade between two colours: every frame differs
     presentation.tintFrom = 5;
-    setCheapLayers(true);
+    setReplaySavings(true);
     // A letter typed every frame: no composite is worth building.
     for (int i = 0; i < 6; ++i) {
         gameState.nameBuffer[0] = static_cast<char>('A' + i);
