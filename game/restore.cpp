@@ -80,7 +80,7 @@ void rebuildCounts()
     for (const auto& column : gs.board) {
         for (const Cell& cell : column) {
             if (cell.color <= 0) continue;
-            gs.colorCounts[cell.color] += 1;  // colours above 6 never get here (see settle)
+            gs.colorCounts[cell.color] += 1;  // colours above 6 never get here (clearBadColors runs first)
             gs.blocksOnBoard += 1;
         }
     }
