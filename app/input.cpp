@@ -94,8 +94,11 @@ void handleEvent(const SDL_Event& event)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
-        // A held button's repeats count from when it went down.
-        padPress(handlePadEvent(event, event.common.timestamp), false);
+        // A held button's repeats count from when the game saw it go down,
+        // on the clock the loop hands the repeats: a browser stamps pad
+        // events on a clock of its own, and a press taken late would then
+        // repeat at once.
+        padPress(handlePadEvent(event, SDL_GetTicks()), false);
         break;
     default:
         break;
