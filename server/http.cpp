@@ -1,0 +1,231 @@
+#include "server/http.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+namespace {
+
+std::atomic<bool> stopping{false};
+
+// The address the limits count by: IPv4 as it is, IPv6 by its /64, since
+// one IPv6 client usually holds a whole /64.
+std::string clientOf(const tcp::endpoint& peer) {
+    net::ip::address a = peer.address();
+    if (a.is_v6()) {
+        net::ip::address_v6 v6 = a.to_v6();
+        if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6).to_string();
+        net::ip::address_v6::bytes_type b = v6.to_bytes();
+        for (size_t i = 8; i < 16; ++i) b[i] = 0;
+        return net::ip::address_v6(b).to_string() + "/64";
+    }
+    return a.to_string();
+}
+
+// A path for the log: printable, short, no query (a query is where a
+// careless client would put a key).
+std::string loggedPath(beast::string_view target) {
+    std::string out;
+    for (char c : target) {
+        if (c == '?' || out.size() >= 120) break;
+        out += (c > ' ' && c < 127) ? c : '_';
+    }
+    return out;
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket&& socket, Api& api, const HttpOptions& options, std::atomic<size_t>& open)
+        : stream_(std::move(socket)), buffer_(options.headerLimit + options.bodyLimit + 4096),
+          api_(api), options_(options), open_(open) {
+        beast::error_code ec;
+        tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
+        client_ = ec ? "unknown" : clientOf(peer);
+    }
+    ~Session() { --open_; }
+
+    void start() {
+        net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
+    }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->header_limit(uint32_t(options_.headerLimit));
+        parser_->body_limit(options_.bodyLimit);
+        stream_.expires_after(options_.readTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    }
+
+    void onRead(beast::error_code ec, size_t) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::eof ||
+            ec == net::error::connection_reset || ec == net::error::operation_aborted)
+            return close();
+        start_ = std::chrono::steady_clock::now();
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+            return fail(431, "too_large", "The request line or headers are too large.");
+        if (ec == http::error::body_limit)
+            return fail(413, "too_large", "The body is too large.");
+        if (ec) return fail(400, "bad_request", "The request is not HTTP/1.1 this server can read.");
+
+        http::request<http::string_body>& req = parser_->get();
+        method_ = std::string(req.method_string());
+        path_ = loggedPath(req.target());
+        ApiRequest request;
+        request.method = method_;
+        request.target = std::string(req.target());
+        request.body = req.body();
+        request.client = client_;
+        request.now = int64_t(std::time(nullptr));
+        ApiResponse answer = api_.handle(request);
+        respond(answer, req.keep_alive() && !stopping);
+    }
+
+    void fail(int status, const char* code, const char* message) {
+        ApiResponse answer;
+        answer.status = status;
+        answer.body = std::string("{\"error\":\"") + code + "\",\"message\":\"" + message + "\"}";
+        if (method_.empty()) method_ = "-";
+        if (path_.empty()) path_ = "-";
+        respond(answer, false);
+    }
+
+    void respond(const ApiResponse& answer, bool keepAlive) {
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(11);
+        res->result(unsigned(answer.status));
+        // Beast has no name for 425.
+        if (answer.status == 425) res->reason("Too Early");
+        res->set(http::field::server, "quarv-server");
+        res->set(http::field::content_type, "application/json");
+        res->set(http::field::cache_control, "no-store");
+        for (const auto& h : answer.headers) res->set(h.first, h.second);
+        res->body() = answer.body;
+        res->keep_alive(keepAlive);
+        res->prepare_payload();
+        status_ = answer.status;
+        stream_.expires_after(options_.readTimeout);
+        http::async_write(stream_, *res,
+                          [self = shared_from_this(), res, keepAlive](beast::error_code ec, size_t) {
+                              self->onWrite(ec, keepAlive);
+                          });
+    }
+
+    void onWrite(beast::error_code ec, bool keepAlive) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        std::fprintf(stderr, "%s %s %s %d %.1fms%s\n", client_.c_str(), method_.c_str(), path_.c_str(), status_, ms,
+                     ec ? " (not sent)" : "");
+        method_.clear();
+        path_.clear();
+        if (ec || !keepAlive) return close();
+        read();
+    }
+
+    void close() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    Api& api_;
+    const HttpOptions& options_;
+    std::atomic<size_t>& open_;
+    std::string client_, method_, path_;
+    int status_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
+
+class Listener : public std::enable_shared_from_this<Listener> {
+public:
+    Listener(net::io_context& ioc, Api& api, const HttpOptions& options)
+        : ioc_(ioc), acceptor_(net::make_strand(ioc)), api_(api), options_(options) {
+        tcp::endpoint endpoint(net::ip::make_address(options.host), options.port);
+        acceptor_.open(endpoint.protocol());
+        acceptor_.set_option(net::socket_base::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen(net::socket_base::max_listen_connections);
+    }
+
+    unsigned short port() const { return acceptor_.local_endpoint().port(); }
+
+    void accept() {
+        acceptor_.async_accept(net::make_strand(ioc_), beast::bind_front_handler(&Listener::onAccept, shared_from_this()));
+    }
+
+    void stop() {
+        net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+            beast::error_code ec;
+            self->acceptor_.close(ec);
+        });
+    }
+
+    size_t open() const { return open_; }
+
+private:
+    void onAccept(beast::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
+        if (!ec) {
+            // Past the bound a connection is closed at once: a flood of
+            // idle sockets must not take the memory every other client needs.
+            if (open_ >= options_.maxConnections) {
+                beast::error_code ignored;
+                socket.close(ignored);
+            } else {
+                ++open_;
+                std::make_shared<Session>(std::move(socket), api_, options_, open_)->start();
+            }
+        }
+        accept();
+    }
+
+    net::io_context& ioc_;
+    tcp::acceptor acceptor_;
+    Api& api_;
+    const HttpOptions& options_;
+    std::atomic<size_t> open_{0};
+};
+
+}  // namespace
+
+void serveHttp(Api& api, const HttpOptions& options) {
+    net::io_context ioc(options.threads);
+    auto listener = std::make_shared<Listener>(ioc, api, options);
+    std::printf("listening on %s:%u\n", options.host.c_str(), unsigned(listener->port()));
+    std::fflush(stdout);
+    listener->accept();
+
+    // On a signal: no new connection, no new keep-alive; requests being
+    // handled finish (their results are committed before they are
+    // answered), and connections that only wait are dropped after a grace.
+    net::signal_set signals(ioc, SIGTERM, SIGINT);
+    net::steady_timer grace(ioc);
+    signals.async_wait([&](beast::error_code ec, int) {
+        if (ec) return;
+        stopping = true;
+        listener->stop();
+        grace.expires_after(std::chrono::seconds(2));
+        grace.async_wait([&](beast::error_code) { ioc.stop(); });
+    });
+
+    std::vector<std::thread> pool;
+    for (int i = 1; i < options.threads; ++i) pool.emplace_back([&] { ioc.run(); });
+    ioc.run();
+    for (std::thread& t : pool) t.join();
+}

@@ -1,0 +1,87 @@
+// quarv-server: the daily board's scores, every one replayed here.
+//   quarv-server --db sqlite:scores.db --listen 127.0.0.1:8080
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "server/api.h"
+#include "server/http.h"
+#include "server/store.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
+    "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
+    "  --rate       requests per minute per client address and per player key (default 60, 0: no limit)\n"
+    "  --daily-cap  new results per client address and day (default 20, 0: no cap)\n"
+    "  --threads    threads serving requests (default 4)\n";
+
+bool number(const std::string& text, long long low, long long high, long long& out) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    out = std::stoll(text);
+    return out >= low && out <= high;
+}
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "quarv-server: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string db;
+    ApiLimits limits;
+    HttpOptions http;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) return usage(arg + " needs a value");
+        std::string value = argv[++i];
+        long long n = 0;
+        if (arg == "--db") {
+            db = value;
+        } else if (arg == "--listen") {
+            size_t colon = value.rfind(':');
+            if (colon == std::string::npos || !number(value.substr(colon + 1), 0, 65535, n))
+                return usage("--listen takes HOST:PORT");
+            http.host = value.substr(0, colon);
+            if (http.host.size() > 2 && http.host.front() == '[' && http.host.back() == ']')
+                http.host = http.host.substr(1, http.host.size() - 2);
+            http.port = static_cast<unsigned short>(n);
+        } else if (arg == "--rate") {
+            if (!number(value, 0, 1000000000, n)) return usage("--rate takes a number, 0 for no limit");
+            limits.ratePerMinute = n;
+        } else if (arg == "--daily-cap") {
+            if (!number(value, 0, 1000000000, n)) return usage("--daily-cap takes a number, 0 for no cap");
+            limits.dailyCap = n;
+        } else if (arg == "--threads") {
+            if (!number(value, 1, 64, n)) return usage("--threads takes 1 to 64");
+            http.threads = int(n);
+        } else {
+            return usage("unknown option " + arg);
+        }
+    }
+    if (db.empty()) return usage("--db is needed");
+
+    try {
+        std::unique_ptr<Store> store = openStore(db);
+        Api api(*store, limits);
+        serveHttp(api, http);
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "quarv-server: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quarv-server: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "quarv-server: stopped\n");
+    return 0;
+}
