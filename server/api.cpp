@@ -276,7 +276,11 @@ ApiResponse Api::handle(const ApiRequest& request) {
         }
         }
         return error(500, "internal", "Something went wrong.");
-    } catch (const StoreError& e) {
+    } catch (const StoreError&) {
         return error(503, "database", "The database is unavailable; try again soon.");
+    } catch (const std::exception&) {
+        // Nothing a client sends should get here; if it does, it must not
+        // take the server down with it.
+        return error(500, "internal", "The server could not handle this request.");
     }
 }
