@@ -97,14 +97,19 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         Transaction t(*this);
         if (findLocked(r.day, r.playerHash, out)) return PostOutcome::AlreadyPosted;
-        if (r.cap > 0 && !capAllows(r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
+        if (r.cap > 0 && !below(kCaps, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
         Statement ins(db_,
                       "INSERT INTO results(day, player, name, score, shots, record, posted_at)"
                       " VALUES(?, ?, ?, ?, ?, ?, ?)");
         ins.bind(1, r.day).bindBlob(2, r.playerHash).bindText(3, r.name).bind(4, r.score)
             .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
         upsertPlayer(r.playerHash, r.name);
-        if (r.cap > 0) count(r.capBucket, r.day);
+        if (r.cap > 0) {
+            count(kCaps, r.capBucket, r.day);
+            // Days closed for certain: four before the one being posted.
+            Statement old(db_, "DELETE FROM caps WHERE window < ?");
+            old.bind(1, int64_t(r.day) - 3).run();
+        }
         findLocked(r.day, r.playerHash, out);
         t.commit();
         return PostOutcome::Stored;
@@ -153,11 +158,11 @@ public:
     bool take(const std::string& bucket, int64_t window, int64_t limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Transaction t(*this);
-        if (!capAllows(bucket, window, limit)) return false;
-        count(bucket, window);
-        // Windows that have passed are of no more use.
-        Statement old(db_, "DELETE FROM limits WHERE bucket = ? AND window < ?");
-        old.bindBlob(1, bucket).bind(2, window).run();
+        if (!below(kRates, bucket, window, limit)) return false;
+        count(kRates, bucket, window);
+        // Minutes that have passed are of no more use.
+        Statement old(db_, "DELETE FROM rates WHERE window < ?");
+        old.bind(1, window).run();
         t.commit();
         return true;
     }
@@ -206,8 +211,13 @@ private:
                  " posted_at INTEGER NOT NULL, UNIQUE(day, player))");
             exec("CREATE INDEX results_rank ON results(day, score DESC, id)");
             exec("CREATE INDEX results_player ON results(player)");
-            exec("CREATE TABLE limits(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
+            // Rates count by the minute, caps by the result's day.
+            exec("CREATE TABLE rates(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
                  " count INTEGER NOT NULL, PRIMARY KEY(bucket, window))");
+            exec("CREATE INDEX rates_window ON rates(window)");
+            exec("CREATE TABLE caps(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
+                 " count INTEGER NOT NULL, PRIMARY KEY(bucket, window))");
+            exec("CREATE INDEX caps_window ON caps(window)");
             Statement key(db_, "INSERT INTO meta(key, value) VALUES('hmac_secret', ?)");
             key.bindBlob(1, randomBytes(32)).run();
             exec("INSERT INTO schema_version(version) VALUES(1)");
@@ -245,16 +255,28 @@ private:
         s.bindBlob(1, playerHash).bindText(2, name).run();
     }
 
-    bool capAllows(const std::string& bucket, int64_t window, int64_t limit) {
-        Statement s(db_, "SELECT count FROM limits WHERE bucket = ? AND window = ?");
+    // The two tables of counts; the names are constants, never input.
+    struct CountTable {
+        const char* select;
+        const char* upsert;
+    };
+    static constexpr CountTable kRates{
+        "SELECT count FROM rates WHERE bucket = ? AND window = ?",
+        "INSERT INTO rates(bucket, window, count) VALUES(?, ?, 1)"
+        " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1"};
+    static constexpr CountTable kCaps{
+        "SELECT count FROM caps WHERE bucket = ? AND window = ?",
+        "INSERT INTO caps(bucket, window, count) VALUES(?, ?, 1)"
+        " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1"};
+
+    bool below(const CountTable& table, const std::string& bucket, int64_t window, int64_t limit) {
+        Statement s(db_, table.select);
         s.bindBlob(1, bucket).bind(2, window);
         return !s.step() || s.integer(0) < limit;
     }
 
-    void count(const std::string& bucket, int64_t window) {
-        Statement s(db_,
-                    "INSERT INTO limits(bucket, window, count) VALUES(?, ?, 1)"
-                    " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1");
+    void count(const CountTable& table, const std::string& bucket, int64_t window) {
+        Statement s(db_, table.upsert);
         s.bindBlob(1, bucket).bind(2, window).run();
     }
 
