@@ -14,7 +14,8 @@ struct HttpOptions {
     size_t maxConnections = 512;
     size_t headerLimit = 8 * 1024;  // the request line and every header
     size_t bodyLimit = 8 * 1024;    // after chunked decoding too
-    std::chrono::seconds readTimeout{10};  // a whole request, from its first byte or the last response
+    // A whole request, from the connection's start or the last answer.
+    std::chrono::seconds readTimeout{10};
 };
 
 // Serves until SIGTERM or SIGINT, then stops accepting, lets the requests

@@ -13,10 +13,12 @@ namespace {
 
 const char* kUsage =
     "usage: quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
+    "                    [--read-timeout S]\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
     "  --rate       requests per minute per client address and per player key (default 60, 0: no limit)\n"
     "  --daily-cap  new results per client address and day (default 20, 0: no cap)\n"
-    "  --threads    threads serving requests (default 4)\n";
+    "  --threads    threads serving requests (default 4)\n"
+    "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n";
 
 bool number(const std::string& text, long long low, long long high, long long& out) {
     if (text.empty() || text.size() > 9) return false;
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!number(value, 1, 64, n)) return usage("--threads takes 1 to 64");
             http.threads = int(n);
+        } else if (arg == "--read-timeout") {
+            if (!number(value, 1, 300, n)) return usage("--read-timeout takes 1 to 300 seconds");
+            http.readTimeout = std::chrono::seconds(n);
         } else {
             return usage("unknown option " + arg);
         }

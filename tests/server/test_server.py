@@ -289,7 +289,8 @@ def test_api(binary, tool, tmp):
 
 
 def test_hostile(binary, tool, tmp):
-    server = Server(binary, os.path.join(tmp, "hostile.db"), "--rate", "0", "--daily-cap", "0")
+    server = Server(binary, os.path.join(tmp, "hostile.db"), "--rate", "0", "--daily-cap", "0",
+                    "--read-timeout", "2")
     port = server.port
     path = f"/api/v1/daily/{today().isoformat()}/results"
     big = b"x" * 100_000
@@ -334,6 +335,20 @@ def test_hostile(binary, tool, tmp):
         time.sleep(1)
     for s in slow:
         s.close()
+
+    # The read deadline: a request that stops halfway, and a kept
+    # connection that idles, are closed.
+    for what, data in [("half a request", b"GET /api/v1/health HTTP/1.1\r\nHo"),
+                       ("an idle connection", b"")]:
+        s = socket.create_connection(("127.0.0.1", port), timeout=15)
+        s.sendall(data)
+        start = time.monotonic()
+        try:
+            got = s.recv(4096)
+        except (ConnectionResetError, socket.timeout):
+            got = b"?"
+        s.close()
+        check(got == b"" and time.monotonic() - start < 8, f"{what} is closed after the deadline: {got!r}")
     check(server.stop() == 0, "SIGTERM stops the server cleanly")
 
 
