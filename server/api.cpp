@@ -79,7 +79,16 @@ bool readPlayer(const json& body, std::string& key, ApiResponse& fail) {
     return true;
 }
 
-bool readName(const json& body, std::string& name, ApiResponse& fail) {
+json resultJson(const StoredResult& r, bool withRecord) {
+    json j{{"day", dateOfDay(r.day)}, {"name", r.name}, {"score", r.score},
+           {"shots", r.shots}, {"rank", r.rank}, {"of", r.of}};
+    if (withRecord) j["record"] = r.record;
+    return j;
+}
+
+}  // namespace
+
+bool Api::readName(const json& body, std::string& name, ApiResponse& fail) const {
     auto it = body.find("name");
     if (it == body.end() || !it->is_string()) {
         fail = error(400, "malformed", "\"name\" is missing.");
@@ -92,17 +101,12 @@ bool readName(const json& body, std::string& name, ApiResponse& fail) {
                          " characters from ' ' to '~', not only spaces.");
         return false;
     }
+    if (deny_.denies(name)) {
+        fail = error(422, "denied_name", "This name holds a word the board does not show.");
+        return false;
+    }
     return true;
 }
-
-json resultJson(const StoredResult& r, bool withRecord) {
-    json j{{"day", dateOfDay(r.day)}, {"name", r.name}, {"score", r.score},
-           {"shots", r.shots}, {"rank", r.rank}, {"of", r.of}};
-    if (withRecord) j["record"] = r.record;
-    return j;
-}
-
-}  // namespace
 
 int32_t parseDay(const std::string& text) {
     int32_t day = dayOfDate(text);

@@ -3,10 +3,13 @@
 // response out. The HTTP layer (server/http.cpp) has already bounded the
 // request's size and time.
 #include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "server/deny_list.h"
 #include "server/store.h"
 
 struct ApiLimits {
@@ -39,12 +42,15 @@ struct ApiResponse {
 
 class Api {
 public:
-    Api(Store& store, ApiLimits limits) : store_(store), limits_(limits) {}
+    Api(Store& store, ApiLimits limits, const DenyList& deny) : store_(store), limits_(limits), deny_(deny) {}
     ApiResponse handle(const ApiRequest& request);
 
 private:
+    bool readName(const nlohmann::json& body, std::string& name, ApiResponse& fail) const;
+
     Store& store_;
     ApiLimits limits_;
+    const DenyList& deny_;
 };
 
 // The day a result may be posted for, given the time: from 15 minutes

@@ -207,22 +207,34 @@ private:
 void serveHttp(Api& api, const HttpOptions& options) {
     net::io_context ioc(options.threads);
     auto listener = std::make_shared<Listener>(ioc, api, options);
-    std::printf("listening on %s:%u\n", options.host.c_str(), unsigned(listener->port()));
-    std::fflush(stdout);
     listener->accept();
 
     // On a signal: no new connection, no new keep-alive; requests being
     // handled finish (their results are committed before they are
     // answered), and connections that only wait are dropped after a grace.
     net::signal_set signals(ioc, SIGTERM, SIGINT);
+    net::signal_set hangups(ioc, SIGHUP);
     net::steady_timer grace(ioc);
     signals.async_wait([&](beast::error_code ec, int) {
         if (ec) return;
         stopping = true;
         listener->stop();
+        hangups.cancel();
         grace.expires_after(std::chrono::seconds(2));
         grace.async_wait([&](beast::error_code) { ioc.stop(); });
     });
+
+    std::function<void(beast::error_code, int)> onHangup = [&](beast::error_code ec, int) {
+        if (ec || stopping) return;
+        if (options.onHangup) options.onHangup();
+        hangups.async_wait(onHangup);
+    };
+    hangups.async_wait(onHangup);
+
+    // Said once the signals are ours, so that whoever waits for this line
+    // may signal the server.
+    std::printf("listening on %s:%u\n", options.host.c_str(), unsigned(listener->port()));
+    std::fflush(stdout);
 
     std::vector<std::thread> pool;
     for (int i = 1; i < options.threads; ++i) pool.emplace_back([&] { ioc.run(); });

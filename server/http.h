@@ -3,6 +3,7 @@
 // threads. Every request is bounded in size and time before the API sees it.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "server/api.h"
@@ -16,6 +17,7 @@ struct HttpOptions {
     size_t bodyLimit = 8 * 1024;    // after chunked decoding too
     // A whole request, from the connection's start or the last answer.
     std::chrono::seconds readTimeout{10};
+    std::function<void()> onHangup;  // SIGHUP: the operator's files changed
 };
 
 // Serves until SIGTERM or SIGINT, then stops accepting, lets the requests

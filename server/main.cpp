@@ -13,11 +13,12 @@ namespace {
 
 const char* kUsage =
     "usage: quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
-    "                    [--read-timeout S]\n"
+    "                    [--read-timeout S] [--deny FILE]\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
     "  --rate       requests per minute per client address and per player key (default 60, 0: no limit)\n"
     "  --daily-cap  new results per client address and day (default 20, 0: no cap)\n"
     "  --threads    threads serving requests (default 4)\n"
+    "  --deny       words names may not hold, one a line; SIGHUP reads the file again\n"
     "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n";
 
 bool number(const std::string& text, long long low, long long high, long long& out) {
@@ -36,7 +37,7 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db;
+    std::string db, denyPath;
     ApiLimits limits;
     HttpOptions http;
     for (int i = 1; i < argc; ++i) {
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!number(value, 1, 64, n)) return usage("--threads takes 1 to 64");
             http.threads = int(n);
+        } else if (arg == "--deny") {
+            denyPath = value;
         } else if (arg == "--read-timeout") {
             if (!number(value, 1, 300, n)) return usage("--read-timeout takes 1 to 300 seconds");
             http.readTimeout = std::chrono::seconds(n);
@@ -76,9 +79,22 @@ int main(int argc, char** argv) {
     }
     if (db.empty()) return usage("--db is needed");
 
+    DenyList deny;
+    std::string why;
+    if (!deny.load(denyPath, why)) {
+        std::fprintf(stderr, "quarv-server: %s\n", why.c_str());
+        return 1;
+    }
+    http.onHangup = [&deny, denyPath] {
+        std::string fault;
+        if (deny.load(denyPath, fault))
+            std::fprintf(stderr, "quarv-server: deny-list read again: %zu words\n", deny.size());
+        else
+            std::fprintf(stderr, "quarv-server: %s; the list stays as it was\n", fault.c_str());
+    };
     try {
         std::unique_ptr<Store> store = openStore(db);
-        Api api(*store, limits);
+        Api api(*store, limits, deny);
         serveHttp(api, http);
     } catch (const StoreError& e) {
         std::fprintf(stderr, "quarv-server: %s\n", e.what());

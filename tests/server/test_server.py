@@ -16,6 +16,7 @@ import json
 import os
 import secrets
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -127,7 +128,10 @@ def healthy(port):
 
 
 def test_api(binary, tool, tmp):
-    server = Server(binary, os.path.join(tmp, "api.db"), "--rate", "0", "--daily-cap", "0")
+    deny = os.path.join(tmp, "deny.txt")
+    with open(deny, "w") as f:
+        f.write("# words no name may hold\n\nbadword\n  Rude \n")
+    server = Server(binary, os.path.join(tmp, "api.db"), "--rate", "0", "--daily-cap", "0", "--deny", deny)
     port = server.port
     day = today().isoformat()
     base = f"/api/v1/daily/{day}"
@@ -206,6 +210,10 @@ def test_api(binary, tool, tmp):
          {"name": "Zo\u00eb", "player": players["dee"], "record": best[3]}, 422, "bad_name"),
         ("an invisible character", "POST", base + "/results",
          {"name": "De\u200be", "player": players["dee"], "record": best[3]}, 422, "bad_name"),
+        ("a denied word in any case", "POST", base + "/results",
+         {"name": "xBadWORDx", "player": players["dee"], "record": best[3]}, 422, "denied_name"),
+        ("a denied word with spaces round it in the file", "PUT", "/api/v1/player",
+         {"name": "so rude", "player": players["dee"]}, 422, "denied_name"),
         ("a limit of 0", "GET", base + "/top?limit=0", None, 400, "bad_limit"),
         ("a limit over 100", "GET", base + "/top?limit=101", None, 400, "bad_limit"),
         ("a limit that is no number", "GET", base + "/top?limit=1e2", None, 400, "bad_limit"),
@@ -256,6 +264,24 @@ def test_api(binary, tool, tmp):
     check(names[:2] == ["Cy", "Ann"], f"a deleted result leaves the table: {names}")
     status, _, body = call(port, "POST", base + "/results", {"name": "Bob", "player": players["bob"], "record": low[3]})
     check(status == 201, f"a deleted player may post again: {status} {body}")
+
+    # SIGHUP reads the deny-list again; a list that does not read is ignored.
+    with open(deny, "w") as f:
+        f.write("other\n")
+    server.proc.send_signal(signal.SIGHUP)
+    for _ in range(50):
+        status = call(port, "PUT", "/api/v1/player", {"player": players["dee"], "name": "Badword"})[0]
+        if status == 200:
+            break
+        time.sleep(0.1)
+    check(status == 200, "SIGHUP lifts a word taken off the list")
+    check(call(port, "PUT", "/api/v1/player", {"player": players["dee"], "name": "Another"})[0] == 422,
+          "SIGHUP adds a word put on the list")
+    os.remove(deny)
+    server.proc.send_signal(signal.SIGHUP)
+    time.sleep(0.5)
+    check(call(port, "PUT", "/api/v1/player", {"player": players["dee"], "name": "Another"})[0] == 422,
+          "a deny-list that cannot be read leaves the list as it was")
 
     status, _, body = call(port, "GET", "/api/v1/health")
     check(status == 200 and body == {"service": "quarv", "database": "ok"}, f"health: {status} {body}")
