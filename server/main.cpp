@@ -12,7 +12,9 @@
 namespace {
 
 const char* kUsage =
-    "usage: quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
+    "usage: quarv-server --db sqlite:PATH --backup PATH        an online copy of the store\n"
+    "       quarv-server --db sqlite:PATH --remove-name NAME   remove every result under NAME\n"
+    "       quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
     "                    [--read-timeout S] [--deny FILE]\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
     "  --rate       requests per minute per client address and per player key (default 60, 0: no limit)\n"
@@ -37,7 +39,8 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, denyPath;
+    std::string db, denyPath, backupPath, removeName;
+    bool remove = false;
     ApiLimits limits;
     HttpOptions http;
     for (int i = 1; i < argc; ++i) {
@@ -68,6 +71,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!number(value, 1, 64, n)) return usage("--threads takes 1 to 64");
             http.threads = int(n);
+        } else if (arg == "--backup") {
+            backupPath = value;
+        } else if (arg == "--remove-name") {
+            removeName = value;
+            remove = true;
         } else if (arg == "--deny") {
             denyPath = value;
         } else if (arg == "--read-timeout") {
@@ -78,6 +86,21 @@ int main(int argc, char** argv) {
         }
     }
     if (db.empty()) return usage("--db is needed");
+
+    if (!backupPath.empty() || remove) {
+        try {
+            std::unique_ptr<Store> store = openStore(db);
+            if (!backupPath.empty()) {
+                store->backup(backupPath);
+                std::printf("backed up to %s\n", backupPath.c_str());
+            }
+            if (remove) std::printf("%lld results removed\n", (long long)store->removeName(removeName));
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quarv-server: %s\n", e.what());
+            return 1;
+        }
+    }
 
     DenyList deny;
     std::string why;

@@ -155,6 +155,46 @@ public:
         return n;
     }
 
+    int64_t removeName(const std::string& name) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Statement del(db_, "DELETE FROM results WHERE name = ?");
+        del.bindText(1, name).run();
+        return sqlite3_changes(db_);
+    }
+
+    void backup(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // A new file only: a backup never overwrites what may be the
+        // previous one.
+        sqlite3* copy = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        bool fresh = rc == SQLITE_OK;
+        if (fresh) {
+            Statement tables(copy, "SELECT count(*) FROM sqlite_master");
+            fresh = tables.step() && tables.integer(0) == 0;
+        }
+        if (!fresh) {
+            sqlite3_close(copy);
+            throw StoreError("the backup " + path + " exists already or cannot be made");
+        }
+        sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_, "main");
+        if (!b) {
+            std::string why = sqlite3_errmsg(copy);
+            sqlite3_close(copy);
+            throw StoreError("backup: " + why);
+        }
+        // Copies in steps so that a writer of another process is held up
+        // only for a step at a time.
+        do {
+            rc = sqlite3_backup_step(b, 256);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(b);
+        std::string why = sqlite3_errmsg(copy);
+        sqlite3_close(copy);
+        if (rc != SQLITE_DONE) throw StoreError("backup: " + why);
+    }
+
     bool take(const std::string& bucket, int64_t window, int64_t limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Transaction t(*this);

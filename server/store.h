@@ -59,6 +59,12 @@ public:
     virtual void rename(const std::string& playerHash, const std::string& name) = 0;
     // Results deleted.
     virtual int64_t removePlayer(const std::string& playerHash) = 0;
+    // An operator's removal of every result posted under `name`, exactly
+    // as shown; the results removed.
+    virtual int64_t removeName(const std::string& name) = 0;
+    // A consistent copy of the store made while it serves, into a new
+    // file at `path`.
+    virtual void backup(const std::string& path) = 0;
     // Counts one more use of a bucket in a window; false when that passes
     // `limit` (the use is then not counted).
     virtual bool take(const std::string& bucket, int64_t window, int64_t limit) = 0;

@@ -285,7 +285,24 @@ def test_api(binary, tool, tmp):
 
     status, _, body = call(port, "GET", "/api/v1/health")
     check(status == 200 and body == {"service": "quarv", "database": "ok"}, f"health: {status} {body}")
+    # An operator's tools: an online copy, then a name removed from the original.
+    db = os.path.join(tmp, "api.db")
+    copy = os.path.join(tmp, "copy.db")
+    table = call(port, "GET", base + "/top?limit=100")[2]["results"]
+    run = subprocess.run([binary, "--db", "sqlite:" + db, "--backup", copy], capture_output=True, text=True)
+    check(run.returncode == 0, f"--backup while the server runs: {run.stderr}")
+    run = subprocess.run([binary, "--db", "sqlite:" + db, "--backup", copy], capture_output=True, text=True)
+    check(run.returncode == 1 and "exists" in run.stderr, f"--backup never overwrites: {run.returncode}")
     check(server.stop() == 0, "SIGTERM stops the server cleanly")
+    run = subprocess.run([binary, "--db", "sqlite:" + db, "--remove-name", "Cy"], capture_output=True, text=True)
+    check(run.returncode == 0 and run.stdout.strip() == "1 results removed", f"--remove-name: {run.stdout!r}")
+    server = Server(binary, copy)
+    check(call(server.port, "GET", base + "/top?limit=100")[2]["results"] == table, "the copy holds the table")
+    server.stop()
+    server = Server(binary, db)
+    names = [r["name"] for r in call(server.port, "GET", base + "/top?limit=100")[2]["results"]]
+    check("Cy" not in names and len(names) == len(table) - 1, f"a removed name leaves the table: {names}")
+    server.stop()
     log = open(os.path.join(tmp, "api.db.log"), encoding="latin-1").read()
     for k in players.values():
         check(k not in log and k.upper() not in log, "no player key in the log")
