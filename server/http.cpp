@@ -23,8 +23,7 @@ std::atomic<bool> stopping{false};
 
 // The address the limits count by: IPv4 as it is, IPv6 by its /64, since
 // one IPv6 client usually holds a whole /64.
-std::string clientOf(const tcp::endpoint& peer) {
-    net::ip::address a = peer.address();
+std::string clientOf(const net::ip::address& a) {
     if (a.is_v6()) {
         net::ip::address_v6 v6 = a.to_v6();
         if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6).to_string();
@@ -53,7 +52,8 @@ public:
           api_(api), options_(options), open_(open) {
         beast::error_code ec;
         tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
-        client_ = ec ? "unknown" : clientOf(peer);
+        if (!ec) peer_ = peer.address();
+        client_ = ec ? "unknown" : clientOf(peer_);
     }
     ~Session() { --open_; }
 
@@ -89,10 +89,48 @@ private:
         request.method = method_;
         request.target = std::string(req.target());
         request.body = req.body();
-        request.client = client_;
+        request.client = clientBehindProxies(req);
         request.now = int64_t(std::time(nullptr));
         ApiResponse answer = api_.handle(request);
         respond(answer, req.keep_alive() && !stopping);
+    }
+
+    // The rightmost X-Forwarded-For address that is not a configured
+    // proxy, when the connection comes from one; else the peer. Without a
+    // configured proxy anyone could write the header, so it is ignored.
+    std::string clientBehindProxies(const http::request<http::string_body>& req) {
+        if (!trusted(peer_)) return client_;
+        std::vector<std::string> hops;
+        auto fields = req.equal_range("X-Forwarded-For");
+        for (auto field = fields.first; field != fields.second; ++field) {
+            std::string value(field->value());
+            size_t from = 0;
+            while (from <= value.size()) {
+                size_t comma = value.find(',', from);
+                if (comma == std::string::npos) comma = value.size();
+                std::string hop = value.substr(from, comma - from);
+                size_t a = hop.find_first_not_of(" \t"), b = hop.find_last_not_of(" \t");
+                hops.push_back(a == std::string::npos ? "" : hop.substr(a, b - a + 1));
+                from = comma + 1;
+            }
+        }
+        std::string client = client_;
+        for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
+            beast::error_code ec;
+            net::ip::address a = net::ip::make_address(*hop, ec);
+            // A hop that does not read was written by someone untrusted:
+            // count by the last proxy that wrote a good one.
+            if (ec) break;
+            client = clientOf(a);
+            if (!trusted(a)) break;
+        }
+        return client;
+    }
+
+    bool trusted(const net::ip::address& a) const {
+        for (const net::ip::address& p : options_.proxies)
+            if (p == a) return true;
+        return false;
     }
 
     void fail(int status, const char* code, const char* message) {
@@ -147,6 +185,7 @@ private:
     Api& api_;
     const HttpOptions& options_;
     std::atomic<size_t>& open_;
+    net::ip::address peer_;
     std::string client_, method_, path_;
     int status_ = 0;
     std::chrono::steady_clock::time_point start_;

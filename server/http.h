@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <boost/asio/ip/address.hpp>
 
 #include "server/api.h"
 
@@ -17,6 +20,8 @@ struct HttpOptions {
     size_t bodyLimit = 8 * 1024;    // after chunked decoding too
     // A whole request, from the connection's start or the last answer.
     std::chrono::seconds readTimeout{10};
+    // Reverse proxies whose X-Forwarded-For is believed (--proxy).
+    std::vector<boost::asio::ip::address> proxies;
     std::function<void()> onHangup;  // SIGHUP: the operator's files changed
 };
 

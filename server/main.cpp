@@ -16,10 +16,12 @@ const char* kUsage =
     "       quarv-server --db sqlite:PATH --remove-name NAME   remove every result under NAME\n"
     "       quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
     "                    [--read-timeout S] [--deny FILE]\n"
+    "                    [--proxy ADDR]...\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
     "  --rate       requests per minute per client address and per player key (default 60, 0: no limit)\n"
     "  --daily-cap  new results per client address and day (default 20, 0: no cap)\n"
     "  --threads    threads serving requests (default 4)\n"
+    "  --proxy      a reverse proxy whose X-Forwarded-For names the client (repeatable)\n"
     "  --deny       words names may not hold, one a line; SIGHUP reads the file again\n"
     "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n";
 
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--remove-name") {
             removeName = value;
             remove = true;
+        } else if (arg == "--proxy") {
+            boost::system::error_code ec;
+            http.proxies.push_back(boost::asio::ip::make_address(value, ec));
+            if (ec) return usage("--proxy takes an IP address");
         } else if (arg == "--deny") {
             denyPath = value;
         } else if (arg == "--read-timeout") {

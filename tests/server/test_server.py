@@ -330,6 +330,22 @@ def test_api(binary, tool, tmp):
     check(call(server.port, "GET", base + "/top")[0] == 429, "the rate holds across a restart")
     server.stop()
 
+    # Who the client is: behind a configured proxy, the rightmost
+    # X-Forwarded-For address that is no proxy, IPv6 by its /64; with no
+    # proxy configured the header counts for nothing. 2 requests a minute.
+    def statuses(port, forwarded):
+        return [call(port, "GET", base + "/top", headers={"X-Forwarded-For": f})[0] for f in forwarded]
+
+    server = Server(binary, os.path.join(tmp, "proxy.db"), "--rate", "2", "--proxy", "127.0.0.1")
+    got = statuses(server.port, ["1.2.3.4", "1.2.3.4", "1.2.3.4", "5.6.7.8, 127.0.0.1", "1.2.3.4, 9.9.9.9",
+                                 "2001:db8:1:2::1", "2001:db8:1:2::ffff", "2001:db8:1:2:abcd::1", "2001:db8:1:3::1"])
+    check(got == [200, 200, 429, 200, 200, 200, 200, 429, 200], f"clients behind a proxy: {got}")
+    server.stop()
+    server = Server(binary, os.path.join(tmp, "noproxy.db"), "--rate", "2")
+    got = statuses(server.port, ["1.1.1.1", "2.2.2.2", "3.3.3.3"])
+    check(got == [200, 200, 429], f"X-Forwarded-For without a configured proxy: {got}")
+    server.stop()
+
 
 def test_hostile(binary, tool, tmp):
     server = Server(binary, os.path.join(tmp, "hostile.db"), "--rate", "0", "--daily-cap", "0",
