@@ -193,8 +193,8 @@ private:
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(net::io_context& ioc, Api& api, const HttpOptions& options)
-        : ioc_(ioc), acceptor_(net::make_strand(ioc)), api_(api), options_(options) {
+    Listener(net::io_context& ioc, Api& api, const HttpOptions& options, std::atomic<size_t>& open)
+        : ioc_(ioc), acceptor_(net::make_strand(ioc)), api_(api), options_(options), open_(open) {
         tcp::endpoint endpoint(net::ip::make_address(options.host), options.port);
         acceptor_.open(endpoint.protocol());
         acceptor_.set_option(net::socket_base::reuse_address(true));
@@ -214,8 +214,6 @@ public:
             self->acceptor_.close(ec);
         });
     }
-
-    size_t open() const { return open_; }
 
 private:
     void onAccept(beast::error_code ec, tcp::socket socket) {
@@ -238,14 +236,17 @@ private:
     tcp::acceptor acceptor_;
     Api& api_;
     const HttpOptions& options_;
-    std::atomic<size_t> open_{0};
+    std::atomic<size_t>& open_;
 };
 
 }  // namespace
 
 void serveHttp(Api& api, const HttpOptions& options) {
+    // Declared before the io_context: sessions still queued in it when it
+    // is destroyed count themselves out of this on their way.
+    std::atomic<size_t> open{0};
     net::io_context ioc(options.threads);
-    auto listener = std::make_shared<Listener>(ioc, api, options);
+    auto listener = std::make_shared<Listener>(ioc, api, options, open);
     listener->accept();
 
     // On a signal: no new connection, no new keep-alive; requests being
