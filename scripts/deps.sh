@@ -12,6 +12,8 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   desktop-file-utils appstream lintian dpkg-dev file
   openbox
+  # quarv-server (docs/SERVER.md): Beast and Asio, JSON, its stores, HMAC
+  libboost-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpqxx-dev
 )
 # The browser build and its tests (scripts/web_deps.sh asks for these).
 if [ "${1:-}" = --web ]; then

@@ -1,0 +1,290 @@
+#include "server/api.h"
+
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+
+#include "game/daily.h"
+#include "game/day.h"
+#include "game/names.h"
+#include "server/crypto.h"
+
+using nlohmann::json;
+
+namespace {
+
+// replayDaily plays on the game's one global state, so replays take turns.
+// A replay of at most 40 shots is short next to a request's fsync, so a
+// mutex costs less than a thread of its own and a queue to it.
+std::mutex replayMutex;
+
+constexpr int64_t kOpensBefore = 15 * 60;
+constexpr int64_t kClosesAfter = 48 * 3600;
+
+struct Refusal {
+    int status;
+    std::string code;
+    std::string message;
+};
+
+ApiResponse error(int status, const std::string& code, const std::string& message) {
+    ApiResponse r;
+    r.status = status;
+    r.body = json{{"error", code}, {"message", message}}.dump();
+    return r;
+}
+
+ApiResponse reply(int status, const json& body) {
+    ApiResponse r;
+    r.status = status;
+    // Names and records are ASCII by the time they are stored; replace
+    // anything else rather than throw.
+    r.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    return r;
+}
+
+bool isDigits(const std::string& s, size_t from, size_t n) {
+    for (size_t i = from; i < from + n; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// The body as a JSON object, or a 400.
+bool readObject(const std::string& body, json& out, ApiResponse& fail) {
+    out = json::parse(body, nullptr, false);
+    if (out.is_discarded() || !out.is_object()) {
+        fail = error(400, "malformed", "The body is not a JSON object.");
+        return false;
+    }
+    return true;
+}
+
+// The player's key, lowercased, or a 400.
+bool readPlayer(const json& body, std::string& key, ApiResponse& fail) {
+    auto it = body.find("player");
+    if (it == body.end() || !it->is_string()) {
+        fail = error(400, "malformed", "\"player\" is missing: a key of 32 to 64 hex digits.");
+        return false;
+    }
+    key = it->get<std::string>();
+    bool hex = key.size() >= kMinPlayerKeyDigits && key.size() <= kMaxPlayerKeyDigits;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) hex = false;
+    }
+    if (!hex) {
+        fail = error(400, "bad_player", "\"player\" must be 32 to 64 hex digits (128 to 256 bits).");
+        return false;
+    }
+    return true;
+}
+
+json resultJson(const StoredResult& r, bool withRecord) {
+    json j{{"day", dateOfDay(r.day)}, {"name", r.name}, {"score", r.score},
+           {"shots", r.shots}, {"rank", r.rank}, {"of", r.of}};
+    if (withRecord) j["record"] = r.record;
+    return j;
+}
+
+}  // namespace
+
+bool Api::readName(const json& body, std::string& name, ApiResponse& fail) const {
+    auto it = body.find("name");
+    if (it == body.end() || !it->is_string()) {
+        fail = error(400, "malformed", "\"name\" is missing.");
+        return false;
+    }
+    name = boardName(it->get<std::string>());
+    if (name.empty()) {
+        fail = error(422, "bad_name",
+                     "A name is 1 to " + std::to_string(kMaxBoardNameChars) +
+                         " characters from ' ' to '~', not only spaces.");
+        return false;
+    }
+    if (deny_.denies(name)) {
+        fail = error(422, "denied_name", "This name holds a word the board does not show.");
+        return false;
+    }
+    return true;
+}
+
+int32_t parseDay(const std::string& text) {
+    int32_t day = dayOfDate(text);
+    if (day > 0) return day;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !isDigits(text, 0, 4) ||
+        !isDigits(text, 5, 2) || !isDigits(text, 8, 2))
+        return -1;
+    int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)),
+        mday = std::stoi(text.substr(8, 2));
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (month < 1 || month > 12 || mday < 1 || mday > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return -1;
+    // A real date that dayOfDate refused: before the first day.
+    return 0;
+}
+
+int64_t dayWindow(int32_t day, int64_t now) {
+    int64_t opens = unixTimeOfDay(day) - kOpensBefore;
+    if (now < opens) return now - opens;
+    return now < unixTimeOfDay(day + 1) + kClosesAfter ? 0 : 1;
+}
+
+ApiResponse Api::handle(const ApiRequest& request) {
+    std::string path = request.target.substr(0, request.target.find('?'));
+    std::string query = request.target.size() > path.size() ? request.target.substr(path.size() + 1) : "";
+    const std::string& method = request.method;
+    const std::string prefix = "/api/v1/";
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return error(404, "not_found", "There is nothing at this address.");
+    std::string rest = path.substr(prefix.size());
+
+    try {
+        if (rest == "health") {
+            if (method != "GET") return error(405, "method", "Use GET.");
+            std::string state = store_.health();
+            if (state != "ok") return reply(503, json{{"service", "quarv"}, {"database", state}});
+            return reply(200, json{{"service", "quarv"}, {"database", "ok"}});
+        }
+
+        // Everything else counts against the client address's rate.
+        const std::string addressHash = hmacSha256(store_.secret(), "address " + request.client);
+        const int64_t minute = request.now / 60;
+        auto limited = [&](const std::string& bucket) {
+            return limits_.ratePerMinute > 0 && !store_.take(bucket, minute, limits_.ratePerMinute);
+        };
+        auto tooMany = [&]() {
+            ApiResponse r = error(429, "too_many", "Too many requests: try again in a minute.");
+            r.headers.emplace_back("Retry-After", std::to_string(60 - request.now % 60));
+            return r;
+        };
+        if (limited("rate " + addressHash)) return tooMany();
+
+        json body;
+        ApiResponse fail;
+        std::string key;
+        auto playerHash = [&]() { return hmacSha256(store_.secret(), "player " + key); };
+
+        if (rest == "player") {
+            if (method != "PUT" && method != "DELETE") return error(405, "method", "Use PUT or DELETE.");
+            if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
+            std::string hash = playerHash();
+            if (limited("rate " + hash)) return tooMany();
+            if (method == "PUT") {
+                std::string name;
+                if (!readName(body, name, fail)) return fail;
+                store_.rename(hash, name);
+                return reply(200, json{{"name", name}});
+            }
+            return reply(200, json{{"deleted", store_.removePlayer(hash)}});
+        }
+
+        // daily/{day}/{results|top|me}
+        const std::string daily = "daily/";
+        size_t slash = rest.find('/', daily.size());
+        if (rest.compare(0, daily.size(), daily) != 0 || slash == std::string::npos)
+            return error(404, "not_found", "There is nothing at this address.");
+        std::string date = rest.substr(daily.size(), slash - daily.size());
+        std::string what = rest.substr(slash + 1);
+        if (what != "results" && what != "top" && what != "me")
+            return error(404, "not_found", "There is nothing at this address.");
+        int32_t day = parseDay(date);
+        if (day < 0) return error(400, "bad_date", "The day is a UTC date written YYYY-MM-DD.");
+        if (day == 0) return error(404, "before_first_day", "The first daily board was 2026-12-01.");
+
+        if (what == "top") {
+            if (method != "GET") return error(405, "method", "Use GET.");
+            int limit = 10;
+            if (!query.empty()) {
+                const std::string lim = "limit=";
+                std::string n = query.compare(0, lim.size(), lim) == 0 ? query.substr(lim.size()) : "";
+                if (n.empty() || n.size() > 3 || !isDigits(n, 0, n.size()) || std::stoi(n) < 1 ||
+                    std::stoi(n) > kMaxTopLimit)
+                    return error(400, "bad_limit", "limit is a number from 1 to 100.");
+                limit = std::stoi(n);
+            }
+            json rows = json::array();
+            for (const TopRow& row : store_.top(day, limit))
+                rows.push_back({{"rank", row.rank}, {"name", row.name}, {"score", row.score}, {"shots", row.shots}});
+            return reply(200, json{{"day", dateOfDay(day)}, {"results", rows}});
+        }
+
+        if (method != "POST") return error(405, "method", "Use POST.");
+        if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
+        std::string hash = playerHash();
+        if (limited("rate " + hash)) return tooMany();
+
+        if (what == "me") {
+            StoredResult mine;
+            if (!store_.find(day, hash, mine))
+                return error(404, "no_result", "This player has no result for that day.");
+            return reply(200, resultJson(mine, true));
+        }
+
+        // results
+        std::string name;
+        if (!readName(body, name, fail)) return fail;
+        auto rec = body.find("record");
+        if (rec == body.end() || !rec->is_string())
+            return error(400, "malformed", "\"record\" is missing: the text QD1 <day> <shots>.");
+        const std::string text = rec->get<std::string>();
+        if (text.size() > kMaxRecordBytes)
+            return error(413, "record_too_large", "A record is at most 4096 bytes.");
+
+        int64_t window = dayWindow(day, request.now);
+        if (window < 0) {
+            ApiResponse r = error(425, "not_open", "That day's board is not open yet.");
+            r.headers.emplace_back("Retry-After", std::to_string(-window));
+            return r;
+        }
+        if (window > 0) return error(422, "closed", "That day is closed: results are taken until 48 hours after it ends.");
+
+        DailyRecord parsed;
+        std::string why;
+        if (!parseDailyRecord(text, parsed, why)) return error(422, "bad_record", "The record does not read: " + why);
+        if (parsed.shots.size() > kMaxRecordShots)
+            return error(422, "too_many_shots", "A record has at most 40 shots.");
+        if (parsed.day != day) return error(422, "other_day", "The record is of another day.");
+
+        DailyReplay replay;
+        {
+            std::lock_guard<std::mutex> lock(replayMutex);
+            replay = replayDailyRecord(parsed);
+        }
+        if (!replay.ok) return error(422, "bad_record", "The record does not replay: " + replay.error);
+
+        NewResult result;
+        result.day = day;
+        result.playerHash = hash;
+        result.name = name;
+        result.score = replay.score;
+        result.shots = replay.shots;
+        result.record = dailyRecordText(parsed);
+        result.postedAt = request.now;
+        result.capBucket = "cap " + addressHash;
+        result.cap = limits_.dailyCap;
+        StoredResult stored;
+        switch (store_.post(result, stored)) {
+        case PostOutcome::Stored:
+            return reply(201, json{{"score", stored.score}, {"shots", stored.shots}, {"rank", stored.rank}, {"of", stored.of}});
+        case PostOutcome::AlreadyPosted: {
+            json j = resultJson(stored, true);
+            j["error"] = "already_posted";
+            j["message"] = "This player has a result for that day already; the first one counts.";
+            return reply(409, j);
+        }
+        case PostOutcome::Capped: {
+            ApiResponse r = error(429, "daily_cap", "Too many new results from this address today.");
+            r.headers.emplace_back("Retry-After", std::to_string(unixTimeOfDay(dayOfUnixTime(request.now) + 1) - request.now));
+            return r;
+        }
+        }
+        return error(500, "internal", "Something went wrong.");
+    } catch (const StoreError&) {
+        return error(503, "database", "The database is unavailable; try again soon.");
+    } catch (const std::exception&) {
+        // Nothing a client sends should get here; if it does, it must not
+        // take the server down with it.
+        return error(500, "internal", "The server could not handle this request.");
+    }
+}

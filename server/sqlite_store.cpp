@@ -1,0 +1,335 @@
+// The embedded engine: one connection, one writer at a time (SQLite has one
+// anyway), WAL so readers of other processes are not blocked, and
+// synchronous=FULL so a result is on disk before the client hears of it.
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "server/crypto.h"
+#include "server/store.h"
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, int64_t v) {
+        check(sqlite3_bind_int64(stmt_, i, v));
+        return *this;
+    }
+    Statement& bindText(int i, const std::string& v) {
+        check(sqlite3_bind_text(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bindBlob(int i, const std::string& v) {
+        check(sqlite3_bind_blob(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True while there is a row.
+    bool step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    }
+    void run() {
+        while (step()) {
+        }
+    }
+    int64_t integer(int col) { return sqlite3_column_int64(stmt_, col); }
+    std::string text(int col) {
+        const void* p = sqlite3_column_blob(stmt_, col);
+        int n = sqlite3_column_bytes(stmt_, col);
+        return p ? std::string(static_cast<const char*>(p), size_t(n)) : std::string();
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqliteStore : public Store {
+public:
+    explicit SqliteStore(const std::string& path) {
+        int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreError("cannot open the database " + path + ": " + why);
+        }
+        // Another process may hold the write lock for a moment.
+        sqlite3_busy_timeout(db_, 5000);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA foreign_keys=ON");
+        migrate();
+    }
+    ~SqliteStore() override { sqlite3_close(db_); }
+
+    std::string secret() override { return secret_; }
+
+    std::string health() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        try {
+            Statement s(db_, "SELECT count(*) FROM schema_version");
+            s.step();
+            return "ok";
+        } catch (const StoreError& e) {
+            return e.what();
+        }
+    }
+
+    PostOutcome post(const NewResult& r, StoredResult& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Transaction t(*this);
+        if (findLocked(r.day, r.playerHash, out)) return PostOutcome::AlreadyPosted;
+        if (r.cap > 0 && !below(kCaps, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
+        Statement ins(db_,
+                      "INSERT INTO results(day, player, name, score, shots, record, posted_at)"
+                      " VALUES(?, ?, ?, ?, ?, ?, ?)");
+        ins.bind(1, r.day).bindBlob(2, r.playerHash).bindText(3, r.name).bind(4, r.score)
+            .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
+        upsertPlayer(r.playerHash, r.name);
+        if (r.cap > 0) {
+            count(kCaps, r.capBucket, r.day);
+            // Days closed for certain: four before the one being posted.
+            Statement old(db_, "DELETE FROM caps WHERE window < ?");
+            old.bind(1, int64_t(r.day) - 3).run();
+        }
+        findLocked(r.day, r.playerHash, out);
+        t.commit();
+        return PostOutcome::Stored;
+    }
+
+    std::vector<TopRow> top(int32_t day, int limit) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Statement s(db_,
+                    "SELECT name, score, shots FROM results WHERE day = ?"
+                    " ORDER BY score DESC, id ASC LIMIT ?");
+        s.bind(1, day).bind(2, limit);
+        std::vector<TopRow> rows;
+        while (s.step()) {
+            TopRow row;
+            row.rank = int64_t(rows.size()) + 1;
+            row.name = s.text(0);
+            row.score = int32_t(s.integer(1));
+            row.shots = int32_t(s.integer(2));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    bool find(int32_t day, const std::string& playerHash, StoredResult& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return findLocked(day, playerHash, out);
+    }
+
+    void rename(const std::string& playerHash, const std::string& name) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        upsertPlayer(playerHash, name);
+    }
+
+    int64_t removePlayer(const std::string& playerHash) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Transaction t(*this);
+        Statement del(db_, "DELETE FROM results WHERE player = ?");
+        del.bindBlob(1, playerHash).run();
+        int64_t n = sqlite3_changes(db_);
+        Statement p(db_, "DELETE FROM players WHERE player = ?");
+        p.bindBlob(1, playerHash).run();
+        t.commit();
+        return n;
+    }
+
+    int64_t removeName(const std::string& name) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Statement del(db_, "DELETE FROM results WHERE name = ?");
+        del.bindText(1, name).run();
+        return sqlite3_changes(db_);
+    }
+
+    void backup(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // A new file only: a backup never overwrites what may be the
+        // previous one.
+        sqlite3* copy = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        bool fresh = rc == SQLITE_OK;
+        if (fresh) {
+            Statement tables(copy, "SELECT count(*) FROM sqlite_master");
+            fresh = tables.step() && tables.integer(0) == 0;
+        }
+        if (!fresh) {
+            sqlite3_close(copy);
+            throw StoreError("the backup " + path + " exists already or cannot be made");
+        }
+        sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_, "main");
+        if (!b) {
+            std::string why = sqlite3_errmsg(copy);
+            sqlite3_close(copy);
+            throw StoreError("backup: " + why);
+        }
+        // Copies in steps so that a writer of another process is held up
+        // only for a step at a time.
+        do {
+            rc = sqlite3_backup_step(b, 256);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(b);
+        std::string why = sqlite3_errmsg(copy);
+        sqlite3_close(copy);
+        if (rc != SQLITE_DONE) throw StoreError("backup: " + why);
+    }
+
+    bool take(const std::string& bucket, int64_t window, int64_t limit) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Transaction t(*this);
+        if (!below(kRates, bucket, window, limit)) return false;
+        count(kRates, bucket, window);
+        // Minutes that have passed are of no more use.
+        Statement old(db_, "DELETE FROM rates WHERE window < ?");
+        old.bind(1, window).run();
+        t.commit();
+        return true;
+    }
+
+private:
+    struct Transaction {
+        explicit Transaction(SqliteStore& s) : store(s) { store.exec("BEGIN IMMEDIATE"); }
+        void commit() {
+            store.exec("COMMIT");
+            done = true;
+        }
+        ~Transaction() {
+            if (!done) sqlite3_exec(store.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        SqliteStore& store;
+        bool done = false;
+    };
+
+    void exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string why = err ? err : sqlite3_errmsg(db_);
+            sqlite3_free(err);
+            throw StoreError("sqlite: " + why);
+        }
+    }
+
+    void migrate() {
+        Transaction t(*this);
+        exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
+        int version = 0;
+        {
+            Statement s(db_, "SELECT max(version) FROM schema_version");
+            if (s.step()) version = int(s.integer(0));
+        }
+        if (version > kSchemaVersion)
+            throw StoreError("the database's schema (version " + std::to_string(version) +
+                             ") is newer than this server's (" + std::to_string(kSchemaVersion) + ")");
+        if (version < 1) {
+            exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL)");
+            exec("CREATE TABLE players(player BLOB PRIMARY KEY, name TEXT NOT NULL)");
+            // id orders a day's ties: the earlier result first.
+            exec("CREATE TABLE results(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                 " day INTEGER NOT NULL, player BLOB NOT NULL, name TEXT NOT NULL,"
+                 " score INTEGER NOT NULL, shots INTEGER NOT NULL, record TEXT NOT NULL,"
+                 " posted_at INTEGER NOT NULL, UNIQUE(day, player))");
+            exec("CREATE INDEX results_rank ON results(day, score DESC, id)");
+            exec("CREATE INDEX results_player ON results(player)");
+            // Rates count by the minute, caps by the result's day.
+            exec("CREATE TABLE rates(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
+                 " count INTEGER NOT NULL, PRIMARY KEY(bucket, window))");
+            exec("CREATE INDEX rates_window ON rates(window)");
+            exec("CREATE TABLE caps(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
+                 " count INTEGER NOT NULL, PRIMARY KEY(bucket, window))");
+            exec("CREATE INDEX caps_window ON caps(window)");
+            Statement key(db_, "INSERT INTO meta(key, value) VALUES('hmac_secret', ?)");
+            key.bindBlob(1, randomBytes(32)).run();
+            exec("INSERT INTO schema_version(version) VALUES(1)");
+        }
+        Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'");
+        if (!s.step()) throw StoreError("the database has no HMAC secret");
+        secret_ = s.text(0);
+        if (secret_.size() < 32) throw StoreError("the database's HMAC secret is too short");
+        t.commit();
+    }
+
+    bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out) {
+        Statement s(db_,
+                    "SELECT r.name, r.score, r.shots, r.record,"
+                    " (SELECT count(*) FROM results o WHERE o.day = r.day AND"
+                    "   (o.score > r.score OR (o.score = r.score AND o.id < r.id))),"
+                    " (SELECT count(*) FROM results o WHERE o.day = r.day)"
+                    " FROM results r WHERE r.day = ? AND r.player = ?");
+        s.bind(1, day).bindBlob(2, playerHash);
+        if (!s.step()) return false;
+        out.day = day;
+        out.name = s.text(0);
+        out.score = int32_t(s.integer(1));
+        out.shots = int32_t(s.integer(2));
+        out.record = s.text(3);
+        out.rank = s.integer(4) + 1;
+        out.of = s.integer(5);
+        return true;
+    }
+
+    void upsertPlayer(const std::string& playerHash, const std::string& name) {
+        Statement s(db_,
+                    "INSERT INTO players(player, name) VALUES(?, ?)"
+                    " ON CONFLICT(player) DO UPDATE SET name = excluded.name");
+        s.bindBlob(1, playerHash).bindText(2, name).run();
+    }
+
+    // The two tables of counts; the names are constants, never input.
+    struct CountTable {
+        const char* select;
+        const char* upsert;
+    };
+    static constexpr CountTable kRates{
+        "SELECT count FROM rates WHERE bucket = ? AND window = ?",
+        "INSERT INTO rates(bucket, window, count) VALUES(?, ?, 1)"
+        " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1"};
+    static constexpr CountTable kCaps{
+        "SELECT count FROM caps WHERE bucket = ? AND window = ?",
+        "INSERT INTO caps(bucket, window, count) VALUES(?, ?, 1)"
+        " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1"};
+
+    bool below(const CountTable& table, const std::string& bucket, int64_t window, int64_t limit) {
+        Statement s(db_, table.select);
+        s.bindBlob(1, bucket).bind(2, window);
+        return !s.step() || s.integer(0) < limit;
+    }
+
+    void count(const CountTable& table, const std::string& bucket, int64_t window) {
+        Statement s(db_, table.upsert);
+        s.bindBlob(1, bucket).bind(2, window).run();
+    }
+
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+    std::string secret_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> openStore(const std::string& url) {
+    const std::string sqlite = "sqlite:";
+    if (url.compare(0, sqlite.size(), sqlite) == 0 && url.size() > sqlite.size())
+        return std::make_unique<SqliteStore>(url.substr(sqlite.size()));
+    throw StoreError("--db " + url + ": expected sqlite:PATH");
+}

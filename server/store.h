@@ -1,0 +1,74 @@
+#pragma once
+// What the API asks of a database. Engines: SqliteStore now; a PostgreSQL
+// engine later behind the same operations. Every operation either does its
+// whole work or throws StoreError, which the API answers with 503.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct StoredResult {
+    int32_t day = 0;
+    std::string name;
+    int32_t score = 0;
+    int32_t shots = 0;
+    std::string record;
+    int64_t rank = 0;  // 1 is the best of its day
+    int64_t of = 0;    // ranked results of that day
+};
+
+struct TopRow {
+    int64_t rank = 0;
+    std::string name;
+    int32_t score = 0;
+    int32_t shots = 0;
+};
+
+struct NewResult {
+    int32_t day = 0;
+    std::string playerHash;  // HMAC of the player's key, raw bytes
+    std::string name;
+    int32_t score = 0;
+    int32_t shots = 0;
+    std::string record;
+    int64_t postedAt = 0;     // Unix seconds
+    std::string capBucket;    // the client address's cap for new results; "" for none
+    int64_t cap = 0;          // 0: no cap
+};
+
+enum class PostOutcome { Stored, AlreadyPosted, Capped };
+
+class Store {
+public:
+    virtual ~Store() = default;
+    // The HMAC secret, made once when the schema was created.
+    virtual std::string secret() = 0;
+    // "ok", or what is wrong with the database.
+    virtual std::string health() = 0;
+    // Stores the player's first result of the day and names the player;
+    // `out` is then that result with its rank, or the stored one when the
+    // player had posted already.
+    virtual PostOutcome post(const NewResult& result, StoredResult& out) = 0;
+    virtual std::vector<TopRow> top(int32_t day, int limit) = 0;
+    virtual bool find(int32_t day, const std::string& playerHash, StoredResult& out) = 0;
+    virtual void rename(const std::string& playerHash, const std::string& name) = 0;
+    // Results deleted.
+    virtual int64_t removePlayer(const std::string& playerHash) = 0;
+    // An operator's removal of every result posted under `name`, exactly
+    // as shown; the results removed.
+    virtual int64_t removeName(const std::string& name) = 0;
+    // A consistent copy of the store made while it serves, into a new
+    // file at `path`.
+    virtual void backup(const std::string& path) = 0;
+    // Counts one more use of a bucket in a window; false when that passes
+    // `limit` (the use is then not counted).
+    virtual bool take(const std::string& bucket, int64_t window, int64_t limit) = 0;
+};
+
+// "sqlite:PATH". Throws StoreError with a message a person can act on.
+std::unique_ptr<Store> openStore(const std::string& url);

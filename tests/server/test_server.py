@@ -1,0 +1,474 @@
+#!/usr/bin/env python3
+"""quarv-server against a real process on 127.0.0.1, started and stopped
+here. Standard library only.
+
+usage: test_server.py api|hostile|crash QUARV_SERVER SERVER_RECORDS
+
+api      the API's table of cases, and the limits
+hostile  oversized, malformed and slow requests: a 4xx or a close, and
+         the server keeps serving
+crash    kill -9 during a short load; every acknowledged result is there
+         after a restart
+"""
+import datetime
+import http.client
+import json
+import os
+import secrets
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+FIRST_DAY = datetime.date(2026, 12, 1)
+FAULTS = []
+
+
+def check(ok, what):
+    if not ok:
+        FAULTS.append(what)
+        print("FAIL:", what, flush=True)
+
+
+class Server:
+    def __init__(self, binary, db, *args):
+        self.log = open(db + ".log", "ab")
+        self.proc = subprocess.Popen([binary, "--db", "sqlite:" + db, "--listen", "127.0.0.1:0", *args],
+                                     stdout=subprocess.PIPE, stderr=self.log)
+        line = self.proc.stdout.readline().decode()
+        if not line.startswith("listening on 127.0.0.1:"):
+            raise SystemExit("the server did not start: " + repr(line))
+        self.port = int(line.rsplit(":", 1)[1])
+
+    def stop(self, sig="term"):
+        if self.proc.poll() is None:
+            if sig == "kill":
+                self.proc.kill()
+            else:
+                self.proc.terminate()
+        code = self.proc.wait(timeout=20)
+        self.log.close()
+        return code
+
+
+def call(port, method, path, body=None, headers=None, timeout=10):
+    """(status, headers, parsed JSON or None)."""
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+    if isinstance(body, (dict, list)):
+        body = json.dumps(body)
+    if isinstance(body, str):
+        body = body.encode("utf-8", "surrogateescape")
+    conn.request(method, path, body=body, headers=headers or {})
+    resp = conn.getresponse()
+    data = resp.read()
+    conn.close()
+    try:
+        parsed = json.loads(data)
+    except ValueError:
+        parsed = None
+    return resp.status, dict(resp.getheaders()), parsed
+
+
+def raw(port, data, timeout=10):
+    """Sends bytes as they are; the status line of the answer, or "" when
+    the server closed without one."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    try:
+        if isinstance(data, (bytes, bytearray)):
+            data = [data]
+        for part in data:
+            s.sendall(part)
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    got = b""
+    try:
+        while b"\r\n" not in got:
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            got += chunk
+    except (ConnectionResetError, socket.timeout):
+        pass
+    s.close()
+    return got.split(b"\r\n", 1)[0].decode("latin-1")
+
+
+def today():
+    return datetime.datetime.now(datetime.timezone.utc).date()
+
+
+def day_number(date):
+    return (date - FIRST_DAY).days + 1
+
+
+def records(tool, date, count):
+    """[(score, shots, ended, record)] played by the game's own replay."""
+    out = subprocess.run([tool, str(day_number(date)), str(count)], check=True,
+                         capture_output=True, text=True).stdout
+    rows = []
+    for line in out.splitlines():
+        score, shots, ended, record = line.split(" ", 3)
+        rows.append((int(score), int(shots), ended == "1", record))
+    return rows
+
+
+def key():
+    return secrets.token_hex(16)
+
+
+def healthy(port):
+    try:
+        return call(port, "GET", "/api/v1/health")[0] == 200
+    except OSError:
+        return False
+
+
+def test_api(binary, tool, tmp):
+    deny = os.path.join(tmp, "deny.txt")
+    with open(deny, "w") as f:
+        f.write("# words no name may hold\n\nbadword\n  Rude \n")
+    server = Server(binary, os.path.join(tmp, "api.db"), "--rate", "0", "--daily-cap", "0", "--deny", deny)
+    port = server.port
+    day = today().isoformat()
+    base = f"/api/v1/daily/{day}"
+    games = records(tool, today(), 6)
+    games.sort(key=lambda g: -g[0])
+    check(all(g[2] for g in games), "the helper's games end")
+    check(len({g[0] for g in games}) > 1, f"the helper's games differ in score: {[g[0] for g in games]}")
+    best, low = games[0], games[-1]
+
+    players = {name: key() for name in ["ann", "bob", "cy", "dee", "eve"]}
+
+    # The server's own score, whatever the client claims.
+    status, _, body = call(port, "POST", base + "/results",
+                           {"name": "Ann", "player": players["ann"], "record": low[3]})
+    check(status == 201 and body == {"score": low[0], "shots": low[1], "rank": 1, "of": 1},
+          f"a good record: {status} {body}, expected score {low[0]}")
+    status, _, body = call(port, "POST", base + "/results",
+                           {"name": "Bob", "player": players["bob"], "record": best[3], "score": 10 ** 9,
+                            "shots": 1})
+    check(status == 201 and body["score"] == best[0] and body["shots"] == best[1] and body["rank"] == 1
+          and body["of"] == 2, f"a forged score is ignored: {status} {body}, expected {best[0]}")
+    # A tie ranks the earlier result first.
+    status, _, body = call(port, "POST", base + "/results",
+                           {"name": "Cy", "player": players["cy"], "record": best[3]})
+    check(status == 201 and body["rank"] == 2 and body["of"] == 3, f"a tie ranks after the earlier: {status} {body}")
+
+    # The first result counts; a second post shows it, record included.
+    status, _, body = call(port, "POST", base + "/results",
+                           {"name": "Ann", "player": players["ann"], "record": best[3]})
+    check(status == 409 and body.get("error") == "already_posted" and body.get("score") == low[0]
+          and body.get("record") == low[3] and body.get("rank") == 3,
+          f"a second post: {status} {body}")
+
+    yesterday = records(tool, today() - datetime.timedelta(days=1), 1)[0]
+    day_one = records(tool, FIRST_DAY, 1)[0]
+    forty = best[3] + " T1" * (40 - best[1])
+    forty_one = forty + " T1"
+    long_record = best[3] + " T1" * 1500
+    # (what, method, path, body, status, error code)
+    cases = [
+        ("another day's record", "POST", base + "/results",
+         {"name": "Dee", "player": players["dee"], "record": yesterday[3]}, 422, "other_day"),
+        ("a day not yet open", "POST", "/api/v1/daily/2099-01-01/results",
+         {"name": "Dee", "player": players["dee"], "record": "QD1 26329"}, 425, "not_open"),
+        ("a closed day", "POST", f"/api/v1/daily/{FIRST_DAY.isoformat()}/results",
+         {"name": "Dee", "player": players["dee"], "record": day_one[3]}, 422, "closed"),
+        ("a day before the first", "POST", "/api/v1/daily/2026-11-30/results",
+         {"name": "Dee", "player": players["dee"], "record": "QD1 1"}, 404, "before_first_day"),
+        ("a date that does not exist", "POST", "/api/v1/daily/2027-02-29/results", {}, 400, "bad_date"),
+        ("a date without its zero", "GET", "/api/v1/daily/2027-1-05/top", None, 400, "bad_date"),
+        ("a word for a date", "GET", "/api/v1/daily/today/top", None, 400, "bad_date"),
+        ("40 shots reach the replay", "POST", base + "/results",
+         {"name": "Dee", "player": players["dee"], "record": forty}, 422, "bad_record"),
+        ("41 shots do not", "POST", base + "/results",
+         {"name": "Dee", "player": players["dee"], "record": forty_one}, 422, "too_many_shots"),
+        ("a record over 4 KB", "POST", base + "/results",
+         {"name": "Dee", "player": players["dee"], "record": long_record}, 413, "record_too_large"),
+        ("a record that does not read", "POST", base + "/results",
+         {"name": "Dee", "player": players["dee"], "record": "QD1 x T1"}, 422, "bad_record"),
+        ("malformed JSON", "POST", base + "/results", '{"name": "Dee", ', 400, "malformed"),
+        ("JSON that is no object", "POST", base + "/results", "[1, 2]", 400, "malformed"),
+        ("a record that is no text", "POST", base + "/results",
+         {"name": "Dee", "player": players["dee"], "record": 17}, 400, "malformed"),
+        ("a short player key", "POST", base + "/results",
+         {"name": "Dee", "player": "abc123", "record": best[3]}, 400, "bad_player"),
+        ("a player key that is no hex", "POST", base + "/me", {"player": "z" * 32}, 400, "bad_player"),
+        ("a name of control characters", "POST", base + "/results",
+         {"name": "De\x01e", "player": players["dee"], "record": best[3]}, 422, "bad_name"),
+        ("a name with a tab", "POST", base + "/results",
+         {"name": "De\te", "player": players["dee"], "record": best[3]}, 422, "bad_name"),
+        ("a name of 17 characters", "POST", base + "/results",
+         {"name": "A" * 17, "player": players["dee"], "record": best[3]}, 422, "bad_name"),
+        ("a name of spaces", "POST", base + "/results",
+         {"name": "   ", "player": players["dee"], "record": best[3]}, 422, "bad_name"),
+        ("a name the font cannot draw", "POST", base + "/results",
+         {"name": "Zo\u00eb", "player": players["dee"], "record": best[3]}, 422, "bad_name"),
+        ("an invisible character", "POST", base + "/results",
+         {"name": "De\u200be", "player": players["dee"], "record": best[3]}, 422, "bad_name"),
+        ("a denied word in any case", "POST", base + "/results",
+         {"name": "xBadWORDx", "player": players["dee"], "record": best[3]}, 422, "denied_name"),
+        ("a denied word with spaces round it in the file", "PUT", "/api/v1/player",
+         {"name": "so rude", "player": players["dee"]}, 422, "denied_name"),
+        ("a limit of 0", "GET", base + "/top?limit=0", None, 400, "bad_limit"),
+        ("a limit over 100", "GET", base + "/top?limit=101", None, 400, "bad_limit"),
+        ("a limit that is no number", "GET", base + "/top?limit=1e2", None, 400, "bad_limit"),
+        ("no result for me", "POST", base + "/me", {"player": key()}, 404, "no_result"),
+        ("the wrong method", "GET", base + "/results", None, 405, "method"),
+        ("nothing there", "GET", "/api/v1/daily/" + day + "/other", None, 404, "not_found"),
+    ]
+    for what, method, path, body, want, code in cases:
+        status, headers, got = call(port, method, path, body)
+        check(status == want and isinstance(got, dict) and got.get("error") == code
+              and isinstance(got.get("message"), str) and got["message"],
+              f"{what}: {status} {got}, expected {want} {code}")
+        if want == 425:
+            check(headers.get("Retry-After", "").isdigit() and int(headers["Retry-After"]) > 0,
+                  f"{what}: Retry-After {headers.get('Retry-After')}")
+    # None of the refused posts stored anything for Dee.
+    check(call(port, "POST", base + "/me", {"player": players["dee"]})[0] == 404, "refused posts store nothing")
+
+    # Names: trimmed, 16 characters, quotes and SQL shown as typed.
+    odd = ["  Dee  ", "P" * 16, "O'Brien\";--", "x'); DROP TABLE", "%s %d \\n <b>"]
+    shown = ["Dee", "P" * 16, "O'Brien\";--", "x'); DROP TABLE", "%s %d \\n <b>"]
+    for name in odd:
+        status, _, body = call(port, "POST", base + "/results", {"name": name, "player": key(), "record": low[3]})
+        check(status == 201, f"the name {name!r}: {status} {body}")
+    status, _, body = call(port, "GET", base + "/top?limit=100")
+    names = [r["name"] for r in body["results"]]
+    check(status == 200 and names[:3] == ["Bob", "Cy", "Ann"] and names[3:] == shown,
+          f"top, best first, the earlier first on a tie, names as typed: {names}")
+    check([r["rank"] for r in body["results"]] == list(range(1, len(names) + 1)), "ranks count from 1")
+    check(all(r["score"] == best[0] for r in body["results"][:2]), "top's scores are the server's")
+    check(call(port, "GET", base + "/top?limit=2")[2]["results"] == body["results"][:2], "limit=2")
+    status, _, body = call(port, "GET", "/api/v1/daily/2026-12-02/top")
+    check(status == 200 and body["results"] == [], f"a past day with no results: {status} {body}")
+
+    # me, a rename that leaves the posted result alone, DELETE.
+    status, _, body = call(port, "POST", base + "/me", {"player": players["ann"].upper()})
+    check(status == 200 and body["name"] == "Ann" and body["score"] == low[0] and body["rank"] == 3
+          and body["of"] == 8 and body["record"] == low[3], f"me (the key in capitals is the same key): {status} {body}")
+    status, _, body = call(port, "PUT", "/api/v1/player", {"player": players["ann"], "name": " Annie "})
+    check(status == 200 and body == {"name": "Annie"}, f"rename: {status} {body}")
+    check(call(port, "PUT", "/api/v1/player", {"player": players["ann"], "name": "\x7f"})[0] == 422, "rename to DEL")
+    check(call(port, "POST", base + "/me", {"player": players["ann"]})[2]["name"] == "Ann",
+          "a rename leaves a posted result's name")
+    status, _, body = call(port, "DELETE", "/api/v1/player", {"player": players["bob"]})
+    check(status == 200 and body == {"deleted": 1}, f"delete: {status} {body}")
+    check(call(port, "POST", base + "/me", {"player": players["bob"]})[0] == 404, "a deleted player has no result")
+    names = [r["name"] for r in call(port, "GET", base + "/top")[2]["results"]]
+    check(names[:2] == ["Cy", "Ann"], f"a deleted result leaves the table: {names}")
+    status, _, body = call(port, "POST", base + "/results", {"name": "Bob", "player": players["bob"], "record": low[3]})
+    check(status == 201, f"a deleted player may post again: {status} {body}")
+
+    # SIGHUP reads the deny-list again; a list that does not read is ignored.
+    with open(deny, "w") as f:
+        f.write("other\n")
+    server.proc.send_signal(signal.SIGHUP)
+    for _ in range(50):
+        status = call(port, "PUT", "/api/v1/player", {"player": players["dee"], "name": "Badword"})[0]
+        if status == 200:
+            break
+        time.sleep(0.1)
+    check(status == 200, "SIGHUP lifts a word taken off the list")
+    check(call(port, "PUT", "/api/v1/player", {"player": players["dee"], "name": "Another"})[0] == 422,
+          "SIGHUP adds a word put on the list")
+    os.remove(deny)
+    server.proc.send_signal(signal.SIGHUP)
+    time.sleep(0.5)
+    check(call(port, "PUT", "/api/v1/player", {"player": players["dee"], "name": "Another"})[0] == 422,
+          "a deny-list that cannot be read leaves the list as it was")
+
+    status, _, body = call(port, "GET", "/api/v1/health")
+    check(status == 200 and body == {"service": "quarv", "database": "ok"}, f"health: {status} {body}")
+    # An operator's tools: an online copy, then a name removed from the original.
+    db = os.path.join(tmp, "api.db")
+    copy = os.path.join(tmp, "copy.db")
+    table = call(port, "GET", base + "/top?limit=100")[2]["results"]
+    run = subprocess.run([binary, "--db", "sqlite:" + db, "--backup", copy], capture_output=True, text=True)
+    check(run.returncode == 0, f"--backup while the server runs: {run.stderr}")
+    run = subprocess.run([binary, "--db", "sqlite:" + db, "--backup", copy], capture_output=True, text=True)
+    check(run.returncode == 1 and "exists" in run.stderr, f"--backup never overwrites: {run.returncode}")
+    check(server.stop() == 0, "SIGTERM stops the server cleanly")
+    run = subprocess.run([binary, "--db", "sqlite:" + db, "--remove-name", "Cy"], capture_output=True, text=True)
+    check(run.returncode == 0 and run.stdout.strip() == "1 results removed", f"--remove-name: {run.stdout!r}")
+    server = Server(binary, copy)
+    check(call(server.port, "GET", base + "/top?limit=100")[2]["results"] == table, "the copy holds the table")
+    server.stop()
+    server = Server(binary, db)
+    names = [r["name"] for r in call(server.port, "GET", base + "/top?limit=100")[2]["results"]]
+    check("Cy" not in names and len(names) == len(table) - 1, f"a removed name leaves the table: {names}")
+    server.stop()
+    log = open(os.path.join(tmp, "api.db.log"), encoding="latin-1").read()
+    for k in players.values():
+        check(k not in log and k.upper() not in log, "no player key in the log")
+    check("POST /api/v1/daily/" in log and " 201 " in log, "one log line per request")
+
+    # Limits, kept in the database: 3 requests a minute, 1 new result a day.
+    # The counts are per clock minute, so the cases start early in one.
+    if time.time() % 60 > 40:
+        time.sleep(61 - time.time() % 60)
+    server = Server(binary, os.path.join(tmp, "limits.db"), "--rate", "3", "--daily-cap", "1")
+    port = server.port
+    a, b = key(), key()
+    check(call(port, "POST", base + "/results", {"name": "A", "player": a, "record": low[3]})[0] == 201, "cap: first")
+    status, headers, body = call(port, "POST", base + "/results", {"name": "B", "player": b, "record": low[3]})
+    check(status == 429 and body["error"] == "daily_cap" and headers.get("Retry-After", "").isdigit(),
+          f"a second new result from one address: {status} {body}")
+    check(call(port, "POST", base + "/me", {"player": a})[0] == 200, "the third request of the minute")
+    status, headers, body = call(port, "GET", base + "/top")
+    check(status == 429 and body["error"] == "too_many" and 0 < int(headers.get("Retry-After", "0")) <= 60,
+          f"the fourth request of the minute: {status} {body} {headers.get('Retry-After')}")
+    check(all(call(port, "GET", "/api/v1/health")[0] == 200 for _ in range(5)), "health is never limited")
+    server.stop()
+    # A restart keeps the counts.
+    server = Server(binary, os.path.join(tmp, "limits.db"), "--rate", "3", "--daily-cap", "1")
+    check(call(server.port, "GET", base + "/top")[0] == 429, "the rate holds across a restart")
+    server.stop()
+
+    # Who the client is: behind a configured proxy, the rightmost
+    # X-Forwarded-For address that is no proxy, IPv6 by its /64; with no
+    # proxy configured the header counts for nothing. 2 requests a minute.
+    def statuses(port, forwarded):
+        return [call(port, "GET", base + "/top", headers={"X-Forwarded-For": f})[0] for f in forwarded]
+
+    server = Server(binary, os.path.join(tmp, "proxy.db"), "--rate", "2", "--proxy", "127.0.0.1")
+    got = statuses(server.port, ["1.2.3.4", "1.2.3.4", "1.2.3.4", "5.6.7.8, 127.0.0.1", "1.2.3.4, 9.9.9.9",
+                                 "2001:db8:1:2::1", "2001:db8:1:2::ffff", "2001:db8:1:2:abcd::1", "2001:db8:1:3::1"])
+    check(got == [200, 200, 429, 200, 200, 200, 200, 429, 200], f"clients behind a proxy: {got}")
+    server.stop()
+    server = Server(binary, os.path.join(tmp, "noproxy.db"), "--rate", "2")
+    got = statuses(server.port, ["1.1.1.1", "2.2.2.2", "3.3.3.3"])
+    check(got == [200, 200, 429], f"X-Forwarded-For without a configured proxy: {got}")
+    server.stop()
+
+
+def test_hostile(binary, tool, tmp):
+    server = Server(binary, os.path.join(tmp, "hostile.db"), "--rate", "0", "--daily-cap", "0",
+                    "--read-timeout", "2")
+    port = server.port
+    path = f"/api/v1/daily/{today().isoformat()}/results"
+    big = b"x" * 100_000
+    chunks = b"".join(b"1000\r\n" + b"y" * 0x1000 + b"\r\n" for _ in range(8)) + b"0\r\n\r\n"
+    bad_utf8 = b'{"name": "\xff\xfe", "player": "' + b"a" * 32 + b'", "record": "QD1 1"}'
+    cases = [
+        ("a body over the limit", b"POST " + path.encode() + b" HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n" + big),
+        ("a chunked body over the limit",
+         b"POST " + path.encode() + b" HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks),
+        ("a 1 MB request line", b"GET /" + b"a" * (1 << 20) + b" HTTP/1.1\r\nHost: x\r\n\r\n"),
+        ("10,000 headers", b"GET /api/v1/health HTTP/1.1\r\nHost: x\r\n" +
+         b"".join(b"X-H%d: v\r\n" % i for i in range(10000)) + b"\r\n"),
+        ("a chunk size that overflows",
+         b"POST " + path.encode() + b" HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffffff\r\n"),
+        ("a negative length", b"POST " + path.encode() + b" HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n"),
+        ("no HTTP at all", b"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03" + b"\x00" * 64),
+        ("invalid UTF-8 in the JSON", b"POST " + path.encode() + b" HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n"
+         % len(bad_utf8) + bad_utf8),
+    ]
+    for what, data in cases:
+        line = raw(port, data)
+        code = line.split(" ")[1] if line.startswith("HTTP/1.1 ") else ""
+        check(line == "" or code.startswith("4"), f"{what}: {line!r}")
+        check(healthy(port), f"{what}: the server keeps serving")
+    check(raw(port, cases[-1][1]).startswith("HTTP/1.1 400"), "invalid UTF-8 is malformed JSON")
+
+    # 64 slow clients, more than the 4 threads, a byte a second: others are
+    # still answered.
+    slow = []
+    for _ in range(64):
+        s = socket.create_connection(("127.0.0.1", port), timeout=5)
+        slow.append(s)
+    request = b"GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n"
+    for i in range(3):
+        for s in slow:
+            try:
+                s.sendall(request[i:i + 1])
+            except OSError:
+                pass
+        start = time.monotonic()
+        check(healthy(port) and time.monotonic() - start < 10, "another client is answered beside 64 slow ones")
+        time.sleep(1)
+    for s in slow:
+        s.close()
+
+    # The read deadline: a request that stops halfway, and a kept
+    # connection that idles, are closed.
+    for what, data in [("half a request", b"GET /api/v1/health HTTP/1.1\r\nHo"),
+                       ("an idle connection", b"")]:
+        s = socket.create_connection(("127.0.0.1", port), timeout=15)
+        s.sendall(data)
+        start = time.monotonic()
+        try:
+            got = s.recv(4096)
+        except (ConnectionResetError, socket.timeout):
+            got = b"?"
+        s.close()
+        check(got == b"" and time.monotonic() - start < 8, f"{what} is closed after the deadline: {got!r}")
+    check(server.stop() == 0, "SIGTERM stops the server cleanly")
+
+
+def test_crash(binary, tool, tmp):
+    db = os.path.join(tmp, "crash.db")
+    server = Server(binary, db, "--rate", "0", "--daily-cap", "0")
+    port = server.port
+    base = f"/api/v1/daily/{today().isoformat()}"
+    game = records(tool, today(), 1)[0]
+    acked = []
+    lock = threading.Lock()
+    stop = threading.Event()
+
+    def load():
+        for _ in range(500):  # bounded, whatever happens
+            if stop.is_set():
+                return
+            k = key()
+            try:
+                status, _, body = call(port, "POST", base + "/results",
+                                       {"name": "Load", "player": k, "record": game[3]}, timeout=5)
+            except OSError:
+                return
+            if status == 201:
+                with lock:
+                    acked.append(k)
+
+    workers = [threading.Thread(target=load) for _ in range(4)]
+    for w in workers:
+        w.start()
+    time.sleep(1.5)
+    server.stop("kill")
+    stop.set()
+    for w in workers:
+        w.join(timeout=30)
+    check(len(acked) > 0, "some results were acknowledged before the kill")
+
+    server = Server(binary, db, "--rate", "0", "--daily-cap", "0")
+    missing = [k for k in acked if call(server.port, "POST", base + "/me", {"player": k})[0] != 200]
+    check(not missing, f"{len(missing)} of {len(acked)} acknowledged results lost")
+    status, _, body = call(server.port, "GET", base + "/top?limit=100")
+    check(status == 200 and all(r["score"] == game[0] for r in body["results"]), "the results read back")
+    print(f"{len(acked)} results acknowledged before kill -9, all present after the restart")
+    server.stop()
+
+
+def main():
+    part, binary, tool = sys.argv[1:4]
+    tmp = tempfile.mkdtemp(prefix="quarv-server-test-")
+    try:
+        {"api": test_api, "hostile": test_hostile, "crash": test_crash}[part](binary, tool, tmp)
+    finally:
+        if FAULTS:
+            for name in sorted(os.listdir(tmp)):
+                if name.endswith(".log"):
+                    print(f"--- {name} (last lines)")
+                    print("".join(open(os.path.join(tmp, name), encoding="latin-1").readlines()[-20:]))
+        shutil.rmtree(tmp, ignore_errors=True)
+    print(f"{part}: {len(FAULTS)} faults")
+    return 1 if FAULTS else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
