@@ -33,6 +33,7 @@ const Binding kKeys[] = {
     row(kMenu, SDLK_n, Act::StartNormal),
     row(kMenu, SDLK_h, Act::StartHard),
     row(kMenu, SDLK_t, Act::StartTimed),
+    row(kMenu, SDLK_d, Act::StartDaily),
     row(kMenu, SDLK_r, Act::Resume),
     row(kMenu, SDLK_SPACE, Act::Resume),
     row(kMenu, SDLK_RETURN, Act::Enter),

@@ -16,6 +16,7 @@ enum class Act : int32_t {
     StartNormal,
     StartHard,
     StartTimed,
+    StartDaily,   // today's daily board (game/daily_play.h)
     Resume,       // the game in progress, from the menu
     ShowScores,
     ShowHelp,
@@ -139,9 +140,9 @@ Press pressAction(const Binding& binding, int32_t code);
 
 // The menu's buttons in the order the focus walks them (up and down);
 // right leads to RESUME, left back from it to NORMAL.
-constexpr Act kMenuFocusOrder[] = {Act::Resume,     Act::StartNormal, Act::StartHard,
-                                   Act::StartTimed, Act::ShowScores,  Act::ShowHelp};
-constexpr int32_t kMenuFocusPlaces = 6;
+constexpr Act kMenuFocusOrder[] = {Act::Resume,     Act::StartNormal, Act::StartHard, Act::StartTimed,
+                                   Act::StartDaily, Act::ShowScores,  Act::ShowHelp};
+constexpr int32_t kMenuFocusPlaces = 7;
 // The place in kMenuFocusOrder the focus is on as the game stands: where
 // the menu starts unless moved, never RESUME without a game.
 int32_t menuFocusPlace();

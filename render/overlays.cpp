@@ -68,8 +68,8 @@ void drawBackdrop()
 // buttons of the menu picture, in the order of kMenuFocusOrder.
 constexpr Rect kFocusFrames[kMenuFocusPlaces] = {
     {198, 217, 282, 318},  // RESUME: the right half's circle and words
-    {9, 173, 159, 219},    {9, 229, 159, 275}, {9, 284, 159, 330},
-    {9, 360, 159, 406},    {9, 417, 159, 463},
+    {9, 171, 159, 217},    {9, 219, 159, 265}, {9, 267, 159, 313},
+    {9, 315, 159, 361},    {9, 371, 159, 417}, {9, 421, 159, 467},
 };
 constexpr float kFrameLine = 2.0f;
 

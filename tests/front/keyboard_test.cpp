@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/input.h"
+#include "game/daily_play.h"
 #include "game/actions.h"
 #include "game/clock.h"
 #include "game/interface.h"
@@ -71,6 +72,7 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetDailyPlay();
         resetInterfaceState();
         resetPresentation();
         windowViewport() = letterbox(480, 720);

@@ -333,9 +333,10 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
         int32_t focus;
         float left, top, right;  // the frame's top bar, in the drawing frame
     } frames[] = {
-        {NoGame, -1, -151, -47, -1},  // NORMAL
+        {NoGame, -1, -151, -49, -1},  // NORMAL
         {Normal, -1, 38, -3, 122},    // RESUME
-        {Normal, 5, -151, 197, -1},   // HELP
+        {NoGame, 4, -151, 95, -1},    // DAILY
+        {Normal, 6, -151, 201, -1},   // HELP
     };
     for (const auto& f : frames) {
         gs.mode = f.mode;
