@@ -107,13 +107,17 @@ void startDaily()
     if (ranked) {
         dp.day = ranked->result.day;
         // A record the game cannot replay whole still counts as it stands.
-        replayDailyRecord(DailyRecord{dp.day, ranked->shots});
+        // Its last lane may have been written just before a kill: that shot
+        // lands now, and may end the game, which then shows as ended.
+        const DailyReplay replay = replayDailyRecord(DailyRecord{dp.day, ranked->shots});
+        gs.screen = replay.ended ? GameOver : Playing;
+        updateDailyResult();
     } else {
         dp.day = today;
         newDailyGame(today);
         gs.particleCount = 0;
+        gs.screen = Playing;
     }
-    gs.screen = Playing;
     gs.lastTick = currentTicks();
 }
 
