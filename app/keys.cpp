@@ -48,6 +48,9 @@ const Binding kKeys[] = {
     row(kPages, SDLK_RIGHT, Act::PageForward),
     row(kPages, SDLK_BACKSPACE, Act::ToMenu),
 
+    row(kDaily, SDLK_BACKSPACE, Act::ToMenu),
+    row(kDaily, SDLK_d, Act::StartDaily),
+
     row(kOver, SDLK_SPACE, Act::Confirm),
     row(kOver, SDLK_RETURN, Act::Confirm),
 };

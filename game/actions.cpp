@@ -58,6 +58,13 @@ const ActionRow kScoresRows[] = {
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
 };
 
+// The day's page: play (or practise) the day's board, and the way back as
+// on the score tables.
+const ActionRow kDailyPageRows[] = {
+    {act(Act::StartDaily), {40, 385, 280, 425}, {160, 405}},
+    {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
+};
+
 const ActionRow kGameOverRows[] = {
     {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, {160, 240}},
 };
@@ -167,7 +174,14 @@ void doOnMenu(const Action& a)
     case Act::StartNormal: startGame(Normal); break;
     case Act::StartHard: startGame(Hard); break;
     case Act::StartTimed: startGame(Timed); break;
-    case Act::StartDaily: startDaily(); break;
+    case Act::StartDaily:
+        // Today's ranked game has been played: its page, which offers practice.
+        if (todaysDailyEnded()) {
+            gs.screen = DailyPage;
+        } else {
+            startDaily();
+        }
+        break;
     case Act::ShowScores:
         gs.screen = Scores;
         // After the help pages pageIndex may name a page, not a table.
@@ -249,6 +263,7 @@ ActionTable actionTable(ScreenState screen)
     case Scores: return tableOf(kScoresRows);
     case GameOver: return tableOf(kGameOverRows);
     case Help: return tableOf(kHelpRows);
+    case DailyPage: return tableOf(kDailyPageRows);
     }
     return ActionTable{nullptr, 0};
 }
@@ -298,11 +313,16 @@ void doAction(const Action& a)
         // Daily results never enter the score tables.
         if (a.act == Act::Confirm && dailyPlay.active) {
             leaveDaily();
+            gs.screen = DailyPage;
         } else if (a.act == Act::Confirm) {
             beginNameEntry();
         }
         break;
     case Help: doOnHelp(a); break;
+    case DailyPage:
+        if (a.act == Act::StartDaily) startDaily();
+        if (a.act == Act::ToMenu) gs.screen = Menu;
+        break;
     }
     // Each visit of the menu starts on its first choice; a name entry
     // starts with nothing offered.

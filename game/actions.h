@@ -22,7 +22,7 @@ enum class Act : int32_t {
     ShowHelp,
     PageBack,     // score tables (round the three) and help pages
     PageForward,  // past the last help page: the menu
-    ToMenu,       // the score tables' menu button, help's close button
+    ToMenu,       // the score tables' menu button, help's close button, the daily page's
     Pause,        // the play screen's menu button
     Aim,          // the pointer pressed or dragged at `at`
     MoveMarker,   // the keyboard's aim marker: show it, or move it by `step`
@@ -105,7 +105,7 @@ uint32_t takePlatformRequests();
 // --- devices with buttons: keys, and a pad the same way ---
 
 constexpr uint32_t screenBit(ScreenState s) { return 1u << s; }
-constexpr uint32_t kEveryScreen = 0x3f;
+constexpr uint32_t kEveryScreen = 0x7f;
 
 // One row of a device's table: codes first..last on the screens in
 // `screens`, while one of `modifiers` is held (0: whatever is held).

@@ -87,6 +87,12 @@ int32_t lastRankedDay()
 
 bool hasUnfinishedDaily() { return unfinishedDay() != nullptr; }
 
+bool todaysDailyEnded()
+{
+    const DailyDay* today = dailyDayOf(dailyToday());
+    return today && today->result.ended && !hasUnfinishedDaily();
+}
+
 void startDaily()
 {
     GameState& gs = gameState;

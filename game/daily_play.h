@@ -65,6 +65,9 @@ int32_t dailyToday();
 // The ranked game of a day, or null.
 DailyDay* dailyDayOf(int32_t day);
 
+// Today's ranked game has been played to its end, and none is unfinished.
+bool todaysDailyEnded();
+
 // A ranked daily game has been started and has not ended.
 bool hasUnfinishedDaily();
 

@@ -203,7 +203,8 @@ std::string writeSaveText()
     line(game.shotActive);
     line(game.score);
     line(game.cleared);
-    line(game.screen);
+    // The daily page is the menu's: a restart opens the menu.
+    line(game.screen == DailyPage ? Menu : game.screen);
     line(game.mode);
     line(game.missStreak);
     pair(game.shotSide, game.shotLane);

@@ -109,11 +109,15 @@ TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
     saveGame();
     EXPECT_EQ(readFile(saveFilePath()), before) << "the save at quit during a daily game";
 
-    // Its game over goes back to the menu and the regular game, not to name entry.
+    // Its game over goes on to the day's page with the regular game back,
+    // not to name entry; the page goes back to the menu.
     gs.shotActive = 0;
     gs.busy = 0;
     gs.screen = GameOver;
     doAction(Action{Act::Confirm});
+    EXPECT_EQ(gs.screen, DailyPage);
+    EXPECT_EQ(writeSaveText(), before) << "the page is saved as the menu";
+    doAction(Action{Act::ToMenu});
     EXPECT_EQ(gs.screen, Menu);
     EXPECT_EQ(gs.mode, Normal);
     EXPECT_FALSE(gs.dailyDeal);
@@ -176,6 +180,10 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
         for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
         setDay(c.today);
         doAction(Action{Act::StartDaily});
+        // After today's ranked game the menu's DAILY opens the page; its button practises.
+        const bool todayEnded = !c.days.empty() && c.days[0].day == c.today && c.days[0].ended;
+        EXPECT_EQ(gameState.screen, todayEnded ? DailyPage : Playing);
+        if (todayEnded) doAction(Action{Act::StartDaily});
         EXPECT_EQ(gameState.screen, Playing);
         EXPECT_TRUE(gameState.dailyDeal);
         EXPECT_EQ(dailyPlay.practice, c.practice);
@@ -192,6 +200,25 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
             EXPECT_TRUE(day->shots.empty());
         }
     }
+}
+
+// Once today's ranked game has ended, DAILY opens the day's page, whose
+// button plays the board again as practice, which changes no result.
+TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
+{
+    dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, false, {}});
+    doAction(Action{Act::StartDaily});
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_FALSE(dailyPlay.active);
+    doAction(Action{Act::StartDaily});
+    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_TRUE(dailyPlay.practice);
+    gameState.score = 99999;
+    gameState.screen = GameOver;
+    doAction(Action{Act::Confirm});
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_EQ(dailyDayOf(17)->result.score, 900);
+    EXPECT_FALSE(dailyPlay.changed);
 }
 
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
