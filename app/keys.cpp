@@ -50,6 +50,7 @@ const Binding kKeys[] = {
 
     row(kDaily, SDLK_BACKSPACE, Act::ToMenu),
     row(kDaily, SDLK_d, Act::StartDaily),
+    row(kDaily, SDLK_c, Act::Share),
 
     row(kOver, SDLK_SPACE, Act::Confirm),
     row(kOver, SDLK_RETURN, Act::Confirm),

@@ -5,6 +5,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
+#include "app/share.h"
 #include "app/sound.h"
 #include "app/tick.h"
 #include "app/window.h"
@@ -24,6 +25,7 @@ void carryOutRequests()
     if (requests & kRequestQuit) requestQuit();
     if (requests & kRequestFullscreen) toggleFullscreen();
     if (requests & kRequestSound) toggleSound();
+    if (requests & kRequestShare) shareToday();
 }
 }  // namespace
 

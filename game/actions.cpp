@@ -63,6 +63,7 @@ const ActionRow kScoresRows[] = {
 const ActionRow kDailyPageRows[] = {
     {act(Act::StartDaily), {40, 385, 280, 425}, {160, 405}},
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
+    {act(Act::Share), {224, 440, kFar, kFar}, {264, 460}},
 };
 
 const ActionRow kGameOverRows[] = {
@@ -322,6 +323,7 @@ void doAction(const Action& a)
     case DailyPage:
         if (a.act == Act::StartDaily) startDaily();
         if (a.act == Act::ToMenu) gs.screen = Menu;
+        if (a.act == Act::Share) pendingRequests |= kRequestShare;
         break;
     }
     // Each visit of the menu starts on its first choice; a name entry

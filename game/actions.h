@@ -36,6 +36,7 @@ enum class Act : int32_t {
                   // shows, RESUME until then
     Offer,        // name entry: the next (Down: previous) character at the caret
     Keep,         // name entry: the offered character joins the name
+    Share,        // the daily page: today's share line to the clipboard (a request)
     Sound,        // the platform carries these out (takePlatformRequests)
     Fullscreen,
     Quit,
@@ -99,7 +100,7 @@ void doAction(const Action& action);
 
 // Sound, fullscreen and quit need the platform: doAction records them and
 // the app layer takes them (the bits below) right after the event.
-enum PlatformRequest : uint32_t { kRequestSound = 1, kRequestFullscreen = 2, kRequestQuit = 4 };
+enum PlatformRequest : uint32_t { kRequestSound = 1, kRequestFullscreen = 2, kRequestQuit = 4, kRequestShare = 8 };
 uint32_t takePlatformRequests();
 
 // --- devices with buttons: keys, and a pad the same way ---

@@ -162,4 +162,14 @@ void leaveDaily()
     gs.lastTick = currentTicks();
 }
 
+std::string todaysShareLine()
+{
+    const DailyDay* today = dailyDayOf(dailyToday());
+    if (!today) return "";
+    const RuleFields shown = rulesOf(gameState);
+    const DailyReplay replay = replayDailyRecord(DailyRecord{today->result.day, today->shots});
+    putRules(shown, gameState);
+    return shareLine(today->result.day, today->result.score, replay.shotPoints);
+}
+
 RuleFields regularRules() { return dailyPlay.active ? dailyPlay.regular : rulesOf(gameState); }

@@ -6,6 +6,7 @@
 // reopened by replaying the record, and the app writes the records to the
 // daily file whenever they change.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/daily.h"
@@ -87,6 +88,11 @@ void updateDailyResult();
 // Back to the regular game, on the menu: from the daily game's menu button
 // and after its game over.
 void leaveDaily();
+
+// The share line (game/daily_stats.h) of today's ranked game, its points
+// replayed from its record; "" when today has none. Leaves gameState's
+// rule fields as they were.
+std::string todaysShareLine();
 
 // What the save writes as the game in progress: the regular game, also
 // while a daily game is on screen.

@@ -319,6 +319,7 @@ void drawDailyPage()
     const char* play = !played ? "PLAY TODAY'S BOARD" : played->result.ended ? "PRACTISE TODAY'S BOARD" : "GO ON PLAYING";
     recordTextCentred(small, 0.8f, 0.0f, play, -175.0f);
     recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
+    if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
 }
 
 void drawHelp()

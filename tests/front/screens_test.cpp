@@ -489,7 +489,7 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
         for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
         gameState.screen = DailyPage;
         overlay();
-        expectTexts({
+        std::vector<Want> want = {
             {"DAILY #17", &font, 0.9f, 0, 38, C},
             {"2026-12-17 UTC", &small, 0.8f, 0, 15, C},
             {"TODAY", &small, 0.75f, 0, -10, C},
@@ -500,7 +500,10 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
             {"NEXT BOARD IN 3 H 12 M (UTC)", &small, 0.7f, 0, -130, C},
             {c.play, &small, 0.8f, 0, -175, C},
             {"MENU", &small, 1.25f, 0, -215, C},
-        });
+        };
+        // Share only once there is a result to share.
+        if (!c.days.empty()) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
+        expectTexts(want);
     }
     setUnixTimeSource(nullptr);
     resetDailyPlay();

@@ -221,6 +221,34 @@ TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
     EXPECT_FALSE(dailyPlay.changed);
 }
 
+// Share from the page asks the platform to copy the line of today's game,
+// whose points come from replaying its record under the regular game.
+TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
+{
+    EXPECT_EQ(todaysShareLine(), "");
+    const DailyReplay played = replayDaily("QD1 17 T3 L5");
+    resetGameState();
+    doAction(Action{Act::StartNormal});
+    doAction(Action{Act::Pause});
+    const std::string regular = writeSaveText();
+    const std::string board = dailyBoardText();
+    DailyDay today;
+    today.result = DailyResult{17, played.score, played.shots, played.ended};
+    today.shots = {{Top, 3}, {Left, 5}};
+    dailyPlay.days.push_back(today);
+
+    gameState.screen = DailyPage;
+    takePlatformRequests();
+    doAction(Action{Act::Share});
+    EXPECT_EQ(takePlatformRequests(), static_cast<uint32_t>(kRequestShare));
+    EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_FALSE(gameState.dailyDeal);
+    EXPECT_EQ(dailyBoardText(), board) << "the regular board under the page";
+    gameState.screen = Menu;
+    EXPECT_EQ(writeSaveText(), regular);
+}
+
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
 {
     DailyEntry good;

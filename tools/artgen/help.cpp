@@ -533,7 +533,7 @@ void page8(cairo_t* cr) {
         {nullptr, {"S", "F1"}, "score tables, help", {}},
         {"SCORES AND HELP", {left, right}, "turn the page", {"RB", "LB", "+"}},
         {nullptr, {"BACKSPACE"}, "back to the menu", {"B"}},
-        {"DAILY PAGE", {"D", "BACKSPACE"}, "play or practise; menu", {"B", "A"}},
+        {"DAILY PAGE", {"D", "C", "BACKSPACE"}, "play, share, menu", {"B", "Y", "A"}},
         {"GAME OVER", {"SPACE", "RETURN"}, "your name, or the daily page", {"A"}},
         {"YOUR NAME", {}, "pad: pick a letter, keep it", {"A", "+"}},
         {nullptr, {"BACKSPACE"}, "erase a letter", {"B"}},
