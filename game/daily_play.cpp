@@ -87,6 +87,14 @@ int32_t lastRankedDay()
 
 bool hasUnfinishedDaily() { return unfinishedDay() != nullptr; }
 
+int32_t unfinishedDailyDay()
+{
+    const DailyDay* d = unfinishedDay();
+    return d ? d->result.day : 0;
+}
+
+int32_t lastRankedDailyDay() { return lastRankedDay(); }
+
 bool todaysDailyEnded()
 {
     const DailyDay* today = dailyDayOf(dailyToday());

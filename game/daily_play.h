@@ -71,6 +71,10 @@ bool todaysDailyEnded();
 
 // A ranked daily game has been started and has not ended.
 bool hasUnfinishedDaily();
+// Its day, or 0.
+int32_t unfinishedDailyDay();
+// The latest day with a ranked game, or 0: no day before it gets one.
+int32_t lastRankedDailyDay();
 
 // DAILY on the menu. An unfinished ranked game (of today, or of an earlier
 // day it was started on) goes on where it was. Otherwise today gets its one

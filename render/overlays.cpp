@@ -298,13 +298,15 @@ void drawDailyPage()
     recordTextCentred(small, 0.8f, 0.0f, date.c_str(), 15.0f);
 
     recordTextCentred(small, 0.75f, 0.0f, "TODAY", -10.0f);
-    std::string result = "NOT PLAYED YET";
+    // A clock set back before the last ranked day earns nothing: say so.
+    std::string result = today < lastRankedDailyDay() ? "NOT RANKED: A LATER DAY IS PLAYED" : "NOT PLAYED YET";
     if (played) {
         result = groupedNumber(played->result.score) + " IN " + std::to_string(played->result.shots) +
                  (played->result.shots == 1 ? " SHOT" : " SHOTS");
         if (!played->result.ended) result = "PLAYING: " + result;
     }
-    recordTextCentred(small, 1.0f, 0.0f, result.c_str(), -32.0f);
+    // A long line gets a smaller size so that it fits a phone's width.
+    recordTextCentred(small, result.size() > 24 ? 0.75f : 1.0f, 0.0f, result.c_str(), -32.0f);
 
     const std::string streaks =
         "STREAK " + std::to_string(stats.currentStreak) + "   BEST " + std::to_string(stats.bestStreak);
@@ -316,8 +318,17 @@ void drawDailyPage()
     const std::string next = upper(nextBoardText(now)) + " (UTC)";
     recordTextCentred(small, 0.7f, 0.0f, next.c_str(), -130.0f);
 
-    const char* play = !played ? "PLAY TODAY'S BOARD" : played->result.ended ? "PRACTISE TODAY'S BOARD" : "GO ON PLAYING";
-    recordTextCentred(small, 0.8f, 0.0f, play, -175.0f);
+    // What the button does is what startDaily will do.
+    const int32_t unfinished = unfinishedDailyDay();
+    std::string play = "PRACTISE TODAY'S BOARD";
+    if (unfinished == today) {
+        play = "GO ON PLAYING";
+    } else if (unfinished != 0) {
+        play = "GO ON PLAYING #" + std::to_string(unfinished);
+    } else if (!played && today >= lastRankedDailyDay()) {
+        play = "PLAY TODAY'S BOARD";
+    }
+    recordTextCentred(small, 0.8f, 0.0f, play.c_str(), -175.0f);
     recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
     if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
 }

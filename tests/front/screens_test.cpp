@@ -482,6 +482,10 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
          "5,400 IN 9 SHOTS", "STREAK 2   BEST 2", "DAYS PLAYED 3", "BEST SCORE 7,000", "PRACTISE TODAY'S BOARD"},
         {"today in progress", {{17, 100, 1, false}}, "PLAYING: 100 IN 1 SHOT", "STREAK 1   BEST 1", "DAYS PLAYED 1",
          "BEST SCORE 100", "GO ON PLAYING"},
+        {"yesterday's game goes on past midnight", {{16, 300, 2, false}}, "NOT PLAYED YET", "STREAK 1   BEST 1",
+         "DAYS PLAYED 1", "BEST SCORE 300", "GO ON PLAYING #16"},
+        {"a clock set back before the last ranked day", {{20, 900, 4, true}}, "NOT RANKED: A LATER DAY IS PLAYED",
+         "STREAK 0   BEST 1", "DAYS PLAYED 1", "BEST SCORE 900", "PRACTISE TODAY'S BOARD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,7 +497,7 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
             {"DAILY #17", &font, 0.9f, 0, 38, C},
             {"2026-12-17 UTC", &small, 0.8f, 0, 15, C},
             {"TODAY", &small, 0.75f, 0, -10, C},
-            {c.result, &small, 1.0f, 0, -32, C},
+            {c.result, &small, std::string(c.result).size() > 24 ? 0.75f : 1.0f, 0, -32, C},
             {c.streaks, &small, 0.8f, 0, -62, C},
             {c.played, &small, 0.8f, 0, -84, C},
             {c.best, &small, 0.8f, 0, -106, C},
@@ -502,7 +506,7 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
             {"MENU", &small, 1.25f, 0, -215, C},
         };
         // Share only once there is a result to share.
-        if (!c.days.empty()) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
+        if (c.days.size() && c.days[0].day == 17) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
         expectTexts(want);
     }
     setUnixTimeSource(nullptr);
