@@ -13,6 +13,7 @@ constexpr uint32_t kNames = screenBit(NameEntry);
 constexpr uint32_t kHelp = screenBit(Help);
 constexpr uint32_t kPages = screenBit(Scores) | kHelp;
 constexpr uint32_t kOver = screenBit(GameOver);
+constexpr uint32_t kDaily = screenBit(DailyPage);
 
 // One code on `screens`, whatever modifiers are held.
 constexpr Binding row(uint32_t screens, int32_t code, Act act, bool repeats = false, Step step = Step::None)

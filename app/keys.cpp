@@ -33,6 +33,7 @@ const Binding kKeys[] = {
     row(kMenu, SDLK_n, Act::StartNormal),
     row(kMenu, SDLK_h, Act::StartHard),
     row(kMenu, SDLK_t, Act::StartTimed),
+    row(kMenu, SDLK_d, Act::StartDaily),
     row(kMenu, SDLK_r, Act::Resume),
     row(kMenu, SDLK_SPACE, Act::Resume),
     row(kMenu, SDLK_RETURN, Act::Enter),
@@ -46,6 +47,10 @@ const Binding kKeys[] = {
     row(kPages, SDLK_LEFT, Act::PageBack),
     row(kPages, SDLK_RIGHT, Act::PageForward),
     row(kPages, SDLK_BACKSPACE, Act::ToMenu),
+
+    row(kDaily, SDLK_BACKSPACE, Act::ToMenu),
+    row(kDaily, SDLK_d, Act::StartDaily),
+    row(kDaily, SDLK_c, Act::Share),
 
     row(kOver, SDLK_SPACE, Act::Confirm),
     row(kOver, SDLK_RETURN, Act::Confirm),

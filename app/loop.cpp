@@ -5,22 +5,27 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
+#include "app/share.h"
 #include "app/sound.h"
 #include "app/tick.h"
 #include "app/window.h"
 #include "game/actions.h"
+#include "persist/daily_file.h"
 #include "render/display_list.h"
 
 namespace {
 volatile std::sig_atomic_t quitFlag = 0;
 
-// What the player asked of the platform with the last event, at once.
+// What the player asked of the platform with the last event, at once. A
+// daily shot's lane reaches the daily file here, before the tick moves it.
 void carryOutRequests()
 {
+    writeDailyFileIfChanged();
     const uint32_t requests = takePlatformRequests();
     if (requests & kRequestQuit) requestQuit();
     if (requests & kRequestFullscreen) toggleFullscreen();
     if (requests & kRequestSound) toggleSound();
+    if (requests & kRequestShare) shareToday();
 }
 }  // namespace
 

@@ -34,6 +34,9 @@ const Binding kButtons[] = {
     row(kHelp, SDL_CONTROLLER_BUTTON_A, Act::PageForward),
 
     row(kOver, SDL_CONTROLLER_BUTTON_A, Act::Confirm),
+    row(kDaily, SDL_CONTROLLER_BUTTON_A, Act::StartDaily),
+    row(kDaily, SDL_CONTROLLER_BUTTON_B, Act::ToMenu),
+    row(kDaily, SDL_CONTROLLER_BUTTON_Y, Act::Share),
 
     row(kNames, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::Offer, true, Step::Up),
     row(kNames, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::Offer, true, Step::Down),

@@ -62,7 +62,7 @@ void playOut()
 bool step(const std::string& word)
 {
     static const std::pair<const char*, Act> acts[] = {
-        {"normal", Act::StartNormal}, {"hard", Act::StartHard}, {"timed", Act::StartTimed},
+        {"normal", Act::StartNormal}, {"hard", Act::StartHard}, {"timed", Act::StartTimed}, {"daily", Act::StartDaily},
         {"resume", Act::Resume},      {"pause", Act::Pause},    {"confirm", Act::Confirm},
         {"erase", Act::Erase},
     };

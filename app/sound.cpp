@@ -133,6 +133,7 @@ void toggleSound()
     soundOn = !soundOn;
     if (deviceOpen && !soundOn) Mix_HaltChannel(-1);
     presentation.soundNoticeOn = soundOn;
+    presentation.noticeText.clear();
     presentation.soundNoticeFrames = kNoticeFrames;
     // A choice that cannot be written still holds for this session.
     saveSoundSetting(soundOn);

@@ -6,8 +6,10 @@
 #include "app/sound.h"
 #include "app/window.h"
 #include "assets/startup.h"
+#include "game/daily_play.h"
 #include "game/resolve.h"
 #include "game/state.h"
+#include "persist/daily_file.h"
 #include "persist/save.h"
 #include "render/gauge.h"
 #include "render/replay.h"
@@ -34,6 +36,10 @@ void restoreGameAndAssets(SoundOpening sound)
 {
     gameState.random.reseed(static_cast<unsigned>(std::time(nullptr)));
     loadGame();
+    loadDailyFile();
+    // A daily game left unfinished (quit, a crash) reopens where it was,
+    // unless the regular game was on screen.
+    if (gameState.screen == Menu && hasUnfinishedDaily()) startDaily();
     setFrameGlState();
     loadAssets();
     buildBurstTables();

@@ -4,6 +4,7 @@
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_play.h"
 #include "game/interface.h"
 #include "game/scores.h"
 #include "game/shot.h"
@@ -33,14 +34,17 @@ const ActionRow kPlayingRows[] = {
 };
 
 // The right half resumes a game in progress; without one it is not there
-// and the rows below span the whole width.
+// and the rows below span the whole width. Each band holds its button in
+// the menu picture (tools/artgen/menu.cpp); the spots stayed where they
+// were before DAILY joined, all still on their buttons.
 const ActionRow kMenuRows[] = {
     {act(Act::Resume), {161, -kFar, kFar, kFar}, {240, 250}},
-    {act(Act::StartNormal), {-kFar, 161, kFar, 224}, {80, 192}},
-    {act(Act::StartHard), {-kFar, 225, kFar, 279}, {80, 252}},
-    {act(Act::StartTimed), {-kFar, 280, kFar, 329}, {80, 304}},
-    {act(Act::ShowScores), {-kFar, 361, kFar, 404}, {80, 382}},
-    {act(Act::ShowHelp), {-kFar, 416, kFar, 464}, {80, 440}},
+    {act(Act::StartNormal), {-kFar, 161, kFar, 217}, {80, 192}},
+    {act(Act::StartHard), {-kFar, 218, kFar, 265}, {80, 252}},
+    {act(Act::StartTimed), {-kFar, 266, kFar, 313}, {80, 304}},
+    {act(Act::StartDaily), {-kFar, 314, kFar, 365}, {80, 338}},
+    {act(Act::ShowScores), {-kFar, 366, kFar, 418}, {80, 382}},
+    {act(Act::ShowHelp), {-kFar, 419, kFar, 470}, {80, 440}},
 };
 
 // Return confirms without standing for a click.
@@ -52,6 +56,14 @@ const ActionRow kScoresRows[] = {
     {act(Act::PageBack), {17, 446, 47, 476}, {32, 460}},
     {act(Act::PageForward), {273, 446, 303, 476}, {288, 460}},
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
+};
+
+// The day's page: play (or practise) the day's board, and the way back as
+// on the score tables.
+const ActionRow kDailyPageRows[] = {
+    {act(Act::StartDaily), {40, 385, 280, 425}, {160, 405}},
+    {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
+    {act(Act::Share), {224, 440, kFar, kFar}, {264, 460}},
 };
 
 const ActionRow kGameOverRows[] = {
@@ -99,8 +111,18 @@ void doOnPlaying(const Action& a)
 {
     GameState& gs = gameState;
     switch (a.act) {
-    case Act::Shoot: shootBlock(a.side, a.lane, a.pointer); break;
-    case Act::Pause: gs.screen = Menu; break;
+    case Act::Shoot:
+        shootBlock(a.side, a.lane, a.pointer);
+        if (gs.shotActive != 0) noteDailyShot(a.side, a.lane);
+        break;
+    case Act::Pause:
+        // A daily game waits in its record; the menu belongs to the regular game.
+        if (dailyPlay.active) {
+            leaveDaily();
+        } else {
+            gs.screen = Menu;
+        }
+        break;
     case Act::MoveMarker:
         if (!interfaceState.aimMarkerShown) {
             // The first key shows where the marker stands before anything moves.
@@ -153,6 +175,14 @@ void doOnMenu(const Action& a)
     case Act::StartNormal: startGame(Normal); break;
     case Act::StartHard: startGame(Hard); break;
     case Act::StartTimed: startGame(Timed); break;
+    case Act::StartDaily:
+        // Today's ranked game has been played: its page, which offers practice.
+        if (todaysDailyEnded()) {
+            gs.screen = DailyPage;
+        } else {
+            startDaily();
+        }
+        break;
     case Act::ShowScores:
         gs.screen = Scores;
         // After the help pages pageIndex may name a page, not a table.
@@ -234,6 +264,7 @@ ActionTable actionTable(ScreenState screen)
     case Scores: return tableOf(kScoresRows);
     case GameOver: return tableOf(kGameOverRows);
     case Help: return tableOf(kHelpRows);
+    case DailyPage: return tableOf(kDailyPageRows);
     }
     return ActionTable{nullptr, 0};
 }
@@ -280,9 +311,20 @@ void doAction(const Action& a)
     case NameEntry: doOnNameEntry(a); break;
     case Scores: doOnScores(a); break;
     case GameOver:
-        if (a.act == Act::Confirm) beginNameEntry();
+        // Daily results never enter the score tables.
+        if (a.act == Act::Confirm && dailyPlay.active) {
+            leaveDaily();
+            gs.screen = DailyPage;
+        } else if (a.act == Act::Confirm) {
+            beginNameEntry();
+        }
         break;
     case Help: doOnHelp(a); break;
+    case DailyPage:
+        if (a.act == Act::StartDaily) startDaily();
+        if (a.act == Act::ToMenu) gs.screen = Menu;
+        if (a.act == Act::Share) pendingRequests |= kRequestShare;
+        break;
     }
     // Each visit of the menu starts on its first choice; a name entry
     // starts with nothing offered.

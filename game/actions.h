@@ -16,12 +16,13 @@ enum class Act : int32_t {
     StartNormal,
     StartHard,
     StartTimed,
+    StartDaily,   // today's daily board (game/daily_play.h)
     Resume,       // the game in progress, from the menu
     ShowScores,
     ShowHelp,
     PageBack,     // score tables (round the three) and help pages
     PageForward,  // past the last help page: the menu
-    ToMenu,       // the score tables' menu button, help's close button
+    ToMenu,       // the score tables' menu button, help's close button, the daily page's
     Pause,        // the play screen's menu button
     Aim,          // the pointer pressed or dragged at `at`
     MoveMarker,   // the keyboard's aim marker: show it, or move it by `step`
@@ -35,6 +36,7 @@ enum class Act : int32_t {
                   // shows, RESUME until then
     Offer,        // name entry: the next (Down: previous) character at the caret
     Keep,         // name entry: the offered character joins the name
+    Share,        // the daily page: today's share line to the clipboard (a request)
     Sound,        // the platform carries these out (takePlatformRequests)
     Fullscreen,
     Quit,
@@ -98,13 +100,13 @@ void doAction(const Action& action);
 
 // Sound, fullscreen and quit need the platform: doAction records them and
 // the app layer takes them (the bits below) right after the event.
-enum PlatformRequest : uint32_t { kRequestSound = 1, kRequestFullscreen = 2, kRequestQuit = 4 };
+enum PlatformRequest : uint32_t { kRequestSound = 1, kRequestFullscreen = 2, kRequestQuit = 4, kRequestShare = 8 };
 uint32_t takePlatformRequests();
 
 // --- devices with buttons: keys, and a pad the same way ---
 
 constexpr uint32_t screenBit(ScreenState s) { return 1u << s; }
-constexpr uint32_t kEveryScreen = 0x3f;
+constexpr uint32_t kEveryScreen = 0x7f;
 
 // One row of a device's table: codes first..last on the screens in
 // `screens`, while one of `modifiers` is held (0: whatever is held).
@@ -139,9 +141,9 @@ Press pressAction(const Binding& binding, int32_t code);
 
 // The menu's buttons in the order the focus walks them (up and down);
 // right leads to RESUME, left back from it to NORMAL.
-constexpr Act kMenuFocusOrder[] = {Act::Resume,     Act::StartNormal, Act::StartHard,
-                                   Act::StartTimed, Act::ShowScores,  Act::ShowHelp};
-constexpr int32_t kMenuFocusPlaces = 6;
+constexpr Act kMenuFocusOrder[] = {Act::Resume,     Act::StartNormal, Act::StartHard, Act::StartTimed,
+                                   Act::StartDaily, Act::ShowScores,  Act::ShowHelp};
+constexpr int32_t kMenuFocusPlaces = 7;
 // The place in kMenuFocusOrder the focus is on as the game stands: where
 // the menu starts unless moved, never RESUME without a game.
 int32_t menuFocusPlace();

@@ -9,3 +9,9 @@ uint32_t currentTicks();
 void setTickSource(TickSource source);
 // The source in use, so that whoever borrows the clock can give it back.
 TickSource currentTickSource();
+
+// The wall clock in Unix seconds, through a seam of its own: the daily
+// board's day comes from it, and tests set it to any moment.
+using UnixTimeSource = int64_t (*)();
+int64_t currentUnixTime();
+void setUnixTimeSource(UnixTimeSource source);

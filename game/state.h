@@ -31,6 +31,7 @@ enum ScreenState : int32_t {
     Scores = 3,
     GameOver = 4,
     Help = 5,
+    DailyPage = 6,  // the day's page; never saved (the save says Menu)
 };
 
 // The edge a block is shot from; the lane is a column for Top/Bottom and a

@@ -536,14 +536,15 @@ void loadGame()
 }
 
 namespace {
-// "hiscore.dat.XXXXXX.tmp", "settings.txt.XXXXXX.tmp", and the fixed
+// "hiscore.dat.XXXXXX.tmp", "settings.txt.XXXXXX.tmp", "daily.txt.XXXXXX.tmp", and the fixed
 // "hiscore.dat.tmp" that a copy of the game from before unique temporaries
 // may have left.
 bool isSaveTemporary(const char* name)
 {
     const size_t length = std::strlen(name);
     if (length < 4 || std::strcmp(name + length - 4, ".tmp") != 0) return false;
-    return std::strncmp(name, "hiscore.dat.", 12) == 0 || std::strncmp(name, "settings.txt.", 13) == 0;
+    return std::strncmp(name, "hiscore.dat.", 12) == 0 || std::strncmp(name, "settings.txt.", 13) == 0 ||
+           std::strncmp(name, "daily.txt.", 10) == 0;
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "persist/save_format.h"
 
+#include "game/daily_play.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -170,6 +172,9 @@ void appendNumber(std::string& out, int32_t value)
 std::string writeSaveText()
 {
     const GameState& gs = gameState;
+    // A daily game on screen lives in the daily file; the save keeps the
+    // regular game as it was when DAILY was chosen.
+    const RuleFields game = regularRules();
     std::string out;
     out.reserve(4096);
     auto line = [&out](int32_t value) {
@@ -186,25 +191,26 @@ std::string writeSaveText()
     for (int32_t best : gs.bestScore) line(best);
     for (int row = 0; row < kBoardSize; ++row) {
         for (int column = 0; column < kBoardSize; ++column) {
-            const Cell& cell = gs.board[column][row];
+            const Cell& cell = game.board[column][row];
             appendNumber(out, cell.color);
             out += ' ';
             pair(cell.x, cell.y);
         }
     }
-    line(gs.blocksOnBoard);
-    for (int32_t count : gs.colorCounts) line(count);
-    pair(gs.nextColor, gs.afterNextColor);
-    line(gs.shotActive);
-    line(gs.score);
-    line(gs.cleared);
-    line(gs.screen);
-    line(gs.mode);
-    line(gs.missStreak);
-    pair(gs.shotSide, gs.shotLane);
-    line(gs.busy);
-    line(gs.shotColor);
-    line(gs.timeLeft);
+    line(game.blocksOnBoard);
+    for (int32_t count : game.colorCounts) line(count);
+    pair(game.nextColor, game.afterNextColor);
+    line(game.shotActive);
+    line(game.score);
+    line(game.cleared);
+    // The daily page is the menu's: a restart opens the menu.
+    line(game.screen == DailyPage ? Menu : game.screen);
+    line(game.mode);
+    line(game.missStreak);
+    pair(game.shotSide, game.shotLane);
+    line(game.busy);
+    line(game.shotColor);
+    line(game.timeLeft);
     out += gs.playerName;
     out += '\n';
     for (const auto& table : gs.highScores) {

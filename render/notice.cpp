@@ -1,4 +1,7 @@
-// A short notice over every screen: SOUND ON / SOUND OFF after the M key.
+// A short notice over every screen: SOUND ON / SOUND OFF after the M key,
+// or what Share did.
+#include <string>
+
 #include "game/state.h"
 #include "render/display_list.h"
 #include "render/drawn.h"
@@ -11,9 +14,13 @@ void recordNotice()
     if (drawnPresentation().soundNoticeFrames <= 0) return;
     recordIdentity();
     recordColor(0.0f, 0.0f, 0.0f, 0.75f);
-    recordPlainQuad(-74.0f, -15.0f, 74.0f, 15.0f);
+    const std::string& other = drawnPresentation().noticeText;
+    const char* text = !other.empty() ? other.c_str() : drawnPresentation().soundNoticeOn ? "SOUND ON" : "SOUND OFF";
+    // The sound's box as it always was; a longer notice gets a wider one.
+    const float half = other.empty() ? 74.0f : textWidth(drawnPresentation().smallFont, text) * 0.8f / 2.0f + 10.0f;
+    recordPlainQuad(-half, -15.0f, half, 15.0f);
     bindFont(drawnPresentation().smallFont);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    recordTextCentred(drawnPresentation().smallFont, 1.0f, 0.0f, drawnPresentation().soundNoticeOn ? "SOUND ON" : "SOUND OFF", 10.0f);
+    recordTextCentred(drawnPresentation().smallFont, other.empty() ? 1.0f : 0.8f, 0.0f, text, 10.0f);
 }

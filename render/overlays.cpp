@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/actions.h"
 #include "game/board.h"
+#include "game/clock.h"
+#include "game/daily_play.h"
+#include "game/day.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/display_list.h"
@@ -68,8 +72,8 @@ void drawBackdrop()
 // buttons of the menu picture, in the order of kMenuFocusOrder.
 constexpr Rect kFocusFrames[kMenuFocusPlaces] = {
     {198, 217, 282, 318},  // RESUME: the right half's circle and words
-    {9, 173, 159, 219},    {9, 229, 159, 275}, {9, 284, 159, 330},
-    {9, 360, 159, 406},    {9, 417, 159, 463},
+    {9, 171, 159, 217},    {9, 219, 159, 265}, {9, 267, 159, 313},
+    {9, 315, 159, 361},    {9, 371, 159, 417}, {9, 421, 159, 467},
 };
 constexpr float kFrameLine = 2.0f;
 
@@ -258,6 +262,77 @@ void drawGameOver()
     recordTextCentred(drawnPresentation().smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
 }
 
+std::string upper(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// The day's page: its date and number, today's result, the streaks and
+// bests, when the next board comes, and the way to play or practise it.
+void drawDailyPage()
+{
+    const Font& font = drawnPresentation().font;
+    const Font& small = drawnPresentation().smallFont;
+    const int64_t now = currentUnixTime();
+    const int32_t today = std::max(dayOfUnixTime(now), kFirstDailyDay);
+    std::vector<DailyResult> results;
+    for (const DailyDay& d : dailyPlay.days) results.push_back(d.result);
+    const DailyStats stats = dailyStats(results, today);
+    const DailyDay* played = dailyDayOf(today);
+
+    recordColor(0.0f, 0.0f, 0.0f, 0.55f);
+    recordPlainQuad(-140.0f, -48.0f, 140.0f, 152.0f);  // under the logo
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    recordOutline(-120.0f, 165.0f, 120.0f, 205.0f);  // the play button: kDailyPageRows
+
+    loadTextFrame();
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    bindFont(font);
+    const std::string title = "DAILY #" + std::to_string(today);
+    recordTextCentred(font, 0.9f, 0.0f, title.c_str(), 38.0f);
+    bindFont(small);
+    const std::string date = dateOfDay(today) + " UTC";
+    recordTextCentred(small, 0.8f, 0.0f, date.c_str(), 15.0f);
+
+    recordTextCentred(small, 0.75f, 0.0f, "TODAY", -10.0f);
+    // A clock set back before the last ranked day earns nothing: say so.
+    std::string result = today < lastRankedDailyDay() ? "NOT RANKED: A LATER DAY IS PLAYED" : "NOT PLAYED YET";
+    if (played) {
+        result = groupedNumber(played->result.score) + " IN " + std::to_string(played->result.shots) +
+                 (played->result.shots == 1 ? " SHOT" : " SHOTS");
+        if (!played->result.ended) result = "PLAYING: " + result;
+    }
+    // A long line gets a smaller size so that it fits a phone's width.
+    recordTextCentred(small, result.size() > 24 ? 0.75f : 1.0f, 0.0f, result.c_str(), -32.0f);
+
+    const std::string streaks =
+        "STREAK " + std::to_string(stats.currentStreak) + "   BEST " + std::to_string(stats.bestStreak);
+    recordTextCentred(small, 0.8f, 0.0f, streaks.c_str(), -62.0f);
+    const std::string daysPlayed = "DAYS PLAYED " + std::to_string(stats.daysPlayed);
+    recordTextCentred(small, 0.8f, 0.0f, daysPlayed.c_str(), -84.0f);
+    const std::string best = "BEST SCORE " + groupedNumber(stats.bestScore);
+    recordTextCentred(small, 0.8f, 0.0f, best.c_str(), -106.0f);
+    const std::string next = upper(nextBoardText(now)) + " (UTC)";
+    recordTextCentred(small, 0.7f, 0.0f, next.c_str(), -130.0f);
+
+    // What the button does is what startDaily will do.
+    const int32_t unfinished = unfinishedDailyDay();
+    std::string play = "PRACTISE TODAY'S BOARD";
+    if (unfinished == today) {
+        play = "GO ON PLAYING";
+    } else if (unfinished != 0) {
+        play = "GO ON PLAYING #" + std::to_string(unfinished);
+    } else if (!played && today >= lastRankedDailyDay()) {
+        play = "PLAY TODAY'S BOARD";
+    }
+    recordTextCentred(small, 0.8f, 0.0f, play.c_str(), -175.0f);
+    recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
+    if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
+}
+
 void drawHelp()
 {
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -278,6 +353,7 @@ void recordOverlay()
     case NameEntry: drawBackdrop(); drawNameEntry(); break;
     case Scores: drawBackdrop(); drawScores(); break;
     case Help: drawBackdrop(); drawHelp(); break;
+    case DailyPage: drawBackdrop(); drawDailyPage(); break;
     case GameOver: drawGameOver(); break;
     default: break;  // the play screen has no overlay
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/board.h"
+#include "game/daily_play.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/display_list.h"
@@ -96,6 +97,13 @@ void drawScoreTexts()
     loadTextFrame();
     recordTextAt(font, 0.9f, -120.0f, "SCORE", -210.0f);
     const bool timed = gs.mode == Timed;
+    if (gs.dailyDeal) {
+        // A daily game has no best to chase here: its day, and whether it counts.
+        recordTextAt(font, 0.64f, -145.0f, dailyPlay.practice ? "PRACTICE" : "DAILY", -185.0f);
+        drawNumberEndingAt85("#" + std::to_string(dailyPlay.day), 0.64f, -185.0f);
+        drawNumberEndingAt85(formatThousands(gs.score), 0.9f, -210.0f);
+        return;
+    }
     if (timed) {
         recordTextAt(font, 0.64f, -125.0f, "TIME LEFT", -185.0f);
     } else {

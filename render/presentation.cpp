@@ -26,7 +26,7 @@ void resetPresentationSteps()
 namespace {
 bool hasBackdrop(ScreenState screen)
 {
-    return screen == Menu || screen == NameEntry || screen == Scores || screen == Help;
+    return screen == Menu || screen == NameEntry || screen == Scores || screen == Help || screen == DailyPage;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 // drawing reads it.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "assets/font.h"
 #include "assets/texture.h"
@@ -25,6 +26,7 @@ struct Presentation {
     // --- the SOUND ON / SOUND OFF notice after the M key ---
     int32_t soundNoticeFrames = 0;  // ticks it still shows
     bool soundNoticeOn = true;      // which of the two it says
+    std::string noticeText;         // another notice in its place (Share), else ""
 
     // --- pictures and fonts, filled once by start-up ---
     Font font;

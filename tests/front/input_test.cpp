@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/input.h"
+#include "game/daily_play.h"
 #include "game/actions.h"
 #include "game/clock.h"
 #include "game/interface.h"
@@ -96,6 +97,7 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetDailyPlay();
         resetInterfaceState();
         resetPresentation();
         windowViewport() = letterbox(480, 720);
@@ -252,25 +254,23 @@ TEST_F(InputTest, MenuRowsStartResumeOrOpenScreens)
         bool dealt;
     } cases[] = {
         {NoGame, 0, 161, Playing, Normal, true},
-        {NoGame, 319, 224, Playing, Normal, true},  // no game yet: the rows span the width
-        {NoGame, 100, 225, Playing, Hard, true},
-        {NoGame, 100, 279, Playing, Hard, true},
-        {NoGame, 100, 280, Playing, Timed, true},
-        {NoGame, 100, 329, Playing, Timed, true},
+        {NoGame, 319, 217, Playing, Normal, true},  // no game yet: the rows span the width
+        {NoGame, 100, 218, Playing, Hard, true},
+        {NoGame, 100, 265, Playing, Hard, true},
+        {NoGame, 100, 266, Playing, Timed, true},
+        {NoGame, 100, 313, Playing, Timed, true},
+        {NoGame, 100, 314, Playing, Hard, true},  // DAILY: HARD's rules on the day's board
+        {NoGame, 100, 365, Playing, Hard, true},
         {NoGame, 100, 160, Menu, NoGame, false},
-        {NoGame, 100, 330, Menu, NoGame, false},
-        {NoGame, 100, 360, Menu, NoGame, false},
-        {NoGame, 100, 361, Scores, NoGame, false},
-        {NoGame, 100, 404, Scores, NoGame, false},
-        {NoGame, 100, 405, Menu, NoGame, false},
-        {NoGame, 100, 415, Menu, NoGame, false},
-        {NoGame, 100, 416, Help, NoGame, false},
-        {NoGame, 100, 464, Help, NoGame, false},
-        {NoGame, 100, 465, Menu, NoGame, false},
+        {NoGame, 100, 366, Scores, NoGame, false},
+        {NoGame, 100, 418, Scores, NoGame, false},
+        {NoGame, 100, 419, Help, NoGame, false},
+        {NoGame, 100, 470, Help, NoGame, false},
+        {NoGame, 100, 471, Menu, NoGame, false},
         {Hard, 161, 0, Playing, Hard, false},     // the right half resumes
         {Hard, 319, 416, Playing, Hard, false},
         {Hard, 160, 200, Playing, Normal, true},  // x = 160 is still the left half
-        {Timed, 160, 416, Help, Timed, false},
+        {Timed, 160, 430, Help, Timed, false},
     };
     for (const auto& c : cases) {
         SetUp();

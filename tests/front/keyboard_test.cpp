@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/input.h"
+#include "game/daily_play.h"
 #include "game/actions.h"
 #include "game/clock.h"
 #include "game/interface.h"
@@ -71,6 +72,7 @@ protected:
     void SetUp() override
     {
         resetGameState();
+        resetDailyPlay();
         resetInterfaceState();
         resetPresentation();
         windowViewport() = letterbox(480, 720);
@@ -238,6 +240,7 @@ TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
         {"N starts NORMAL", Menu, NoGame, 0, SDLK_n, Playing, Normal, 0},
         {"H starts HARD over a game", Menu, Normal, 0, SDLK_h, Playing, Hard, 0},
         {"T starts TIMED", Menu, NoGame, 0, SDLK_t, Playing, Timed, 0},
+        {"D starts DAILY, under HARD's rules", Menu, NoGame, 0, SDLK_d, Playing, Hard, 0},
         {"R resumes", Menu, Hard, 0, SDLK_r, Playing, Hard, 0},
         {"Space resumes", Menu, Timed, 0, SDLK_SPACE, Playing, Timed, 0},
         {"Return resumes", Menu, Normal, 0, SDLK_RETURN, Playing, Normal, 0},

@@ -175,8 +175,8 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     tap(pad, SDL_CONTROLLER_BUTTON_B);
     ASSERT_EQ(gameState.screen, Menu);
 
-    // Down to SCORES; shoulders and the cross turn the tables, B goes back.
-    for (int i = 0; i < 4; ++i) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    // Down past DAILY to SCORES; shoulders and the cross turn the tables, B goes back.
+    for (int i = 0; i < 5; ++i) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "80.000000,382.000000\n");
     ASSERT_EQ(gameState.screen, Scores);
     const struct {

@@ -19,6 +19,10 @@
 #include "app/frame.h"
 #include "assets/glf.h"
 #include "assets/tga.h"
+#include "game/actions.h"
+#include "game/clock.h"
+#include "game/daily_play.h"
+#include "game/day.h"
 #include "game/interface.h"
 #include "game/state.h"
 #include "render/display_list.h"
@@ -333,9 +337,10 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
         int32_t focus;
         float left, top, right;  // the frame's top bar, in the drawing frame
     } frames[] = {
-        {NoGame, -1, -151, -47, -1},  // NORMAL
+        {NoGame, -1, -151, -49, -1},  // NORMAL
         {Normal, -1, 38, -3, 122},    // RESUME
-        {Normal, 5, -151, 197, -1},   // HELP
+        {NoGame, 4, -151, 95, -1},    // DAILY
+        {Normal, 6, -151, 201, -1},   // HELP
     };
     for (const auto& f : frames) {
         gs.mode = f.mode;
@@ -451,6 +456,65 @@ TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
         {"COMPLETE", &font, 1.18f, 0, 65, C},
         {"TAP TO CONTINUE", &small, 1, 0, -10, C},
     });
+}
+
+// The day's page follows the days played, and its play button is where the
+// page's table of actions takes the tap.
+TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
+{
+    static int64_t now = 0;
+    now = unixTimeOfDay(17) + 24 * 3600 - (3 * 3600 + 11 * 60 + 30);  // 3 h 11 m 30 s before midnight
+    setUnixTimeSource([] { return now; });
+    const Font& font = presentation.font;
+    const Font& small = presentation.smallFont;
+    const struct {
+        const char* what;
+        std::vector<DailyResult> days;
+        const char* result;
+        const char* streaks;
+        const char* played;
+        const char* best;
+        const char* play;
+    } cases[] = {
+        {"nothing played", {}, "NOT PLAYED YET", "STREAK 0   BEST 0", "DAYS PLAYED 0", "BEST SCORE 0",
+         "PLAY TODAY'S BOARD"},
+        {"today ended after yesterday, a gap before", {{17, 5400, 9, true}, {16, 900, 3, true}, {14, 7000, 12, true}},
+         "5,400 IN 9 SHOTS", "STREAK 2   BEST 2", "DAYS PLAYED 3", "BEST SCORE 7,000", "PRACTISE TODAY'S BOARD"},
+        {"today in progress", {{17, 100, 1, false}}, "PLAYING: 100 IN 1 SHOT", "STREAK 1   BEST 1", "DAYS PLAYED 1",
+         "BEST SCORE 100", "GO ON PLAYING"},
+        {"yesterday's game goes on past midnight", {{16, 300, 2, false}}, "NOT PLAYED YET", "STREAK 1   BEST 1",
+         "DAYS PLAYED 1", "BEST SCORE 300", "GO ON PLAYING #16"},
+        {"a clock set back before the last ranked day", {{20, 900, 4, true}}, "NOT RANKED: A LATER DAY IS PLAYED",
+         "STREAK 0   BEST 1", "DAYS PLAYED 1", "BEST SCORE 900", "PRACTISE TODAY'S BOARD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetDailyPlay();
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        gameState.screen = DailyPage;
+        overlay();
+        std::vector<Want> want = {
+            {"DAILY #17", &font, 0.9f, 0, 38, C},
+            {"2026-12-17 UTC", &small, 0.8f, 0, 15, C},
+            {"TODAY", &small, 0.75f, 0, -10, C},
+            {c.result, &small, std::string(c.result).size() > 24 ? 0.75f : 1.0f, 0, -32, C},
+            {c.streaks, &small, 0.8f, 0, -62, C},
+            {c.played, &small, 0.8f, 0, -84, C},
+            {c.best, &small, 0.8f, 0, -106, C},
+            {"NEXT BOARD IN 3 H 12 M (UTC)", &small, 0.7f, 0, -130, C},
+            {c.play, &small, 0.8f, 0, -175, C},
+            {"MENU", &small, 1.25f, 0, -215, C},
+        };
+        // Share only once there is a result to share.
+        if (c.days.size() && c.days[0].day == 17) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
+        expectTexts(want);
+    }
+    setUnixTimeSource(nullptr);
+    resetDailyPlay();
+    // The outline's top edge, in logical heights, is the tap's band.
+    const Action tap = actionAt(DailyPage, {160, 220 + 165});
+    EXPECT_EQ(tap.act, Act::StartDaily);
+    EXPECT_EQ(actionAt(DailyPage, {160, 220 + 164}).act, Act::None);
 }
 
 TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)

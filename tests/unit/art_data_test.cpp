@@ -140,7 +140,7 @@ TEST_F(ArtData, MenuRowsStandInTheirBandsOnTheLeftHalf) {
     ASSERT_GT(labels.width, 0);
     ASSERT_GT(other.width, 0);
     // The bands the menu reacts to, as logical heights.
-    const int bands[5][2] = {{161, 224}, {225, 279}, {280, 329}, {361, 404}, {416, 464}};
+    const int bands[6][2] = {{161, 217}, {218, 265}, {266, 313}, {314, 365}, {366, 418}, {419, 470}};
     for (auto& band : bands) {
         const double mid = (band[0] + band[1]) / 2.0;
         EXPECT_GT(buttons.atLogical(100, mid)[3], 150) << "button at y " << mid;
@@ -152,7 +152,7 @@ TEST_F(ArtData, MenuRowsStandInTheirBandsOnTheLeftHalf) {
     }
     // The label of each row lies inside its own band: none in the gaps.
     for (double x = 0; x < 320; x += 1) {
-        EXPECT_EQ(labels.atLogical(x, 340)[3], 0);
+        EXPECT_EQ(labels.atLogical(x, 366)[3], 0);
         EXPECT_EQ(labels.atLogical(x, 150)[3], 0);
     }
     // The game draws the left and right halves of the menu text apart (the

@@ -519,7 +519,8 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
     };
     const Case cases[] = {
         {"colour above 6", [](GameState& gs) { gs.board[3][3].color = 7; }},
-        {"screen above 5", [](GameState& gs) { gs.screen = static_cast<ScreenState>(6); }},
+        // 6 is the daily page, which the writer saves as the menu; 7 is no screen.
+        {"screen above 6", [](GameState& gs) { gs.screen = static_cast<ScreenState>(7); }},
         {"negative screen", [](GameState& gs) { gs.screen = static_cast<ScreenState>(-1); }},
         {"mode above 3", [](GameState& gs) { gs.mode = static_cast<GameMode>(4); }},
         {"play screen without a game type", [](GameState& gs) { gs.mode = NoGame; }},
@@ -691,14 +692,15 @@ TEST_F(SaveFileTest, SavingLeavesOtherTemporariesAndStartUpClearsLeftovers)
     writeFile("hiscore.dat.tmp", "the fixed name some saves used, left by a crash");
     writeFile("hiscore.dat.Ab12Cd.tmp", "another game's save in progress");
     writeFile("settings.txt.Xy34Zw.tmp", "sound=off\n");
+    writeFile("daily.txt.Qr56St.tmp", "QDAY1 17 0 0 playing pending QD1 17");
     writeFile("notes.tmp", "not the game's");
     setUpShotInFlight();
     EXPECT_EQ(saveAndCapture(), "");
     EXPECT_EQ(readFile("hiscore.dat"), writeSaveText());
-    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.Ab12Cd.tmp",
-                                                            "hiscore.dat.tmp", "notes.tmp",
-                                                            "settings.txt.Xy34Zw.tmp"}));
-    EXPECT_EQ(removeLeftoverTemporaries(), 3);
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"daily.txt.Qr56St.tmp", "hiscore.dat",
+                                                            "hiscore.dat.Ab12Cd.tmp", "hiscore.dat.tmp",
+                                                            "notes.tmp", "settings.txt.Xy34Zw.tmp"}));
+    EXPECT_EQ(removeLeftoverTemporaries(), 4);
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"hiscore.dat", "notes.tmp"}));
 }
 

@@ -324,10 +324,11 @@ void page5(cairo_t* cr) {
     modeCard(cr, 246, "TIMED", 2, "30 seconds on the clock.",
              "Every score adds time. See page 6.");
     captions(cr, 358,
-             {"Clear every block to finish with",
-              "-COMPLETE! in any game type.",
-              "Each type keeps its own best score",
-              "-and its own table."});
+             {"DAILY: one board for everyone each",
+              "-UTC day, HARD's rules; the first",
+              "-game of the day counts.",
+              "Clear every block: COMPLETE!",
+              "Each type keeps its own best score."});
 }
 
 void page6(cairo_t* cr) {
@@ -526,13 +527,14 @@ void page8(cairo_t* cr) {
         {nullptr, {left, up, right, down}, "aim round the edges", {"L", "+"}},
         {nullptr, {"SPACE", "RETURN"}, "shoot from the aim", {"A"}},
         {nullptr, {"P"}, "pause: to the menu", {"B", "START"}},
-        {"MENU", {"N", "H", "T"}, "start NORMAL, HARD, TIMED", {}},
+        {"MENU", {"N", "H", "T", "D"}, "start a game (D: DAILY)", {}},
         {nullptr, {"R", "SPACE", "RETURN"}, "resume the game", {"START"}},
         {nullptr, {up, down, "RETURN"}, "frame a button, choose", {"A", "+"}},
         {nullptr, {"S", "F1"}, "score tables, help", {}},
         {"SCORES AND HELP", {left, right}, "turn the page", {"RB", "LB", "+"}},
         {nullptr, {"BACKSPACE"}, "back to the menu", {"B"}},
-        {"GAME OVER", {"SPACE", "RETURN"}, "on to your name", {"A"}},
+        {"DAILY PAGE", {"D", "C", "BACKSPACE"}, "play, share, menu", {"B", "Y", "A"}},
+        {"GAME OVER", {"SPACE", "RETURN"}, "your name, or the daily page", {"A"}},
         {"YOUR NAME", {}, "pad: pick a letter, keep it", {"A", "+"}},
         {nullptr, {"BACKSPACE"}, "erase a letter", {"B"}},
         {nullptr, {"RETURN"}, "confirm the name", {"START"}},
@@ -544,10 +546,11 @@ void page8(cairo_t* cr) {
     int group = 0;
     for (const Row& row : rows) {
         if (row.group) {
-            y += group == 0 ? 4 : 5;
+            // Rows and groups packed so that DAILY's rows fit above the hint.
+            y += 3;
             const Rgb accent = lighter(blockColor(group % 6 + 1), 0.35);
             label(cr, row.group, kTextLeft, y, Align::Left, 9.5, accent.r, accent.g, accent.b);
-            y += 14;
+            y += 13;
             ++group;
         }
         double x = kTextLeft + 6;
@@ -556,7 +559,7 @@ void page8(cairo_t* cr) {
         for (const std::string& button : row.pad) padX = padCap(cr, button, padX, y);
         setFace(cr, Face::Condensed, 9.5);
         shadowText(cr, row.does, row.keys.empty() ? kTextLeft + 6 : kDoesX, y, Align::Left, 0.93, 0.95, 1.0);
-        y += 15;
+        y += 14;
     }
 }
 

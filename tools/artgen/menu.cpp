@@ -17,11 +17,12 @@ struct Row {
     double top, bottom;  // the button
 };
 const Row kRows[] = {
-    {"NORMAL", "PLAY AT YOUR OWN PACE", 176, 216},   // band 161-224
-    {"HARD", "NO MISSES ALLOWED", 232, 272},    // band 225-279
-    {"TIMED", "RACE THE CLOCK", 287, 327},           // band 280-329
-    {"SCORES", "TEN BEST OF EACH", 363, 403},        // band 361-404
-    {"HELP", "HOW TO PLAY", 420, 460},               // band 416-464
+    {"NORMAL", "PLAY AT YOUR OWN PACE", 174, 214},   // band 161-217
+    {"HARD", "NO MISSES ALLOWED", 222, 262},         // band 218-265
+    {"TIMED", "RACE THE CLOCK", 270, 310},           // band 266-313
+    {"DAILY", "ONE BOARD EACH DAY", 318, 358},  // band 314-365
+    {"SCORES", "TEN BEST OF EACH", 374, 414},        // band 366-418
+    {"HELP", "HOW TO PLAY", 424, 464},               // band 419-470
 };
 constexpr double kButtonLeft = 12, kButtonRight = 156;
 constexpr double kLabelX = 54;  // text starts right of the icon
@@ -64,6 +65,30 @@ void starIcon(cairo_t* cr, double cx, double cy, double r) {
     setRgb(cr, darker(blockColor(2), 0.5));
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
+}
+
+// A calendar leaf: a block-coloured header with two rings, the day below.
+void calendarIcon(cairo_t* cr, double cx, double cy, double r) {
+    const double x = cx - r, y = cy - r * 0.9, w = 2 * r, h = 1.9 * r;
+    roundedRect(cr, x + 1, y + 1.5, w, h, 3);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_fill(cr);
+    roundedRect(cr, x, y, w, h, 3);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x, y + 2, w, h * 0.3);
+    setRgb(cr, blockColor(1));
+    cairo_fill(cr);
+    roundedRect(cr, x, y, w, 5, 3);
+    cairo_fill(cr);
+    for (double rx : {cx - r * 0.45, cx + r * 0.45}) {
+        cairo_rectangle(cr, rx - 1.2, y - 2.5, 2.4, 6);
+        setRgb(cr, darker(blockColor(1), 0.5));
+        cairo_fill(cr);
+    }
+    setFace(cr, Face::Bold, r * 1.05);
+    setRgb(cr, darker(blockColor(1), 0.4));
+    text(cr, "1", cx, y + h * 0.3 + r * 1.15, Align::Center);
 }
 
 void helpIcon(cairo_t* cr, double cx, double cy, double r) {
@@ -200,8 +225,9 @@ Canvas buttonsPicture() {
             case 0: recordBlock(cr, cx - 13, cy - 13, 26, 4); break;
             case 1: recordBlock(cr, cx - 13, cy - 13, 26, 6); break;
             case 2: clockIcon(cr, cx, cy, 13); break;
-            case 3: starIcon(cr, cx, cy, 13); break;
-            case 4: helpIcon(cr, cx, cy, 12); break;
+            case 3: calendarIcon(cr, cx, cy, 12); break;
+            case 4: starIcon(cr, cx, cy, 13); break;
+            case 5: helpIcon(cr, cx, cy, 12); break;
         }
         ++i;
     }
@@ -232,12 +258,12 @@ Canvas menuTextPicture() {
 
     // "NEW GAME" over the three game rows, with a rule to its right.
     setFace(cr, Face::Bold, 10);
-    shadowText(cr, "NEW GAME", kButtonLeft + 2, 169, Align::Left);
+    shadowText(cr, "NEW GAME", kButtonLeft + 2, 168, Align::Left);
     const double ruleX = kButtonLeft + 2 + textWidth(cr, "NEW GAME") + 6;
-    cairo_rectangle(cr, ruleX + 0.5, 165.2, kButtonRight - ruleX, 1.3);
+    cairo_rectangle(cr, ruleX + 0.5, 164.2, kButtonRight - ruleX, 1.3);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
     cairo_fill(cr);
-    cairo_rectangle(cr, ruleX, 164.5, kButtonRight - ruleX, 1.1);
+    cairo_rectangle(cr, ruleX, 163.5, kButtonRight - ruleX, 1.1);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_fill(cr);
 

@@ -1,0 +1,183 @@
+#include "game/daily_play.h"
+
+#include <algorithm>
+
+#include "game/clock.h"
+#include "game/day.h"
+
+DailyPlay dailyPlay;
+
+RuleFields rulesOf(const GameState& gs)
+{
+    RuleFields r;
+    std::copy(&gs.board[0][0], &gs.board[0][0] + kBoardSize * kBoardSize, &r.board[0][0]);
+    r.nextColor = gs.nextColor;
+    r.afterNextColor = gs.afterNextColor;
+    std::copy(std::begin(gs.colorCounts), std::end(gs.colorCounts), r.colorCounts);
+    r.blocksOnBoard = gs.blocksOnBoard;
+    r.shotSide = gs.shotSide;
+    r.shotLane = gs.shotLane;
+    r.shotActive = gs.shotActive;
+    r.shotColor = gs.shotColor;
+    r.busy = gs.busy;
+    r.score = gs.score;
+    r.cleared = gs.cleared;
+    r.missStreak = gs.missStreak;
+    r.timeLeft = gs.timeLeft;
+    r.mode = gs.mode;
+    r.screen = gs.screen;
+    r.lastTick = gs.lastTick;
+    r.dealer = gs.dealer;
+    r.dailyDeal = gs.dailyDeal;
+    return r;
+}
+
+void putRules(const RuleFields& r, GameState& gs)
+{
+    std::copy(&r.board[0][0], &r.board[0][0] + kBoardSize * kBoardSize, &gs.board[0][0]);
+    gs.nextColor = r.nextColor;
+    gs.afterNextColor = r.afterNextColor;
+    std::copy(std::begin(r.colorCounts), std::end(r.colorCounts), gs.colorCounts);
+    gs.blocksOnBoard = r.blocksOnBoard;
+    gs.shotSide = r.shotSide;
+    gs.shotLane = r.shotLane;
+    gs.shotActive = r.shotActive;
+    gs.shotColor = r.shotColor;
+    gs.busy = r.busy;
+    gs.score = r.score;
+    gs.cleared = r.cleared;
+    gs.missStreak = r.missStreak;
+    gs.timeLeft = r.timeLeft;
+    gs.mode = r.mode;
+    gs.screen = r.screen;
+    gs.lastTick = r.lastTick;
+    gs.dealer = r.dealer;
+    gs.dailyDeal = r.dailyDeal;
+}
+
+void resetDailyPlay() { dailyPlay = DailyPlay(); }
+
+int32_t dailyToday() { return dayOfUnixTime(currentUnixTime()); }
+
+DailyDay* dailyDayOf(int32_t day)
+{
+    for (DailyDay& d : dailyPlay.days) {
+        if (d.result.day == day) return &d;
+    }
+    return nullptr;
+}
+
+namespace {
+DailyDay* unfinishedDay()
+{
+    DailyDay* latest = nullptr;
+    for (DailyDay& d : dailyPlay.days) {
+        if (!d.result.ended && (!latest || d.result.day > latest->result.day)) latest = &d;
+    }
+    return latest;
+}
+
+int32_t lastRankedDay()
+{
+    int32_t last = 0;
+    for (const DailyDay& d : dailyPlay.days) last = std::max(last, d.result.day);
+    return last;
+}
+}  // namespace
+
+bool hasUnfinishedDaily() { return unfinishedDay() != nullptr; }
+
+int32_t unfinishedDailyDay()
+{
+    const DailyDay* d = unfinishedDay();
+    return d ? d->result.day : 0;
+}
+
+int32_t lastRankedDailyDay() { return lastRankedDay(); }
+
+bool todaysDailyEnded()
+{
+    const DailyDay* today = dailyDayOf(dailyToday());
+    return today && today->result.ended && !hasUnfinishedDaily();
+}
+
+void startDaily()
+{
+    GameState& gs = gameState;
+    DailyPlay& dp = dailyPlay;
+    if (!dp.active) dp.regular = rulesOf(gs);
+    // A clock before the first daily day still gets a board to practise on.
+    const int32_t today = std::max(dailyToday(), kFirstDailyDay);
+    DailyDay* ranked = unfinishedDay();
+    if (!ranked && !dailyDayOf(today) && today >= lastRankedDay()) {
+        DailyDay fresh;
+        fresh.result.day = today;
+        dp.days.push_back(fresh);
+        dp.changed = true;
+        ranked = &dp.days.back();
+    }
+    dp.active = true;
+    dp.practice = ranked == nullptr;
+    if (ranked) {
+        dp.day = ranked->result.day;
+        // A record the game cannot replay whole still counts as it stands.
+        // Its last lane may have been written just before a kill: that shot
+        // lands now, and may end the game, which then shows as ended.
+        const DailyReplay replay = replayDailyRecord(DailyRecord{dp.day, ranked->shots});
+        gs.screen = replay.ended ? GameOver : Playing;
+        updateDailyResult();
+    } else {
+        dp.day = today;
+        newDailyGame(today);
+        gs.particleCount = 0;
+        gs.screen = Playing;
+    }
+    gs.lastTick = currentTicks();
+}
+
+void noteDailyShot(ShotSide side, int32_t lane)
+{
+    if (!dailyPlay.active || dailyPlay.practice) return;
+    DailyDay* d = dailyDayOf(dailyPlay.day);
+    if (!d) return;
+    d->shots.push_back(DailyShot{side, lane});
+    d->result.shots = static_cast<int32_t>(d->shots.size());
+    dailyPlay.changed = true;
+}
+
+void updateDailyResult()
+{
+    if (!dailyPlay.active || dailyPlay.practice) return;
+    DailyDay* d = dailyDayOf(dailyPlay.day);
+    if (!d) return;
+    const GameState& gs = gameState;
+    const bool ended = gs.screen == GameOver || gs.screen == NameEntry;
+    if (d->result.score == gs.score && d->result.ended == ended) return;
+    d->result.score = gs.score;
+    d->result.ended = ended;
+    dailyPlay.changed = true;
+}
+
+void leaveDaily()
+{
+    if (!dailyPlay.active) return;
+    updateDailyResult();
+    GameState& gs = gameState;
+    putRules(dailyPlay.regular, gs);
+    dailyPlay.active = false;
+    dailyPlay.practice = false;
+    gs.screen = Menu;
+    gs.lastTick = currentTicks();
+}
+
+std::string todaysShareLine()
+{
+    const DailyDay* today = dailyDayOf(dailyToday());
+    if (!today) return "";
+    const RuleFields shown = rulesOf(gameState);
+    const DailyReplay replay = replayDailyRecord(DailyRecord{today->result.day, today->shots});
+    putRules(shown, gameState);
+    return shareLine(today->result.day, today->result.score, replay.shotPoints);
+}
+
+RuleFields regularRules() { return dailyPlay.active ? dailyPlay.regular : rulesOf(gameState); }

@@ -1,0 +1,103 @@
+#pragma once
+// The daily game on screen, beside the regular one. While a daily game
+// holds gameState, the regular game's rule fields wait here, so that the
+// save (hiscore.dat) always gets the regular game exactly as it stood when
+// DAILY was chosen. A daily game itself is its record of lanes: it is
+// reopened by replaying the record, and the app writes the records to the
+// daily file whenever they change.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/daily.h"
+#include "game/daily_stats.h"
+#include "game/state.h"
+
+// The rule fields of one game: what hiscore.dat keeps of the game in
+// progress, and the daily dealer.
+struct RuleFields {
+    Cell board[kBoardSize][kBoardSize] = {};
+    BlockColor nextColor = 0;
+    BlockColor afterNextColor = 0;
+    int32_t colorCounts[kBlockColors + 1] = {};
+    int32_t blocksOnBoard = 0;
+    ShotSide shotSide = Top;
+    int32_t shotLane = 0;
+    int32_t shotActive = 0;
+    BlockColor shotColor = 0;
+    int32_t busy = 0;
+    int32_t score = 0;
+    int32_t cleared = 0;
+    int32_t missStreak = 0;
+    int32_t timeLeft = 0;
+    GameMode mode = NoGame;
+    ScreenState screen = Menu;
+    uint32_t lastTick = 0;
+    Random dealer;
+    bool dailyDeal = false;
+};
+RuleFields rulesOf(const GameState& gs);
+void putRules(const RuleFields& rules, GameState& gs);
+
+// One day's ranked game: its result as it stands and its lanes.
+struct DailyDay {
+    DailyResult result;
+    bool posted = false;
+    std::vector<DailyShot> shots;
+};
+
+struct DailyPlay {
+    std::vector<DailyDay> days;  // the ranked days, as the daily file keeps them
+    bool active = false;         // gameState holds a daily game
+    bool practice = false;       // ... played for practice: nothing is kept of it
+    int32_t day = 0;             // the daily game's day
+    RuleFields regular;          // the regular game while a daily one is on
+    bool changed = false;        // `days` changed since the daily file was written
+};
+extern DailyPlay dailyPlay;
+
+// Forgets every day and any daily game (tests, and start-up before the
+// daily file is read).
+void resetDailyPlay();
+
+// The UTC day of the wall clock (game/clock.h); 0 before day 1.
+int32_t dailyToday();
+
+// The ranked game of a day, or null.
+DailyDay* dailyDayOf(int32_t day);
+
+// Today's ranked game has been played to its end, and none is unfinished.
+bool todaysDailyEnded();
+
+// A ranked daily game has been started and has not ended.
+bool hasUnfinishedDaily();
+// Its day, or 0.
+int32_t unfinishedDailyDay();
+// The latest day with a ranked game, or 0: no day before it gets one.
+int32_t lastRankedDailyDay();
+
+// DAILY on the menu. An unfinished ranked game (of today, or of an earlier
+// day it was started on) goes on where it was. Otherwise today gets its one
+// ranked game, unless it has had it, or a later day already has one (a
+// clock set back): then today's board is played for practice.
+void startDaily();
+
+// A shot of a daily game has just been launched (before it moves): a
+// ranked game's record takes its lane.
+void noteDailyShot(ShotSide side, int32_t lane);
+
+// After a shot of a ranked daily game resolved: its result takes the score.
+void updateDailyResult();
+
+// Back to the regular game, on the menu: from the daily game's menu button
+// and after its game over.
+void leaveDaily();
+
+// The share line (game/daily_stats.h) of today's ranked game, its points
+// replayed from its record; "" when today has none. Leaves gameState's
+// rule fields as they were.
+std::string todaysShareLine();
+
+// What the save writes as the game in progress: the regular game, also
+// while a daily game is on screen.
+RuleFields regularRules();

@@ -1,0 +1,276 @@
+// The daily game beside the regular one: the save keeps the regular game,
+// the daily file keeps each lane before it moves, a restart replays it, and
+// a day has one ranked game.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/actions.h"
+#include "game/clock.h"
+#include "game/daily_play.h"
+#include "game/day.h"
+#include "game/interface.h"
+#include "game/state.h"
+#include "persist/daily_file.h"
+#include "persist/daily_format.h"
+#include "persist/save.h"
+#include "persist/save_format.h"
+
+namespace {
+
+int64_t clockNow = 0;
+int64_t testClock() { return clockNow; }
+// Noon UTC of a day.
+void setDay(int32_t day) { clockNow = unixTimeOfDay(day) + 12 * 3600; }
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+Action shot(ShotSide side, int32_t lane)
+{
+    Action a{Act::Shoot};
+    a.side = side;
+    a.lane = lane;
+    return a;
+}
+
+class DailyPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        resetInterfaceState();
+        resetDailyPlay();
+        setUnixTimeSource(testClock);
+        setDay(17);
+        char pattern[] = "/tmp/quarv_daily_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        setSaveDirectory(dir_ + "/");
+    }
+
+    void TearDown() override
+    {
+        setUnixTimeSource(nullptr);
+        setSaveDirectory("");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        resetGameState();
+        resetDailyPlay();
+    }
+
+    // A restart: nothing in memory but what the files hold.
+    void restart()
+    {
+        resetGameState();
+        resetDailyPlay();
+        loadDailyFile();
+    }
+
+    std::string dir_;
+};
+
+TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
+{
+    GameState& gs = gameState;
+    doAction(Action{Act::StartNormal});
+    doAction(shot(Top, 3));
+    gs.shotActive = 0;  // the shot's steps are the tick's; only the save matters here
+    gs.busy = 0;
+    doAction(Action{Act::Pause});
+    gs.bestScore[Hard - 1] = 300;
+    saveGame();
+    const std::string before = readFile(saveFilePath());
+    ASSERT_FALSE(before.empty());
+
+    doAction(Action{Act::StartDaily});
+    ASSERT_TRUE(gs.dailyDeal);
+    EXPECT_EQ(gs.mode, Hard);
+    doAction(shot(Left, 4));
+    ASSERT_NE(gs.shotActive, 0);
+    gs.score = 5000;  // as if the shot had scored: still no HARD best
+    EXPECT_EQ(writeSaveText(), before) << "a checkpoint during a daily game";
+    saveGame();
+    EXPECT_EQ(readFile(saveFilePath()), before) << "the save at quit during a daily game";
+
+    // Its game over goes on to the day's page with the regular game back,
+    // not to name entry; the page goes back to the menu.
+    gs.shotActive = 0;
+    gs.busy = 0;
+    gs.screen = GameOver;
+    doAction(Action{Act::Confirm});
+    EXPECT_EQ(gs.screen, DailyPage);
+    EXPECT_EQ(writeSaveText(), before) << "the page is saved as the menu";
+    doAction(Action{Act::ToMenu});
+    EXPECT_EQ(gs.screen, Menu);
+    EXPECT_EQ(gs.mode, Normal);
+    EXPECT_FALSE(gs.dailyDeal);
+    EXPECT_EQ(gs.bestScore[Hard - 1], 300);
+    saveGame();
+    EXPECT_EQ(readFile(saveFilePath()), before);
+    // The result was kept as it stood.
+    ASSERT_NE(dailyDayOf(17), nullptr);
+    EXPECT_EQ(dailyDayOf(17)->result.score, 5000);
+    EXPECT_TRUE(dailyDayOf(17)->result.ended);
+}
+
+TEST_F(DailyPlayTest, ARestartMidGameReopensItFromTheRecord)
+{
+    doAction(Action{Act::StartDaily});
+    doAction(shot(Top, 3));
+    // What the app does after the event, before the tick moves the shot.
+    ASSERT_TRUE(writeDailyFileIfChanged());
+    const std::string file = readFile(dailyFilePath());
+    EXPECT_NE(file.find(" playing pending QD1 17 T3 #"), std::string::npos) << file;
+
+    restart();
+    ASSERT_TRUE(hasUnfinishedDaily());
+    startDaily();
+    const std::string resumed = dailyBoardText();
+    EXPECT_FALSE(dailyPlay.practice);
+    const DailyReplay expected = replayDaily("QD1 17 T3");
+    ASSERT_TRUE(expected.ok) << expected.error;
+    EXPECT_EQ(resumed, expected.board);
+    EXPECT_EQ(gameState.score, expected.score);
+    // The last lane was written before the kill: its shot has landed, and
+    // ended the game when it missed.
+    EXPECT_EQ(gameState.screen, expected.ended ? GameOver : Playing);
+    EXPECT_EQ(dailyDayOf(17)->result.ended, expected.ended);
+    // No temporaries left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().extension(), entry.path().filename() == "daily.txt" ? ".txt" : "") << entry.path();
+    }
+}
+
+TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
+{
+    const struct {
+        const char* what;
+        std::vector<DailyResult> days;  // in the file before DAILY
+        int32_t today;
+        bool practice;
+        int32_t day;  // the game DAILY opens
+    } cases[] = {
+        {"a first game", {}, 17, false, 17},
+        {"after yesterday's", {{16, 900, 4, true}}, 17, false, 17},
+        {"today's has ended: practice", {{17, 900, 4, true}}, 17, true, 17},
+        {"a game started before midnight goes on for its day", {{17, 0, 0, false}}, 18, false, 17},
+        {"a clock set back gains nothing", {{20, 900, 4, true}}, 17, true, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        resetDailyPlay();
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        setDay(c.today);
+        doAction(Action{Act::StartDaily});
+        // After today's ranked game the menu's DAILY opens the page; its button practises.
+        const bool todayEnded = !c.days.empty() && c.days[0].day == c.today && c.days[0].ended;
+        EXPECT_EQ(gameState.screen, todayEnded ? DailyPage : Playing);
+        if (todayEnded) doAction(Action{Act::StartDaily});
+        EXPECT_EQ(gameState.screen, Playing);
+        EXPECT_TRUE(gameState.dailyDeal);
+        EXPECT_EQ(dailyPlay.practice, c.practice);
+        EXPECT_EQ(dailyPlay.day, c.day);
+        // Practice keeps no record: its shots change no day.
+        doAction(shot(Bottom, 5));
+        size_t ranked = c.days.size() + (c.practice || (c.days.size() == 1 && !c.days[0].ended) ? 0 : 1);
+        EXPECT_EQ(dailyPlay.days.size(), ranked);
+        const DailyDay* day = dailyDayOf(c.day);
+        if (!c.practice) {
+            ASSERT_NE(day, nullptr);
+            EXPECT_EQ(day->shots.size(), 1u);
+        } else if (day) {
+            EXPECT_TRUE(day->shots.empty());
+        }
+    }
+}
+
+// Once today's ranked game has ended, DAILY opens the day's page, whose
+// button plays the board again as practice, which changes no result.
+TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
+{
+    dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, false, {}});
+    doAction(Action{Act::StartDaily});
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_FALSE(dailyPlay.active);
+    doAction(Action{Act::StartDaily});
+    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_TRUE(dailyPlay.practice);
+    gameState.score = 99999;
+    gameState.screen = GameOver;
+    doAction(Action{Act::Confirm});
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_EQ(dailyDayOf(17)->result.score, 900);
+    EXPECT_FALSE(dailyPlay.changed);
+}
+
+// Share from the page asks the platform to copy the line of today's game,
+// whose points come from replaying its record under the regular game.
+TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
+{
+    EXPECT_EQ(todaysShareLine(), "");
+    const DailyReplay played = replayDaily("QD1 17 T3 L5");
+    resetGameState();
+    doAction(Action{Act::StartNormal});
+    doAction(Action{Act::Pause});
+    const std::string regular = writeSaveText();
+    const std::string board = dailyBoardText();
+    DailyDay today;
+    today.result = DailyResult{17, played.score, played.shots, played.ended};
+    today.shots = {{Top, 3}, {Left, 5}};
+    dailyPlay.days.push_back(today);
+
+    gameState.screen = DailyPage;
+    takePlatformRequests();
+    doAction(Action{Act::Share});
+    EXPECT_EQ(takePlatformRequests(), static_cast<uint32_t>(kRequestShare));
+    EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_FALSE(gameState.dailyDeal);
+    EXPECT_EQ(dailyBoardText(), board) << "the regular board under the page";
+    gameState.screen = Menu;
+    EXPECT_EQ(writeSaveText(), regular);
+}
+
+TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
+{
+    DailyEntry good;
+    good.result = DailyResult{15, 1200, 5, true};
+    good.shots = {{Top, 1}, {Left, 2}, {Right, 3}, {Bottom, 4}, {Top, 5}};
+    const std::string bytes = dailyLine(good) + "\nQDAY1 16 garbage\n\x01\x02 random bytes\n";
+    writeFile(dailyFilePath(), bytes);
+
+    loadDailyFile();
+    ASSERT_EQ(dailyPlay.days.size(), 1u);
+    EXPECT_EQ(dailyPlay.days[0].result.score, 1200);
+    EXPECT_EQ(readFile(dailyFilePath() + ".damaged"), bytes);
+    EXPECT_FALSE(std::filesystem::exists(saveFilePath())) << "the regular save is not touched";
+
+    // The next change writes what was read, whole.
+    doAction(Action{Act::StartDaily});
+    ASSERT_TRUE(writeDailyFileIfChanged());
+    const DailyFile reread = readDailyFile(readFile(dailyFilePath()));
+    EXPECT_TRUE(reread.damaged.empty());
+    ASSERT_EQ(reread.entries.size(), 2u);
+    EXPECT_EQ(reread.entries[0].result.day, 15);
+    EXPECT_EQ(reread.entries[1].result.day, 17);
+}
+
+}  // namespace
