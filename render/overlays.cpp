@@ -279,7 +279,7 @@ void drawDailyPage()
     const int64_t now = currentUnixTime();
     const int32_t today = std::max(dayOfUnixTime(now), kFirstDailyDay);
     std::vector<DailyResult> results;
-    for (const DailyDay& d : dailyPlay.days) results.push_back(d.result);
+    for (const DailyDay& d : drawnDaily().days) results.push_back(d.result);
     const DailyStats stats = dailyStats(results, today);
     const DailyDay* played = dailyDayOf(today);
 

@@ -99,8 +99,8 @@ void drawScoreTexts()
     const bool timed = gs.mode == Timed;
     if (gs.dailyDeal) {
         // A daily game has no best to chase here: its day, and whether it counts.
-        recordTextAt(font, 0.64f, -145.0f, dailyPlay.practice ? "PRACTICE" : "DAILY", -185.0f);
-        drawNumberEndingAt85("#" + std::to_string(dailyPlay.day), 0.64f, -185.0f);
+        recordTextAt(font, 0.64f, -145.0f, drawnDaily().practice ? "PRACTICE" : "DAILY", -185.0f);
+        drawNumberEndingAt85("#" + std::to_string(drawnDaily().day), 0.64f, -185.0f);
         drawNumberEndingAt85(formatThousands(gs.score), 0.9f, -210.0f);
         return;
     }
