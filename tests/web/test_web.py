@@ -840,7 +840,7 @@ PAD_STUB = """
   };
 })()
 """
-PAD_A, PAD_DPAD_LEFT = 0, 14
+PAD_A, PAD_LB, PAD_DPAD_LEFT = 0, 4, 14
 
 
 def pad_plays(test):
@@ -865,13 +865,20 @@ def pad_plays(test):
                 b.pump(0.25)
             return b.console[start:]
 
-        press(PAD_A)  # the browser shows the pad: this press is not seen
+        # The browser shows the pad with its first press, which the game may
+        # or may not see as a press: LB, which the menu does not use.
+        press(PAD_LB)
         press(PAD_A)  # the focus frame, on NORMAL
-        if "80.000000,192.000000" not in press(PAD_A):
-            raise Failure("A did not choose NORMAL")
+        start = len(b.console)
+        press(PAD_A)
         test.wait_settled(lambda t: line(t, SCREEN) == PLAYING and line(t, MODE) == "1", "the NORMAL game")
+        if "80.000000,192.000000" not in b.console[start:]:
+            raise Failure("A did not choose NORMAL")
         press(PAD_DPAD_LEFT)  # the marker, on the top edge's first lane
-        printed = press(PAD_A)
+        start = len(b.console)
+        press(PAD_A)
+        b.pump(0.3)  # the trace line of a press handled late
+        printed = b.console[start:]
         if "48.000000,46.000000" not in printed:
             raise Failure(f"A did not shoot from the marker: {printed}")
         test.wait_settled(lambda t: line(t, SIDE_LANE) == "0,1" and line(t, SHOT_ACTIVE) == "0"
