@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "app/platform.h"
 #include "assets/startup.h"
@@ -13,6 +15,25 @@
 
 namespace {
 uint32_t sdlTicks() { return SDL_GetTicks(); }
+
+// QUARV_CLOCK=<Unix seconds> starts the wall clock at that moment, from
+// which it runs on: tests play a chosen day, or cross midnight, with the
+// real program.
+int64_t clockShift = 0;
+int64_t shiftedTime() { return static_cast<int64_t>(std::time(nullptr)) + clockShift; }
+void takeClockFromEnvironment()
+{
+    const char* text = std::getenv("QUARV_CLOCK");
+    if (!text || !*text) return;
+    char* end = nullptr;
+    const long long start = std::strtoll(text, &end, 10);
+    if (*end != '\0' || start < 0) {
+        std::fprintf(stderr, "Quarv: QUARV_CLOCK is not a number of seconds; the real clock is used\n");
+        return;
+    }
+    clockShift = start - static_cast<int64_t>(std::time(nullptr));
+    setUnixTimeSource(shiftedTime);
+}
 
 // Without SDL or a window there is nothing to play; the save is left as
 // it is.
@@ -27,6 +48,7 @@ int failStart(const char* what)
 int runGame(const GameFolders& folders)
 {
     setTickSource(sdlTicks);
+    takeClockFromEnvironment();
     gameState.lastTick = currentTicks();
     setDataDirectory(folders.data);
     setSaveDirectory(folders.save);
