@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -93,6 +94,8 @@ public:
 
     std::string secret() override { return secret_; }
 
+    // The answer is public: it says that the database is away, not where
+    // it lives; the log says why.
     std::string health() override {
         try {
             run([](pqxx::connection& c) {
@@ -101,8 +104,8 @@ public:
                 return 0;
             });
             return "ok";
-        } catch (const StoreError& e) {
-            return e.what();
+        } catch (const StoreError&) {
+            return "unavailable";
         }
     }
 
@@ -239,12 +242,16 @@ private:
         lock.unlock();
         try {
             reused = false;
-            return connect();
+            auto c = connect();
+            if (away_.exchange(false)) std::fprintf(stderr, "quarv-server: the database is back\n");
+            return c;
         } catch (const std::exception& e) {
             lock.lock();
             --open_;
             retryAt_ = std::chrono::steady_clock::now() + kRetryAfterFailure;
             lastFault_ = "database unavailable: " + oneLine(e.what());
+            // Once per outage, not once per request.
+            if (!away_.exchange(true)) std::fprintf(stderr, "quarv-server: %s\n", lastFault_.c_str());
             poolFree_.notify_one();
             throw StoreError(lastFault_);
         }
@@ -275,8 +282,9 @@ private:
     template <class F>
     auto run(F&& operation) -> decltype(operation(std::declval<pqxx::connection&>())) {
         for (int attempt = 0;; ++attempt) {
-            Lease lease{*this, nullptr};
-            lease.conn = acquire(lease.reused);
+            bool reused = false;
+            // Only a connection acquired is given back (or counted out).
+            Lease lease{*this, acquire(reused), reused};
             bool retry = false;
             try {
                 return operation(*lease.conn);
@@ -402,6 +410,7 @@ private:
     size_t open_ = 0;  // connections idle or lent
     std::chrono::steady_clock::time_point retryAt_{};
     std::string lastFault_;
+    std::atomic<bool> away_{false};
 
     std::atomic<int64_t> prunedRates_{-1};
     std::atomic<int64_t> prunedCaps_{-1};

@@ -148,6 +148,10 @@ class Postgres:
                 self.made.add(name)
         return f"postgresql://quarv@127.0.0.1:{self.port}/{name}"
 
+    def sql(self, name, statement):
+        subprocess.run([os.path.join(self.bin, "psql"), "-h", "127.0.0.1", "-p", str(self.port), "-U", "quarv",
+                        "-d", name, "-q", "-v", "ON_ERROR_STOP=1", "-c", statement], check=True, timeout=30)
+
     def remove(self):
         self.stop()
         shutil.rmtree(self.root, ignore_errors=True)
@@ -410,6 +414,31 @@ def test_api(binary, tool, tmp):
     for k in players.values():
         check(k not in log and k.upper() not in log, "no player key in the log")
     check("POST /api/v1/daily/" in log and " 201 " in log, "one log line per request")
+
+    if ENGINE.name == "postgresql":
+        # A database the server cannot use stops it at start, with a message
+        # that names the database but never its password.
+        newer = os.path.join(tmp, "newer.db")
+        Server(binary, newer).stop()
+        ENGINE.sql("newer", "INSERT INTO schema_version(version) VALUES(2)")
+        cases = [
+            ("nothing listening", "postgresql://quarv@127.0.0.1:1/x", "cannot use the database"),
+            ("a password in the URL", "postgresql://quarv:s3cret@127.0.0.1:1/x?password=s3cret", "quarv:***@"),
+            ("no such database", f"postgresql://quarv@127.0.0.1:{ENGINE.port}/nosuch", "nosuch"),
+            ("a schema newer than the server", ENGINE.url(newer), "newer than this server's"),
+            ("an engine it does not have", "mysql://quarv:s3cret@127.0.0.1/x", "expected sqlite:PATH or postgresql://"),
+        ]
+        for what, url, said in cases:
+            try:
+                run = subprocess.run([binary, "--db", url, "--listen", "127.0.0.1:0"], capture_output=True,
+                                     text=True, timeout=30)
+                check(run.returncode == 1 and said in run.stderr and "s3cret" not in run.stderr and not run.stdout,
+                      f"{what}: {run.returncode} {run.stdout!r} {run.stderr!r}")
+            except subprocess.TimeoutExpired:
+                check(False, f"{what}: the server started")
+        server = Server(binary, os.path.join(tmp, "api.db"))
+        check(call(server.port, "GET", "/api/v1/health")[0] == 200, "a good database after the bad ones")
+        server.stop()
 
     # Limits, kept in the database: 3 requests a minute, 1 new result a day.
     # The counts are per clock minute, so the cases start early in one.
