@@ -742,9 +742,15 @@ def main():
              "outage": test_outage}
     if engine not in ("sqlite", "postgresql") or (part in ("pair", "outage") and engine != "postgresql"):
         raise SystemExit(f"{part} does not run on {engine}")
-    # ctest's timeout sends SIGTERM: leave through the finally below, so
-    # that the cluster is stopped.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    # Leave through the finally below, so that servers and the cluster are
+    # stopped: on SIGTERM, and on an alarm that rings before ctest's own
+    # timeout (240 s), which would kill this script outright.
+    def leave(signum, _frame):
+        sys.exit(f"stopped by signal {signum}")
+
+    signal.signal(signal.SIGTERM, leave)
+    signal.signal(signal.SIGALRM, leave)
+    signal.alarm(200)
     tmp = tempfile.mkdtemp(prefix="quarv-server-test-")
     try:
         ENGINE = Postgres() if engine == "postgresql" else Sqlite()
