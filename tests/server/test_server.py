@@ -701,7 +701,7 @@ def test_outage(binary, tool, tmp):
             if status != 201:
                 time.sleep(0.02)
 
-    workers = [threading.Thread(target=load) for _ in range(4)]
+    workers = [threading.Thread(target=load, daemon=True) for _ in range(4)]
     for w in workers:
         w.start()
     time.sleep(1)
