@@ -72,6 +72,7 @@ void frameCallback()
     }
     runCallbackFrames();
     followTextEntry();
+    prepareShareLine();
     EM_ASM({ Module.quarvSyncOut(); });  // only when a file in the save changed
 }
 }  // namespace
@@ -124,3 +125,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quarvSaveNow()
 {
     if (started) saveAtQuit();
 }
+
+// IndexedDB's write starts now rather than at the end of the callback, so
+// the frames this callback still runs cannot come before it; the shot does
+// not wait for it: the store takes a few milliseconds, the shot's flight
+// many frames, and the frame pace is kept.
+void storeDailyFile() { EM_ASM({ Module.quarvSyncOut(); }); }
