@@ -8,6 +8,7 @@
 Module.quarvShare = { line: '', sharedAt: -1e9, shares: 0 };
 
 function quarvShareReport(text) {
+  console.log('Quarv share: ' + text);
   if (Module.calledRun && Module.ccall) Module.ccall('quarvShareNotice', null, ['string'], [text]);
 }
 

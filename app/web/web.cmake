@@ -58,7 +58,7 @@ target_link_options(quarv_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvSharesAt,_quarvShareNotice
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvSharesAt,_quarvShareNotice,_quarvDailyShown
   -sEXPORTED_RUNTIME_METHODS=FS,ccall
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"
