@@ -902,6 +902,9 @@ CLOCK_STUB = """
 """
 DAILY = "/save/daily.txt"
 DAY = 17
+# The daily file as IndexedDB holds it, or null.
+IDB_DAILY_JS = IDB_JS.replace(SAVE, DAILY).replace("(mode, text) =>", "() =>").replace(
+    "mode === 'write'", "false")
 PAD_B, PAD_Y, PAD_DPAD_DOWN = 1, 3, 13
 # Logical points of the menu's DAILY, a top-edge lane, the daily page's
 # arrow back, its button and SHARE.
@@ -980,6 +983,15 @@ def play_daily_to_its_end(test, shoot):
     for shots in range(1, 34):
         shoot()
         entry = wait_daily(test, lambda e: e[1] == shots, f"shot {shots}'s lane")
+        if shots == 1:
+            # The lane is stored in IndexedDB, not only in the page's memory.
+            lane = entry[3].split()[-1]
+            for _ in range(100):
+                if f" {lane} #" in (test.browser.evaluate(f"({IDB_DAILY_JS})()", await_promise=True) or ""):
+                    break
+                test.browser.pump(0.02)
+            else:
+                raise Failure("the first lane did not reach IndexedDB")
         # The result follows once the shot has landed.
         expected = desktop_replay(test, entry[3])
         entry = wait_daily(test, lambda e: e[0] == expected[1] and (e[2] == "ended") == expected[3],
