@@ -126,8 +126,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quarvSaveNow()
     if (started) saveAtQuit();
 }
 
-// IndexedDB's write starts now rather than at the end of the callback, so
-// the frames this callback still runs cannot come before it; the shot does
-// not wait for it: the store takes a few milliseconds, the shot's flight
-// many frames, and the frame pace is kept.
+// The store starts here, from daily.txt as just written, rather than at
+// the end of the callback: IndexedDB takes it as soon as this callback
+// returns, before any frame that shows the shot moving is on screen. The
+// shot does not wait for it: the store takes milliseconds, the shot's
+// flight many frames, and the frame pace is kept.
 void storeDailyFile() { EM_ASM({ Module.quarvSyncOut(); }); }
