@@ -5,6 +5,7 @@
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/daily_play.h"
+#include "game/day.h"
 #include "game/interface.h"
 #include "game/scores.h"
 #include "game/shot.h"
@@ -251,7 +252,8 @@ void doOnNameEntry(const Action& a)
 // Days turn from day 1 up to today, and stop there.
 void turnDailyDay(int32_t by)
 {
-    interfaceState.dailyDay = shownDailyDay(shownDailyDay(interfaceState.dailyDay) + by);
+    // 0 would stand for today: the first day is as far back as it goes.
+    interfaceState.dailyDay = shownDailyDay(std::max(shownDailyDay(interfaceState.dailyDay) + by, kFirstDailyDay));
 }
 
 void doOnDailyPage(const Action& a)

@@ -286,7 +286,7 @@ TEST_F(DailyPlayTest, DaysTurnFromDayOneUpToToday)
         {"opens on today", 17, {}, 17},
         {"no day after today", 17, {Act::PageForward, Act::PageForward}, 17},
         {"back and forward", 17, {Act::PageBack, Act::PageBack, Act::PageBack, Act::PageForward}, 15},
-        {"no day before the first", 2, {Act::PageBack, Act::PageBack, Act::PageBack}, 1},
+        {"no day before the first", 2, {Act::PageBack, Act::PageBack, Act::PageBack, Act::PageBack}, 1},
         {"the menu and back open on today", 17, {Act::PageBack, Act::ToMenu, Act::StartDaily}, 17},
     };
     for (const auto& c : cases) {
