@@ -227,9 +227,13 @@ std::string dailyShareLine(int32_t day)
 {
     const DailyDay* ranked = dailyDayOf(day);
     if (!ranked) return "";
+    // The replay deals afresh, which empties the particles; those on screen
+    // fly on (a full pool also decides how many draws a burst takes).
     const RuleFields shown = rulesOf(gameState);
+    const int32_t particles = gameState.particleCount;
     const DailyReplay replay = replayDailyRecord(DailyRecord{ranked->result.day, ranked->shots});
     putRules(shown, gameState);
+    gameState.particleCount = particles;
     return shareLine(ranked->result.day, ranked->result.score, replay.shotPoints);
 }
 

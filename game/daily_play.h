@@ -111,7 +111,7 @@ void leaveDaily();
 
 // The share line (game/daily_stats.h) of a day's ranked game, its points
 // replayed from its record; "" when the day has none. Leaves gameState's
-// rule fields as they were.
+// rule fields and its particles as they were.
 std::string dailyShareLine(int32_t day);
 std::string todaysShareLine();
 

@@ -5,14 +5,14 @@
 // game answers which, _quarvSharesAt), a line the game keeps prepared
 // (Module.quarvShare.line, app/share_web.cpp). What came of it goes back
 // to the game as a notice.
-Module.quarvShare = { line: '', sharedAt: -1e9, shares: 0 };
+Module.quarvShare = { line: '', sharedAt: -1e9 };
 
 function quarvShareReport(text) {
   console.log('Quarv share: ' + text);
   if (Module.calledRun && Module.ccall) Module.ccall('quarvShareNotice', null, ['string'], [text]);
 }
 
-function quarvCopyLine(line) {
+function quarvCopyLine(line, refused) {
   var clipboard = navigator.clipboard;
   if (!clipboard || typeof clipboard.writeText !== 'function') {
     quarvShareReport('NOT COPIED: NO CLIPBOARD IN THIS BROWSER');
@@ -22,14 +22,12 @@ function quarvCopyLine(line) {
     quarvShareReport('COPIED TO THE CLIPBOARD');
   }, function (err) {
     console.log('Quarv: the clipboard refused the line (' + err + ')');
-    quarvShareReport('NOT COPIED: THE BROWSER REFUSED');
+    quarvShareReport(refused || 'NOT COPIED: THE BROWSER REFUSED');
   });
 }
 
 // A phone's share sheet where there is one, else the clipboard.
 function quarvShareLine(line) {
-  var share = Module.quarvShare;
-  share.shares += 1;
   var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
   if (touch && typeof navigator.share === 'function') {
     navigator.share({ text: line }).then(function () {
@@ -74,9 +72,9 @@ function quarvShareLine(line) {
 
 // The game's Share action, a frame after its event. The page has shared
 // already when the event was a gesture; a pad's button is none, so the
-// clipboard is tried now, which a browser may allow a focused page.
+// clipboard is tried now, which some browsers allow a focused page; where
+// one refuses, a tap or a key will do.
 Module.quarvShareFromGame = function (line) {
   if (performance.now() - Module.quarvShare.sharedAt < 1500) return;
-  quarvCopyLine(line);
-  Module.quarvShare.shares += 1;
+  quarvCopyLine(line, 'NOT COPIED: TAP SHARE OR PRESS C');
 };

@@ -238,10 +238,12 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
     dailyPlay.days.push_back(today);
 
     gameState.screen = DailyPage;
+    gameState.particleCount = 40;  // a burst still flying behind the page
     takePlatformRequests();
     doAction(Action{Act::Share});
     EXPECT_EQ(takePlatformRequests(), static_cast<uint32_t>(kRequestShare));
     EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
+    EXPECT_EQ(gameState.particleCount, 40);
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(gameState.dailyDeal);
     EXPECT_EQ(dailyBoardText(), board) << "the regular board under the page";
