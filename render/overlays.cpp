@@ -362,10 +362,11 @@ void drawDailyPage()
     const DailyDay* played = dailyDayOf(shown);
 
     // The band: the day's score table when there is one, else the logo.
-    if (!recordDailyTable(shown, kBandLeft, kBandTop, kBandRight, kBandBottom)) {
-        recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-        recordShownParts(drawnPresentation().logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
-    }
+    // The table may leave the text frame and any colour behind it.
+    const bool table = recordDailyTable(shown, kBandLeft, kBandTop, kBandRight, kBandBottom);
+    recordIdentity();
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!table) recordShownParts(drawnPresentation().logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 
     recordColor(0.0f, 0.0f, 0.0f, 0.55f);
     recordPlainQuad(-156.0f, kPanelTop, 156.0f, kPanelBottom);
