@@ -1028,15 +1028,21 @@ def daily_by_pad(test):
     b = test.browser
     ids = fresh_daily_page(test, [PAD_STUB])
     try:
-        def press(button):
-            for down in (True, False):
-                b.evaluate(f"window.quarvPadButton({button}, {'true' if down else 'false'})")
-                b.pump(0.25)
+        def press(button, hold=0.25):
+            b.evaluate(f"window.quarvPadButton({button}, true)")
+            b.pump(hold)
+            b.evaluate(f"window.quarvPadButton({button}, false)")
+            b.pump(0.25)
         press(PAD_LB)  # shows the pad
         press(PAD_A)  # the focus frame, on NORMAL
         for _ in range(3):
-            press(PAD_DPAD_DOWN)  # HARD, TIMED, DAILY
+            # Released well before a held direction repeats (400 ms).
+            press(PAD_DPAD_DOWN, hold=0.08)  # HARD, TIMED, DAILY
+        start = len(b.console)
         press(PAD_A)
+        b.pump(0.3)
+        if "80.000000,338.000000" not in b.console[start:]:
+            raise Failure(f"A did not choose DAILY: {b.console[start:]}")
         first = [True]
 
         def shoot():
