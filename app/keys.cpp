@@ -51,6 +51,11 @@ const Binding kKeys[] = {
     row(kDaily, SDLK_BACKSPACE, Act::ToMenu),
     row(kDaily, SDLK_d, Act::StartDaily),
     row(kDaily, SDLK_c, Act::Share),
+    // The daily table's buttons, and its question.
+    row(kDaily, SDLK_p, Act::PostChoice),
+    row(kDaily, SDLK_DELETE, Act::DeleteMine),
+    row(kAsk, SDLK_y, Act::Yes),
+    row(kAsk, SDLK_n, Act::No),
 
     row(kOver, SDLK_SPACE, Act::Confirm),
     row(kOver, SDLK_RETURN, Act::Confirm),

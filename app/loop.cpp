@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "app/board_net.h"
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
@@ -10,6 +11,7 @@
 #include "app/tick.h"
 #include "app/window.h"
 #include "game/actions.h"
+#include "game/daily_play.h"
 #include "persist/daily_file.h"
 #include "render/display_list.h"
 
@@ -28,6 +30,9 @@ void carryOutRequests()
     if (requests & kRequestShare) shareToday();
 }
 }  // namespace
+
+// The day whose table the daily page shows, 0 on other screens.
+int32_t shownTableDay() { return gameState.screen == DailyPage ? dailyToday() : 0; }
 
 void requestQuit() { quitFlag = 1; }
 bool quitRequested() { return quitFlag != 0; }
@@ -49,6 +54,8 @@ bool loopIteration(const LoopPlatform& platform)
     }
     repeatHeldPadButtons(SDL_GetTicks());
     carryOutRequests();
+    stepDailyBoard(SDL_GetTicks64(), shownTableDay());
+    writeDailyFileIfChanged();  // an acknowledged result is marked at once
     // A still picture is neither drawn again nor swapped.
     bool drawn = false;
     if (platform.drawing) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/board_net.h"
 #include "app/checkpoint.h"
 #include "app/display_lost.h"
 #include "app/loop.h"
@@ -96,6 +97,7 @@ SDL_Window* openPlatformWindow()
 int runPlatformLoop(SDL_Window* window)
 {
     restoreGameAndAssets(SoundOpening::WithGame);
+    startDailyBoard();
     // From here on the game in memory is the player's: a lost display saves it.
     saveWhenDisplayIsLost(saveForQuit);
     PacedLoop loop;
@@ -107,6 +109,7 @@ int runPlatformLoop(SDL_Window* window)
     }
 
     saveForQuit();
+    stopDailyBoard();
     closePads();
     stopSound();
     SDL_Quit();

@@ -1,9 +1,11 @@
 #include "game/actions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_board.h"
 #include "game/daily_play.h"
 #include "game/interface.h"
 #include "game/scores.h"
@@ -65,6 +67,35 @@ const ActionRow kDailyPageRows[] = {
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
     {act(Act::Share), {224, 440, kFar, kFar}, {264, 460}},
 };
+
+// The daily table's buttons on the day's page, inside the table's band
+// (kDailyTableBand), and its two screens.
+constexpr LogicalPoint middleOf(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+const ActionRow kDailyTableRows[] = {
+    {act(Act::PostChoice), postChoiceButton(kDailyTableBand), middleOf(postChoiceButton(kDailyTableBand))},
+    {act(Act::DeleteMine), deleteMineButton(kDailyTableBand), middleOf(deleteMineButton(kDailyTableBand))},
+};
+const ActionRow kBoardAskRows[] = {
+    {act(Act::Yes), kBoardYesButton, middleOf(kBoardYesButton)},
+    {act(Act::No), kBoardNoButton, middleOf(kBoardNoButton)},
+};
+// Return confirms without standing for a click, as on name entry.
+const ActionRow kBoardNameRows[] = {
+    {act(Act::Confirm), kBoardNameOk, kNoSpot},
+};
+
+// The day's page with the table's buttons when a server is known.
+ActionRow dailyPageRows[std::size(kDailyPageRows) + std::size(kDailyTableRows)];
+
+ActionTable dailyPageTable()
+{
+    size_t n = 0;
+    for (const ActionRow& row : kDailyPageRows) dailyPageRows[n++] = row;
+    if (dailyBoard.serverKnown) {
+        for (const ActionRow& row : kDailyTableRows) dailyPageRows[n++] = row;
+    }
+    return ActionTable{dailyPageRows, n};
+}
 
 const ActionRow kGameOverRows[] = {
     {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, {160, 240}},
@@ -246,11 +277,32 @@ void doOnNameEntry(const Action& a)
     }
 }
 
+void doOnBoardName(const Action& a)
+{
+    switch (a.act) {
+    case Act::Type:
+        interfaceState.nameOffer = 0;
+        typeBoardName(a.code);
+        break;
+    case Act::Offer: interfaceState.nameOffer = nextOffer(interfaceState.nameOffer, a.step == Step::Down ? -1 : 1); break;
+    case Act::Keep:
+        if (interfaceState.nameOffer == 0) {
+            interfaceState.nameOffer = nextOffer(0, 1);
+        } else {
+            typeBoardName(interfaceState.nameOffer);
+        }
+        break;
+    case Act::Erase: eraseBoardName(); break;
+    case Act::Confirm: confirmBoardName(); break;
+    default: break;
+    }
+}
+
 // Acts that wait while a shot runs, as every pointer event does. Typing,
 // and what the platform carries out, never wait.
 bool waitsForShot(Act a, ScreenState screen)
 {
-    if (screen == NameEntry) return false;
+    if (screen == NameEntry || screen == BoardName) return false;
     return a != Act::Sound && a != Act::Fullscreen && a != Act::Quit;
 }
 }  // namespace
@@ -264,7 +316,9 @@ ActionTable actionTable(ScreenState screen)
     case Scores: return tableOf(kScoresRows);
     case GameOver: return tableOf(kGameOverRows);
     case Help: return tableOf(kHelpRows);
-    case DailyPage: return tableOf(kDailyPageRows);
+    case DailyPage: return dailyPageTable();
+    case BoardAsk: return tableOf(kBoardAskRows);
+    case BoardName: return tableOf(kBoardNameRows);
     }
     return ActionTable{nullptr, 0};
 }
@@ -313,8 +367,11 @@ void doAction(const Action& a)
     case GameOver:
         // Daily results never enter the score tables.
         if (a.act == Act::Confirm && dailyPlay.active) {
+            const bool ranked = !dailyPlay.practice;
             leaveDaily();
             gs.screen = DailyPage;
+            // Practice is never posted, so it never asks.
+            if (ranked) askToPostAfterDaily();
         } else if (a.act == Act::Confirm) {
             beginNameEntry();
         }
@@ -324,12 +381,18 @@ void doAction(const Action& a)
         if (a.act == Act::StartDaily) startDaily();
         if (a.act == Act::ToMenu) gs.screen = Menu;
         if (a.act == Act::Share) pendingRequests |= kRequestShare;
+        if (a.act == Act::PostChoice) askPostingChoice();
+        if (a.act == Act::DeleteMine) askToDelete();
         break;
+    case BoardAsk:
+        if (a.act == Act::Yes || a.act == Act::No) answerBoardQuestion(a.act == Act::Yes);
+        break;
+    case BoardName: doOnBoardName(a); break;
     }
     // Each visit of the menu starts on its first choice; a name entry
     // starts with nothing offered.
     if (gs.screen != before && gs.screen == Menu) interfaceState.menuFocus = -1;
-    if (gs.screen != before && gs.screen == NameEntry) interfaceState.nameOffer = 0;
+    if (gs.screen != before && (gs.screen == NameEntry || gs.screen == BoardName)) interfaceState.nameOffer = 0;
 }
 
 int32_t menuFocusPlace()

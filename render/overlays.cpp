@@ -9,10 +9,12 @@
 #include "game/actions.h"
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_board.h"
 #include "game/daily_play.h"
 #include "game/day.h"
 #include "game/palette.h"
 #include "game/state.h"
+#include "render/daily_table.h"
 #include "render/display_list.h"
 #include "render/drawn.h"
 #include "render/quad.h"
@@ -331,6 +333,11 @@ void drawDailyPage()
     recordTextCentred(small, 0.8f, 0.0f, play.c_str(), -175.0f);
     recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
     if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
+
+    // The day's table from the score server, over the logo for now.
+    const Rect band = kDailyTableBand;
+    recordDailyTable(today, band.left + kScreenLeft, band.top + kScreenTop, band.right + kScreenLeft,
+                     band.bottom + kScreenTop);
 }
 
 void drawHelp()
@@ -354,6 +361,8 @@ void recordOverlay()
     case Scores: drawBackdrop(); drawScores(); break;
     case Help: drawBackdrop(); drawHelp(); break;
     case DailyPage: drawBackdrop(); drawDailyPage(); break;
+    case BoardAsk: drawBackdrop(); recordBoardAsk(); break;
+    case BoardName: drawBackdrop(); recordBoardName(); break;
     case GameOver: drawGameOver(); break;
     default: break;  // the play screen has no overlay
     }

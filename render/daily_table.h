@@ -1,0 +1,17 @@
+#pragma once
+// The daily board's table on the day's page, and its two screens (the
+// Yes/No question and the name to post under). Recording steps: they read
+// dailyBoard (game/daily_board.h) and change nothing.
+#include <cstdint>
+
+// Records the table of `day` in the band (screen coordinates, y down):
+// the top 10 (rank, name, score, shots), the player's "#12 OF 340", a
+// status line, and the two small buttons (posting choice and name,
+// "Delete my results"). False, recording nothing, when there is nothing
+// to show (no score server known): the page then shows its own content
+// there.
+bool recordDailyTable(int32_t day, float left, float top, float right, float bottom);
+
+// The BoardAsk and BoardName screens, over the backdrop.
+void recordBoardAsk();
+void recordBoardName();
