@@ -57,7 +57,7 @@ target_link_options(quarv_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvNetAnswer,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"
