@@ -490,7 +490,7 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetDailyPlay();
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         gameState.screen = DailyPage;
         overlay();
         std::vector<Want> want = {

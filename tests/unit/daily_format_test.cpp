@@ -42,8 +42,8 @@ TEST(DailyFormatTest, LinesReadAsTheyWereWritten)
               "QDAY1 17 5400 7 ended pending QD1 17 R7 L6 B7 T8 B5 T3 T1 ");
     EXPECT_EQ(dailyLine(kEntries[1]).substr(0, 33), "QDAY1 16 0 0 playing pending QD1 ");
 
-    EXPECT_EQ(dailyLine(kEntries[3]).substr(0, 33), "QDAY1 18 300 1 ended closed QD1 ");
-    EXPECT_EQ(dailyLine(kEntries[4]).substr(0, 32), "QDAY1 19 0 1 ended refused QD1 ");
+    EXPECT_EQ(dailyLine(kEntries[3]).substr(0, 32), "QDAY1 18 300 1 ended closed QD1 ");
+    EXPECT_EQ(dailyLine(kEntries[4]).substr(0, 31), "QDAY1 19 0 1 ended refused QD1 ");
 
     const std::string text = dailyFileText({kEntries[2], kEntries[4], kEntries[0], kEntries[3], kEntries[1]});
     EXPECT_EQ(text, line(0) + line(1) + line(2) + line(3) + line(4));  // by day
@@ -146,7 +146,7 @@ TEST(DailyFormatTest, TheReadingIsBounded)
     // Past 1 MiB nothing is read; the line the bound cuts is damaged.
     std::string big;
     int32_t day = 1;
-    while (big.size() < kMaxDailyFileBytes + 100) big += dailyLine(entry(day++, 0, false, false, " T1")) + "\n";
+    while (big.size() < kMaxDailyFileBytes + 100) big += dailyLine(entry(day++, 0, false, Posting::Pending, " T1")) + "\n";
     const DailyFile file = readDailyFile(big);
     EXPECT_TRUE(file.cut);
     ASSERT_FALSE(file.entries.empty());
@@ -164,13 +164,13 @@ TEST(DailyFormatTest, TheReadingIsBounded)
 
 TEST(DailyFormatTest, TheWriterLeavesOutWhatNoReaderWouldTake)
 {
-    DailyEntry before = entry(15, 4200, true, true, " T1");
+    DailyEntry before = entry(15, 4200, true, Posting::Posted, " T1");
     before.result.day = 0;
-    DailyEntry tooMany = entry(16, 0, false, false, "");
+    DailyEntry tooMany = entry(16, 0, false, Posting::Pending, "");
     tooMany.shots.assign(kMaxDailyShots + 1, DailyShot{Top, 1});
-    DailyEntry negative = entry(17, 0, false, false, "");
+    DailyEntry negative = entry(17, 0, false, Posting::Pending, "");
     negative.result.score = -300;
-    DailyEntry offBoard = entry(18, 0, false, false, " T1");
+    DailyEntry offBoard = entry(18, 0, false, Posting::Pending, " T1");
     offBoard.shots[0].lane = 9;
     const std::string text = dailyFileText({before, tooMany, negative, offBoard, kEntries[0]});
     const DailyFile file = readDailyFile(text);

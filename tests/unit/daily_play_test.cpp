@@ -177,7 +177,7 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
         SCOPED_TRACE(c.what);
         resetGameState();
         resetDailyPlay();
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         setDay(c.today);
         doAction(Action{Act::StartDaily});
         // After today's ranked game the menu's DAILY opens the page; its button practises.
@@ -206,7 +206,7 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
 // button plays the board again as practice, which changes no result.
 TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
 {
-    dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, false, {}});
+    dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, Posting::Pending, {}});
     doAction(Action{Act::StartDaily});
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(dailyPlay.active);
