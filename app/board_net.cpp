@@ -86,7 +86,15 @@ void stepDailyBoard(uint64_t nowMs, int32_t shownDay)
     NetAnswer answer;
     if (inFlight && takeNetAnswer(&answer)) {
         inFlight = false;
+        const DayTable* before = dayTableOf(current.day);
+        const int32_t rankBefore = before ? before->rank : 0;
         takeBoardAnswer(current, answer, nowMs);
+        // The trace of a rank that the table now shows, for the tests.
+        const DayTable* after = dayTableOf(current.day);
+        if (after && after->rank > 0 && after->rank != rankBefore) {
+            std::printf("daily table %d: #%d of %d\n", static_cast<int>(current.day), static_cast<int>(after->rank),
+                        static_cast<int>(after->of));
+        }
         if (answer.status != 0 && !seenWritten && !serverUrl.empty()) {
             dailyBoard.settingsChanged = true;
         }
