@@ -70,18 +70,19 @@ const ActionRow kDailyPageRows[] = {
 
 // The daily table's buttons on the day's page, inside the table's band
 // (kDailyTableBand), and its two screens.
-constexpr LogicalPoint middleOf(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+constexpr Rect rectOf(const BoardBox& b) { return {b.left, b.top, b.right, b.bottom}; }
+constexpr LogicalPoint middleOf(const BoardBox& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
 const ActionRow kDailyTableRows[] = {
-    {act(Act::PostChoice), postChoiceButton(kDailyTableBand), middleOf(postChoiceButton(kDailyTableBand))},
-    {act(Act::DeleteMine), deleteMineButton(kDailyTableBand), middleOf(deleteMineButton(kDailyTableBand))},
+    {act(Act::PostChoice), rectOf(postChoiceButton(kDailyTableBand)), middleOf(postChoiceButton(kDailyTableBand))},
+    {act(Act::DeleteMine), rectOf(deleteMineButton(kDailyTableBand)), middleOf(deleteMineButton(kDailyTableBand))},
 };
 const ActionRow kBoardAskRows[] = {
-    {act(Act::Yes), kBoardYesButton, middleOf(kBoardYesButton)},
-    {act(Act::No), kBoardNoButton, middleOf(kBoardNoButton)},
+    {act(Act::Yes), rectOf(kBoardYesButton), middleOf(kBoardYesButton)},
+    {act(Act::No), rectOf(kBoardNoButton), middleOf(kBoardNoButton)},
 };
 // Return confirms without standing for a click, as on name entry.
 const ActionRow kBoardNameRows[] = {
-    {act(Act::Confirm), kBoardNameOk, kNoSpot},
+    {act(Act::Confirm), rectOf(kBoardNameOk), kNoSpot},
 };
 
 // The day's page with the table's buttons when a server is known.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actions.h"
 #include "game/daily_play.h"
 #include "game/posting.h"
 
@@ -105,25 +104,30 @@ std::string drawableText(const std::string& text, size_t most);
 
 // --- the screens (game/actions.cpp calls these) ---
 
+// A rectangle of the logical screen, edges included, as game/actions.h's
+// Rect (which the action table makes of it).
+struct BoardBox {
+    int32_t left, top, right, bottom;
+};
 // Where the table stands on the day's page, in logical coordinates: ten
 // rows, the rank line, the status line and two small buttons. The buttons'
 // rows and the drawing (render/daily_table.h) both place themselves in it.
-constexpr Rect kDailyTableBand = {4, 2, 316, 170};
+constexpr BoardBox kDailyTableBand = {4, 2, 316, 170};
 constexpr int32_t kTableButtonHeight = 20;
 // The posting choice (and name) on the left of the band's foot, "Delete
 // my results" on the right.
-constexpr Rect postChoiceButton(const Rect& band)
+constexpr BoardBox postChoiceButton(const BoardBox& band)
 {
-    return Rect{band.left + 4, band.bottom - kTableButtonHeight, (band.left + band.right) / 2 - 4, band.bottom};
+    return BoardBox{band.left + 4, band.bottom - kTableButtonHeight, (band.left + band.right) / 2 - 4, band.bottom};
 }
-constexpr Rect deleteMineButton(const Rect& band)
+constexpr BoardBox deleteMineButton(const BoardBox& band)
 {
-    return Rect{(band.left + band.right) / 2 + 4, band.bottom - kTableButtonHeight, band.right - 4, band.bottom};
+    return BoardBox{(band.left + band.right) / 2 + 4, band.bottom - kTableButtonHeight, band.right - 4, band.bottom};
 }
 // BoardAsk's two answers and BoardName's confirmation.
-constexpr Rect kBoardYesButton = {40, 260, 150, 310};
-constexpr Rect kBoardNoButton = {170, 260, 280, 310};
-constexpr Rect kBoardNameOk = {110, 290, 210, 330};
+constexpr BoardBox kBoardYesButton = {40, 260, 150, 310};
+constexpr BoardBox kBoardNoButton = {170, 260, 280, 310};
+constexpr BoardBox kBoardNameOk = {110, 290, 210, 330};
 
 // A ranked daily game has just ended: the question, once, when a server is
 // known and it was never answered. True when BoardAsk is shown.

@@ -25,18 +25,18 @@ void textCentred(const Font& font, float scale, float x, const std::string& text
     recordTextCentred(font, scale, x, text.c_str(), -top);
 }
 
-// A logical rectangle (game/actions.h) on screen.
-void outline(const Rect& r)
+// A logical rectangle on screen.
+void outline(const BoardBox& r)
 {
     recordOutline(r.left + kScreenLeft, r.top + kScreenTop, r.right + kScreenLeft, r.bottom + kScreenTop);
 }
-Rect logical(float left, float top, float right, float bottom)
+BoardBox logical(float left, float top, float right, float bottom)
 {
-    return Rect{static_cast<int32_t>(left - kScreenLeft), static_cast<int32_t>(top - kScreenTop),
+    return BoardBox{static_cast<int32_t>(left - kScreenLeft), static_cast<int32_t>(top - kScreenTop),
                 static_cast<int32_t>(right - kScreenLeft), static_cast<int32_t>(bottom - kScreenTop)};
 }
-float middleX(const Rect& r) { return (r.left + r.right) / 2.0f + kScreenLeft; }
-float topOf(const Rect& r) { return r.top + kScreenTop; }
+float middleX(const BoardBox& r) { return (r.left + r.right) / 2.0f + kScreenLeft; }
+float topOf(const BoardBox& r) { return r.top + kScreenTop; }
 
 const DailyBoard& board() { return drawnBoard(); }
 }  // namespace
@@ -47,9 +47,9 @@ bool recordDailyTable(int32_t day, float left, float top, float right, float bot
     if (!b.serverKnown) return false;
     const Font& small = drawnPresentation().smallFont;
     const DayTable* table = dayTableOf(day);
-    const Rect band = logical(left, top, right, bottom);
-    const Rect choice = postChoiceButton(band);
-    const Rect remove = deleteMineButton(band);
+    const BoardBox band = logical(left, top, right, bottom);
+    const BoardBox choice = postChoiceButton(band);
+    const BoardBox remove = deleteMineButton(band);
 
     // The page may have left the text frame on: quads are placed y down.
     recordIdentity();

@@ -335,7 +335,7 @@ void drawDailyPage()
     if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
 
     // The day's table from the score server, over the logo for now.
-    const Rect band = kDailyTableBand;
+    const BoardBox band = kDailyTableBand;
     recordDailyTable(today, band.left + kScreenLeft, band.top + kScreenTop, band.right + kScreenLeft,
                      band.bottom + kScreenTop);
 }
