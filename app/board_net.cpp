@@ -21,6 +21,7 @@ bool started = false;
 bool inFlight = false;
 NetRequest current;
 bool seenWritten = false;
+bool noticeShown = false;
 
 #ifdef __EMSCRIPTEN__
 // quarv-server --site marks the page it serves; a static host's copy has no mark.
@@ -103,6 +104,14 @@ void stepDailyBoard(uint64_t nowMs, int32_t shownDay)
         dailyBoard.settingsChanged = false;
         writeChoices();
         if (!dailyBoard.offline) seenWritten = true;
+    }
+    // A notice is said once: it goes when the player leaves the page that showed it.
+    const bool onBoardScreens =
+        gameState.screen == DailyPage || gameState.screen == BoardAsk || gameState.screen == BoardName;
+    if (onBoardScreens && !dailyBoard.notice.empty()) noticeShown = true;
+    if (!onBoardScreens && noticeShown) {
+        dailyBoard.notice.clear();
+        noticeShown = false;
     }
     // A refused name is asked for again once the player is on the daily page.
     if (dailyBoard.nameWanted && gameState.screen == DailyPage) {
