@@ -16,6 +16,8 @@ packages=(
   libboost-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpqxx-dev
   # the game's requests to a score server
   libcurl4-openssl-dev
+  # its tests start a private PostgreSQL cluster (tests/server/test_server.py)
+  postgresql
 )
 # The browser build and its tests (scripts/web_deps.sh asks for these).
 if [ "${1:-}" = --web ]; then
