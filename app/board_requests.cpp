@@ -141,9 +141,10 @@ bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)()
         *out = NetRequest{BoardCall::Top, shownDay, "GET", dayPath(shownDay, "top") + "?limit=10", ""};
         return true;
     }
-    // The player's own place, only for a day the server holds of them.
+    // The player's own place, only for a day the server holds of them, and
+    // only while posting is on (after deleting their results it is off).
     const DailyDay* d = dailyDayOf(shownDay);
-    if (table->rank == 0 && d && d->posting == Posting::Posted && !table->meAsked) {
+    if (table->rank == 0 && d && d->posting == Posting::Posted && !table->meAsked && b.choice == PostChoice::Yes) {
         const std::string key = needKey();
         if (key.empty()) return false;
         *out = NetRequest{BoardCall::Me, shownDay, "POST", dayPath(shownDay, "me"), json{{"player", key}}.dump()};

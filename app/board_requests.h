@@ -32,7 +32,8 @@ std::string checkedServerUrl(const std::string& url, std::string* why);
 // The next request, if one is due: deleting, renaming, the oldest pending
 // result (when its retry time has come), then the table of the day shown
 // on the daily page (`shownDay`, 0 when the page is not shown) when it is
-// missing or more than a minute old. `key` is the player's key, made on
+// missing or more than a minute old, then the player's own place on it
+// (while posting is on). `key` is the player's key, made on
 // first need by `needKey` (which may return "": then nothing is sent that
 // needs one).
 bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)(), NetRequest* out);

@@ -115,6 +115,25 @@ TEST_F(BoardRequestsTest, APendingResultIsPostedThenTheTableFetched)
     EXPECT_EQ(next(40, 0).call, BoardCall::None) << "no table asked for off the daily page";
 }
 
+TEST_F(BoardRequestsTest, ThePlayersPlaceIsAskedForOnlyWhilePosting)
+{
+    dailyPlay.days[0].posting = Posting::Posted;  // posted in an earlier run
+    takeBoardAnswer(next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
+    NetRequest me = next(20, 17);
+    ASSERT_EQ(me.call, BoardCall::Me);
+    EXPECT_EQ(me.path, "/api/v1/daily/2026-12-17/me");
+    EXPECT_EQ(json::parse(me.body)["player"], kKey);
+    takeBoardAnswer(me, NetAnswer{200, R"({"rank":3,"of":9,"record":"QD1 17 R7 L6"})", 0}, 30);
+    EXPECT_EQ(dayTableOf(17)->rank, 3);
+    EXPECT_EQ(next(40, 17).call, BoardCall::None);
+
+    SetUp();
+    dailyPlay.days[0].posting = Posting::Posted;
+    dailyBoard.choice = PostChoice::No;  // as after deleting one's results
+    takeBoardAnswer(next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
+    EXPECT_EQ(next(20, 17).call, BoardCall::None) << "the key is not sent while posting is off";
+}
+
 TEST_F(BoardRequestsTest, AConflictWithOurOwnRecordCountsAsPosted)
 {
     const NetRequest post = next(0);
@@ -173,6 +192,7 @@ TEST_F(BoardRequestsTest, RenameDeleteAndNoKey)
     EXPECT_EQ(next(29999).call, BoardCall::None);
     takeBoardAnswer(next(30000), NetAnswer{200, R"({"deleted":1})", 0}, 30000);
     EXPECT_FALSE(dailyBoard.deleteToSend);
+    EXPECT_TRUE(dailyBoard.tables.empty());
 
     NetRequest rename = next(30001);
     ASSERT_EQ(rename.call, BoardCall::Rename);
