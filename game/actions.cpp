@@ -83,6 +83,7 @@ const ActionRow kBoardAskRows[] = {
 // Return confirms without standing for a click, as on name entry.
 const ActionRow kBoardNameRows[] = {
     {act(Act::Confirm), rectOf(kBoardNameOk), kNoSpot},
+    {act(Act::No), rectOf(kBoardNameBack), middleOf(kBoardNameBack)},
 };
 
 // The day's page with the table's buttons when a server is known.
@@ -295,6 +296,7 @@ void doOnBoardName(const Action& a)
         break;
     case Act::Erase: eraseBoardName(); break;
     case Act::Confirm: confirmBoardName(); break;
+    case Act::No: leaveBoardName(); break;
     default: break;
     }
 }

@@ -212,6 +212,18 @@ void eraseBoardName()
     if (!dailyBoard.draft.empty()) dailyBoard.draft.pop_back();
 }
 
+void leaveBoardName()
+{
+    DailyBoard& b = dailyBoard;
+    // No name, or one the server refused: nothing can be posted, so posting is off.
+    if ((boardName(b.name).empty() || b.nameWanted) && b.choice == PostChoice::Yes) {
+        b.choice = PostChoice::No;
+        b.settingsChanged = true;
+    }
+    b.nameWanted = false;
+    gameState.screen = DailyPage;
+}
+
 void confirmBoardName()
 {
     DailyBoard& b = dailyBoard;

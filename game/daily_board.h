@@ -124,10 +124,11 @@ constexpr BoardBox deleteMineButton(const BoardBox& band)
 {
     return BoardBox{(band.left + band.right) / 2 + 4, band.bottom - kTableButtonHeight, band.right - 4, band.bottom};
 }
-// BoardAsk's two answers and BoardName's confirmation.
+// BoardAsk's two answers, BoardName's confirmation and its way back.
 constexpr BoardBox kBoardYesButton = {40, 260, 150, 310};
 constexpr BoardBox kBoardNoButton = {170, 260, 280, 310};
-constexpr BoardBox kBoardNameOk = {110, 290, 210, 330};
+constexpr BoardBox kBoardNameOk = {170, 290, 270, 330};
+constexpr BoardBox kBoardNameBack = {50, 290, 150, 330};
 
 // A ranked daily game has just ended: the question, once, when a server is
 // known and it was never answered. True when BoardAsk is shown.
@@ -142,3 +143,6 @@ void answerBoardQuestion(bool yes);
 void typeBoardName(int32_t code);
 void eraseBoardName();
 void confirmBoardName();
+// Back from the name screen, the name as it was; without any name yet, or
+// after the server refused it, posting is off.
+void leaveBoardName();

@@ -147,6 +147,7 @@ void recordBoardName()
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     recordOutline(kBoxLeft, 14.0f, kBoxRight, 44.0f);
     outline(kBoardNameOk);
+    outline(kBoardNameBack);
 
     // The draft and the character a pad offers at its end, then the caret.
     const int32_t offerCode = drawnInterface().nameOffer;
@@ -167,4 +168,5 @@ void recordBoardName()
     bindFont(font);
     textAt(font, kScale, kBoxLeft + 4.0f, shown, 16.0f);
     textCentred(font, 0.7f, middleX(kBoardNameOk), "OK", topOf(kBoardNameOk) + 8.0f);
+    textCentred(font, 0.7f, middleX(kBoardNameBack), "BACK", topOf(kBoardNameBack) + 8.0f);
 }

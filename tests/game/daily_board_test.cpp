@@ -181,6 +181,28 @@ TEST_F(DailyBoardTest, AskedOnceAfterARankedGameThenTheNameScreen)
     EXPECT_EQ(gameState.screen, DailyPage) << "asked once";
 }
 
+TEST_F(DailyBoardTest, BackFromTheNameScreenWithoutANameLeavesPostingOff)
+{
+    dailyBoard.choice = PostChoice::Unasked;
+    dailyBoard.name.clear();
+    endRankedDaily();
+    doAction(Action{Act::Yes});
+    ASSERT_EQ(gameState.screen, BoardName);
+    doAction(actionAt(BoardName, {kBoardNameBack.left + 5, kBoardNameBack.top + 5}));
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_EQ(dailyBoard.choice, PostChoice::No);
+
+    // With a name already, back keeps it and posting on.
+    dailyBoard.choice = PostChoice::Yes;
+    dailyBoard.name = "ann";
+    gameState.screen = BoardName;
+    dailyBoard.draft = "changed";
+    doAction(Action{Act::No});
+    EXPECT_EQ(dailyBoard.name, "ann");
+    EXPECT_EQ(dailyBoard.choice, PostChoice::Yes);
+    EXPECT_FALSE(dailyBoard.nameToSend);
+}
+
 TEST_F(DailyBoardTest, NoPracticeNoServerNoQuestion)
 {
     dailyBoard.choice = PostChoice::Unasked;
