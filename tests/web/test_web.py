@@ -970,16 +970,25 @@ def daily_table(test):
     """Posting from the browser against quarv-server --site."""
     b = test.browser
     date = None
-    # The static server's page: no mark, no API request, no error.
-    open_page(test, test.url)
-    test.to_menu()
-    if b.evaluate("!!document.querySelector('meta[name=\"quarv-score-server\"]')"):
-        raise Failure("the static server's page carries the score server's mark")
-    start = len(b.console)
-    end_ranked_daily(test)  # no server: no question, the day's page
-    b.pump(1.0)
-    asked = b.evaluate("performance.getEntriesByType('resource').map(e => e.name)"
-                       ".filter(n => n.includes('/api/'))")
+    # The static server's page: no mark, no API request, no error. Every
+    # fetch the page makes is noted from its first script on.
+    script = b.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
+        "(() => { window.quarvFetched = []; const f = window.fetch;"
+        " window.fetch = function (url) { window.quarvFetched.push(String(url && url.url || url));"
+        " return f.apply(this, arguments); }; })()")})["identifier"]
+    try:
+        open_page(test, test.url)
+        test.to_menu()
+        if b.evaluate("!!document.querySelector('meta[name=\"quarv-score-server\"]')"):
+            raise Failure("the static server's page carries the score server's mark")
+        start = len(b.console)
+        end_ranked_daily(test)  # no server: no question, the day's page
+        b.pump(1.0)
+        if not b.evaluate("window.quarvFetched.length > 0"):
+            raise Failure("the fetch hook saw not even the page's own data")
+        asked = b.evaluate("window.quarvFetched.filter(n => n.includes('/api/'))")
+    finally:
+        b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
     if asked:
         raise Failure(f"the static server's page asked {asked}")
     errors = [c for c in b.console[start:] if "rror" in c or c.startswith("EXCEPTION")]
@@ -1053,7 +1062,7 @@ def main():
                          "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
                          "pad_plays", "test_devices", "test_touch_keyboard", "test_help_later", "test_manifest",
-                         "test_new_build", "test_offline", "test_script_matches_desktop", "daily_table"):
+                         "daily_table", "test_new_build", "test_offline", "test_script_matches_desktop"):
                 # QUARV_WEB_CHECKS=a,b runs only those (after the first page is open).
                 only = os.environ.get("QUARV_WEB_CHECKS")
                 if only and name not in only.split(",") and name != "test_menu_drawn":
