@@ -29,10 +29,10 @@ void carryOutRequests()
     if (requests & kRequestSound) toggleSound();
     if (requests & kRequestShare) shareToday();
 }
-}  // namespace
 
 // The day whose table the daily page shows, 0 on other screens.
 int32_t shownTableDay() { return gameState.screen == DailyPage ? dailyToday() : 0; }
+}  // namespace
 
 void requestQuit() { quitFlag = 1; }
 bool quitRequested() { return quitFlag != 0; }
