@@ -146,11 +146,9 @@ std::string drawableText(const std::string& text, size_t most)
 // --- the screens ---
 
 namespace {
-// The last name confirmed for the board, or else the one last confirmed on
-// the score tables' name entry (only read: the tables keep theirs).
 void openNameScreen()
 {
-    dailyBoard.draft = !dailyBoard.name.empty() ? dailyBoard.name : boardName(gameState.playerName);
+    dailyBoard.draft = dailyBoard.name;
     gameState.screen = BoardName;
 }
 }  // namespace

@@ -185,11 +185,9 @@ TEST_F(DailyBoardTest, BackFromTheNameScreenWithoutANameLeavesPostingOff)
 {
     dailyBoard.choice = PostChoice::Unasked;
     dailyBoard.name.clear();
-    gameState.playerName = "  Grace  ";
     endRankedDaily();
     doAction(Action{Act::Yes});
     ASSERT_EQ(gameState.screen, BoardName);
-    EXPECT_EQ(dailyBoard.draft, "Grace") << "the name last confirmed on the score tables";
     doAction(actionAt(BoardName, {kBoardNameBack.left + 5, kBoardNameBack.top + 5}));
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_EQ(dailyBoard.choice, PostChoice::No);
