@@ -3,7 +3,8 @@
 # ranked daily game ends, the game asks to post, Yes and a name: the result
 # is posted and its rank drawn. With the server down the result waits in
 # daily.txt through a quit and is posted at the next start. A 422 answer is
-# taken once and not sent again; a self-signed https server is refused.
+# taken once and not sent again; a self-signed https server is refused. A
+# server that answered once is remembered for a result waiting for it.
 set -u
 binary=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +29,7 @@ start_server() {
   SERVER_PID=$!
   local i
   for i in $(seq 100); do
-    PORT=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$name.out")
+    PORT=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$name.out" 2>/dev/null)
     [ -n "$PORT" ] && return 0
     sleep 0.1
   done
@@ -100,9 +101,11 @@ grep -q " pending " "$work/b/daily.txt" || fail "the result offline is not waiti
 quit_game "$work/b"
 grep -q " pending " "$work/b/daily.txt" || fail "the waiting result did not survive the quit"
 real_server live "$PORT"
+live_port=$PORT
 start_game "$binary" "$data" "$work/b" || exit 1
 wait_file "$work/b/daily.txt" " posted "
 quit_game "$work/b"
+grep -q "^server_seen=http://127.0.0.1:$live_port$" "$work/b/settings.txt" || fail "the server is not remembered"
 echo "ok: a result from a spell offline is posted at the next start"
 
 # 3. A 422: said once, never sent again.
@@ -130,3 +133,15 @@ quit_game "$work/d"
 [ ! -s "$work/tls.log" ] || fail "a request reached the self-signed server: $(cat "$work/tls.log")"
 grep -q " pending " "$work/d/daily.txt" || fail "the result is not waiting: $(cat "$work/d/daily.txt")"
 echo "ok: a self-signed https server is refused and the result waits"
+
+# 5. Remembered: a result played with no server set (as after a run with
+# --server) goes to the server that answered before, while it waits.
+game_in "$work/e" "server_seen=http://127.0.0.1:$live_port\ndaily_post=yes\ndaily_name=seen\n"
+play_daily "$work/e"
+sleep 1
+quit_game "$work/e"
+grep -q " pending " "$work/e/daily.txt" || fail "the result is not waiting: $(cat "$work/e/daily.txt")"
+start_game "$binary" "$data" "$work/e" || exit 1
+wait_file "$work/e/daily.txt" " posted "
+quit_game "$work/e"
+echo "ok: a waiting result goes to the server seen before"
