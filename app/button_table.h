@@ -9,11 +9,13 @@
 
 constexpr uint32_t kPlay = screenBit(Playing);
 constexpr uint32_t kMenu = screenBit(Menu);
-constexpr uint32_t kNames = screenBit(NameEntry);
+// Both name screens type alike: the score tables' and the daily board's.
+constexpr uint32_t kNames = screenBit(NameEntry) | screenBit(BoardName);
 constexpr uint32_t kHelp = screenBit(Help);
 constexpr uint32_t kPages = screenBit(Scores) | kHelp;
 constexpr uint32_t kOver = screenBit(GameOver);
 constexpr uint32_t kDaily = screenBit(DailyPage);
+constexpr uint32_t kAsk = screenBit(BoardAsk);
 
 // One code on `screens`, whatever modifiers are held.
 constexpr Binding row(uint32_t screens, int32_t code, Act act, bool repeats = false, Step step = Step::None)

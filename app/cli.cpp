@@ -13,7 +13,7 @@
 void printUsage(std::FILE* out, const std::string& saveFile)
 {
     std::fprintf(out,
-                 "Usage: quarv [--help] [--version] [--verify-daily FILE]\n"
+                 "Usage: quarv [--help] [--version] [--verify-daily FILE] [--server URL]\n"
                  "\n"
                  "Quarv: shoot blocks into the lanes of an 8 x 8 board; three or more\n"
                  "of a colour clear. Game types NORMAL, HARD and TIMED, and DAILY: one\n"
@@ -37,7 +37,10 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  "  Daily page    D                 play, go on with or practise the day shown\n"
                  "                Left, Right       turn the days (day 1 up to today)\n"
                  "                C                 share: the day's result to the clipboard\n"
+                 "                P                 post results or not, and the name (with a server)\n"
+                 "                Delete            delete my results from the server (asks first)\n"
                  "                Backspace         back to the menu\n"
+                 "  Post results? Y, N              yes (then the name to post under), no\n"
                  "  Game over     Space, Return     on to the name entry (DAILY: to its page)\n"
                  "  Name entry    letters           type your name\n"
                  "                Backspace         erase a letter\n"
@@ -55,7 +58,10 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  "  Daily page    A                 play, go on with or practise the day shown\n"
                  "                cross, LB, RB     turn the days\n"
                  "                Y                 share: the day's result to the clipboard\n"
+                 "                X                 post results or not, and the name (with a server)\n"
+                 "                Back              delete my results from the server (asks first)\n"
                  "                B                 back to the menu\n"
+                 "  Post results? A, B              yes, no\n"
                  "  Game over     A                 on to the name entry (DAILY: to its page)\n"
                  "  Name entry    up, down          pick the letter at the caret\n"
                  "                right, A          keep it and move on\n"
@@ -71,10 +77,14 @@ void printUsage(std::FILE* out, const std::string& saveFile)
                  "                 with no window; print its day, score, shots and whether\n"
                  "                 the game ended. Exit 1 for a bad record, 2 for a file\n"
                  "                 that cannot be read\n"
+                 "  --server URL   the daily board's score server for this run, in place of\n"
+                 "                 settings.txt's server=URL line; https:// (http:// only\n"
+                 "                 for this computer)\n"
                  "\n"
                  "The game in progress and the score tables are saved in\n"
                  "  %s\n"
-                 "and the sound choice and the window's size in settings.txt beside it.\n",
+                 "and the sound choice, the window's size and the daily board's choices in\n"
+                 "settings.txt beside it.\n",
                  saveFile.c_str());
 }
 
@@ -85,24 +95,34 @@ CliRequest parseCommandLine(int argc, char** argv, const std::string& saveFile)
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             printUsage(stdout, saveFile);
-            return CliRequest{CliAction::ExitOk, ""};
+            return CliRequest{CliAction::ExitOk, "", ""};
         }
         if (std::strcmp(arg, "--version") == 0) {
             std::printf("quarv %s\n", QUARV_VERSION);
-            return CliRequest{CliAction::ExitOk, ""};
+            return CliRequest{CliAction::ExitOk, "", ""};
         }
         if (std::strcmp(arg, "--verify-daily") == 0 && request.action == CliAction::Play) {
             if (i + 1 == argc) {
                 std::fprintf(stderr, "quarv: --verify-daily needs a file (- for standard input)\n\n");
                 printUsage(stderr, saveFile);
-                return CliRequest{CliAction::ExitUsage, ""};
+                return CliRequest{CliAction::ExitUsage, "", ""};
             }
-            request = CliRequest{CliAction::VerifyDaily, argv[++i]};
+            request.action = CliAction::VerifyDaily;
+            request.file = argv[++i];
+            continue;
+        }
+        if (std::strcmp(arg, "--server") == 0) {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "quarv: --server needs an address (https://...)\n\n");
+                printUsage(stderr, saveFile);
+                return CliRequest{CliAction::ExitUsage, "", ""};
+            }
+            request.server = argv[++i];
             continue;
         }
         std::fprintf(stderr, "quarv: unknown option '%s'\n\n", arg);
         printUsage(stderr, saveFile);
-        return CliRequest{CliAction::ExitUsage, ""};
+        return CliRequest{CliAction::ExitUsage, "", ""};
     }
     return request;
 }

@@ -9,6 +9,7 @@ enum class CliAction { Play, ExitOk, ExitUsage, VerifyDaily };
 struct CliRequest {
     CliAction action = CliAction::Play;
     std::string file;  // the record to verify, "-" for standard input
+    std::string server;  // --server URL: the daily board's score server for this run
 };
 
 // Reads the arguments; prints what --help, --version or a bad option ask

@@ -53,6 +53,11 @@ const Binding kKeys[] = {
     row(kDaily, SDLK_c, Act::Share),
     row(kDaily, SDLK_LEFT, Act::PageBack),
     row(kDaily, SDLK_RIGHT, Act::PageForward),
+    // The daily table's buttons, and its question.
+    row(kDaily, SDLK_p, Act::PostChoice),
+    row(kDaily, SDLK_DELETE, Act::DeleteMine),
+    row(kAsk, SDLK_y, Act::Yes),
+    row(kAsk, SDLK_n, Act::No),
 
     row(kOver, SDLK_SPACE, Act::Confirm),
     row(kOver, SDLK_RETURN, Act::Confirm),

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "app/board_net.h"
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
@@ -30,6 +31,9 @@ void carryOutRequests()
     if (requests & kRequestSound) toggleSound();
     if (requests & kRequestShare) shareShownDay();
 }
+
+// The day whose table the daily page shows, 0 on other screens.
+int32_t shownTableDay() { return gameState.screen == DailyPage ? dailyToday() : 0; }
 }  // namespace
 
 void requestQuit() { quitFlag = 1; }
@@ -52,6 +56,8 @@ bool loopIteration(const LoopPlatform& platform)
     }
     repeatHeldPadButtons(SDL_GetTicks());
     carryOutRequests();
+    stepDailyBoard(SDL_GetTicks64(), shownTableDay());
+    writeDailyFileIfChanged();  // an acknowledged result is marked at once
     // A still picture is neither drawn again nor swapped.
     bool drawn = false;
     if (platform.drawing) {

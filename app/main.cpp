@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/board_net.h"
 #include "app/cli.h"
 #include "app/paths.h"
 #include "app/run_game.h"
@@ -39,5 +40,6 @@ int main(int argc, char* argv[])
         for (const std::string& place : paths.searched) places += (places.empty() ? "" : ", ") + place;
         std::fprintf(stderr, "Quarv: no game data found; looked in %s\n", places.c_str());
     }
+    setServerFromCommandLine(request.server);
     return runGame(GameFolders{paths.dataDir, paths.saveDir});
 }

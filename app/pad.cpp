@@ -41,6 +41,10 @@ const Binding kButtons[] = {
     row(kDaily, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Act::PageBack),
     row(kDaily, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::PageForward),
     row(kDaily, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Act::PageForward),
+    row(kDaily, SDL_CONTROLLER_BUTTON_X, Act::PostChoice),
+    row(kDaily, SDL_CONTROLLER_BUTTON_BACK, Act::DeleteMine),
+    row(kAsk, SDL_CONTROLLER_BUTTON_A, Act::Yes),
+    row(kAsk, SDL_CONTROLLER_BUTTON_B, Act::No),
 
     row(kNames, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::Offer, true, Step::Up),
     row(kNames, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::Offer, true, Step::Down),

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "game/daily_board.h"
 #include "game/state.h"
 
 namespace {
@@ -13,13 +15,14 @@ bool typing = false;
 
 void followTextEntry()
 {
-    const bool nameEntry = gameState.screen == NameEntry;
+    const bool nameEntry = gameState.screen == NameEntry || gameState.screen == BoardName;
     if (nameEntry == typing) return;
     typing = nameEntry;
     if (nameEntry) {
         char name[kNameCapacity];
         std::memcpy(name, gameState.nameBuffer, sizeof name);
         name[kNameCapacity - 1] = '\0';
+        if (gameState.screen == BoardName) std::snprintf(name, sizeof name, "%s", dailyBoard.draft.c_str());
         EM_ASM({ if (Module.quarvTextEntry) Module.quarvTextEntry(true, UTF8ToString($0)); }, name);
     } else {
         EM_ASM({ if (Module.quarvTextEntry) Module.quarvTextEntry(false); });

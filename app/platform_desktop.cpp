@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/board_net.h"
 #include "app/checkpoint.h"
 #include "app/display_lost.h"
 #include "app/loop.h"
@@ -56,6 +57,19 @@ void sayAlreadyRunning()
 
 double nowMs() { return static_cast<double>(SDL_GetTicks64()); }
 
+// QUARV_FRAME_TRACE=FILE: one line per wake-up of the loop, "<ms since
+// start> <frames run> <ms the frames took>", for the benchmarks' frame pace.
+std::FILE* frameTrace = nullptr;
+double preciseMs()
+{
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+void openFrameTrace()
+{
+    const char* path = std::getenv("QUARV_FRAME_TRACE");
+    if (path && *path) frameTrace = std::fopen(path, "w");
+}
+
 // Everything a quit keeps: the game, and the window as settings.txt has it.
 void saveForQuit()
 {
@@ -96,17 +110,24 @@ SDL_Window* openPlatformWindow()
 int runPlatformLoop(SDL_Window* window)
 {
     restoreGameAndAssets(SoundOpening::WithGame);
+    startDailyBoard();
     // From here on the game in memory is the player's: a lost display saves it.
     saveWhenDisplayIsLost(saveForQuit);
     PacedLoop loop;
     loop.start(window, &recordingSteps, nowMs());
+    openFrameTrace();
+    const double traceStart = preciseMs();
     for (;;) {
-        loop.wake(nowMs());
+        const double before = preciseMs();
+        const int frames = loop.wake(nowMs());
+        if (frameTrace) std::fprintf(frameTrace, "%.3f %d %.3f\n", before - traceStart, frames, preciseMs() - before);
         if (quitRequested()) break;
         SDL_Delay(static_cast<uint32_t>(loop.msUntilNextFrame()));
     }
 
     saveForQuit();
+    stopDailyBoard();
+    if (frameTrace) std::fclose(frameTrace);
     closePads();
     stopSound();
     SDL_Quit();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/board_net.h"
 #include "app/checkpoint.h"
 #include "app/loop.h"
 #include "app/page_web.h"
@@ -32,6 +33,7 @@ void startPlaying()
     // Marks for scripts/web_measure.py: where the time before the first frame goes.
     EM_ASM({ performance.mark('quarv save in'); });
     restoreGameAndAssets(SoundOpening::AfterFirstFrame);
+    startDailyBoard();
     EM_ASM({ performance.mark('quarv game started'); });
     started = true;
     loop.start(window, &recordingSteps, emscripten_get_now());

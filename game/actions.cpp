@@ -1,9 +1,11 @@
 #include "game/actions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_board.h"
 #include "game/daily_play.h"
 #include "game/day.h"
 #include "game/interface.h"
@@ -68,6 +70,37 @@ const ActionRow kDailyPageRows[] = {
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
     {act(Act::Share), {224, 440, kFar, kFar}, {264, 460}},
 };
+
+// The daily table's buttons on the day's page, inside the table's band
+// (kDailyTableBand), and its two screens.
+constexpr Rect rectOf(const BoardBox& b) { return {b.left, b.top, b.right, b.bottom}; }
+constexpr LogicalPoint middleOf(const BoardBox& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
+const ActionRow kDailyTableRows[] = {
+    {act(Act::PostChoice), rectOf(postChoiceButton(kDailyTableBand)), middleOf(postChoiceButton(kDailyTableBand))},
+    {act(Act::DeleteMine), rectOf(deleteMineButton(kDailyTableBand)), middleOf(deleteMineButton(kDailyTableBand))},
+};
+const ActionRow kBoardAskRows[] = {
+    {act(Act::Yes), rectOf(kBoardYesButton), middleOf(kBoardYesButton)},
+    {act(Act::No), rectOf(kBoardNoButton), middleOf(kBoardNoButton)},
+};
+// Return confirms without standing for a click, as on name entry.
+const ActionRow kBoardNameRows[] = {
+    {act(Act::Confirm), rectOf(kBoardNameOk), kNoSpot},
+    {act(Act::No), rectOf(kBoardNameBack), middleOf(kBoardNameBack)},
+};
+
+// The day's page with the table's buttons when a server is known.
+ActionRow dailyPageRows[std::size(kDailyPageRows) + std::size(kDailyTableRows)];
+
+ActionTable dailyPageTable()
+{
+    size_t n = 0;
+    for (const ActionRow& row : kDailyPageRows) dailyPageRows[n++] = row;
+    if (dailyBoard.serverKnown) {
+        for (const ActionRow& row : kDailyTableRows) dailyPageRows[n++] = row;
+    }
+    return ActionTable{dailyPageRows, n};
+}
 
 const ActionRow kGameOverRows[] = {
     {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, {160, 240}},
@@ -264,6 +297,30 @@ void doOnDailyPage(const Action& a)
     case Act::PageForward: turnDailyDay(+1); break;
     case Act::ToMenu: gameState.screen = Menu; break;
     case Act::Share: pendingRequests |= kRequestShare; break;
+    case Act::PostChoice: askPostingChoice(); break;
+    case Act::DeleteMine: askToDelete(); break;
+    default: break;
+    }
+}
+
+void doOnBoardName(const Action& a)
+{
+    switch (a.act) {
+    case Act::Type:
+        interfaceState.nameOffer = 0;
+        typeBoardName(a.code);
+        break;
+    case Act::Offer: interfaceState.nameOffer = nextOffer(interfaceState.nameOffer, a.step == Step::Down ? -1 : 1); break;
+    case Act::Keep:
+        if (interfaceState.nameOffer == 0) {
+            interfaceState.nameOffer = nextOffer(0, 1);
+        } else {
+            typeBoardName(interfaceState.nameOffer);
+        }
+        break;
+    case Act::Erase: eraseBoardName(); break;
+    case Act::Confirm: confirmBoardName(); break;
+    case Act::No: leaveBoardName(); break;
     default: break;
     }
 }
@@ -272,7 +329,7 @@ void doOnDailyPage(const Action& a)
 // and what the platform carries out, never wait.
 bool waitsForShot(Act a, ScreenState screen)
 {
-    if (screen == NameEntry) return false;
+    if (screen == NameEntry || screen == BoardName) return false;
     return a != Act::Sound && a != Act::Fullscreen && a != Act::Quit;
 }
 }  // namespace
@@ -286,7 +343,9 @@ ActionTable actionTable(ScreenState screen)
     case Scores: return tableOf(kScoresRows);
     case GameOver: return tableOf(kGameOverRows);
     case Help: return tableOf(kHelpRows);
-    case DailyPage: return tableOf(kDailyPageRows);
+    case DailyPage: return dailyPageTable();
+    case BoardAsk: return tableOf(kBoardAskRows);
+    case BoardName: return tableOf(kBoardNameRows);
     }
     return ActionTable{nullptr, 0};
 }
@@ -335,21 +394,28 @@ void doAction(const Action& a)
     case GameOver:
         // Daily results never enter the score tables.
         if (a.act == Act::Confirm && dailyPlay.active) {
+            const bool ranked = !dailyPlay.practice;
             // The page of the day just played, practice or not.
             interfaceState.dailyDay = dailyPlay.day;
             leaveDaily();
             gs.screen = DailyPage;
+            // Practice is never posted, so it never asks.
+            if (ranked) askToPostAfterDaily();
         } else if (a.act == Act::Confirm) {
             beginNameEntry();
         }
         break;
     case Help: doOnHelp(a); break;
     case DailyPage: doOnDailyPage(a); break;
+    case BoardAsk:
+        if (a.act == Act::Yes || a.act == Act::No) answerBoardQuestion(a.act == Act::Yes);
+        break;
+    case BoardName: doOnBoardName(a); break;
     }
     // Each visit of the menu starts on its first choice; a name entry
     // starts with nothing offered.
     if (gs.screen != before && gs.screen == Menu) interfaceState.menuFocus = -1;
-    if (gs.screen != before && gs.screen == NameEntry) interfaceState.nameOffer = 0;
+    if (gs.screen != before && (gs.screen == NameEntry || gs.screen == BoardName)) interfaceState.nameOffer = 0;
     // The daily page opens on today.
     if (gs.screen != before && gs.screen == DailyPage && before == Menu) interfaceState.dailyDay = 0;
 }

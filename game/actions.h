@@ -37,6 +37,10 @@ enum class Act : int32_t {
     Offer,        // name entry: the next (Down: previous) character at the caret
     Keep,         // name entry: the offered character joins the name
     Share,        // the daily page: today's share line to the clipboard (a request)
+    PostChoice,   // the daily page: post results or not, and under which name
+    DeleteMine,   // the daily page: delete my results from the server (asks first)
+    Yes,          // the board's question
+    No,
     Sound,        // the platform carries these out (takePlatformRequests)
     Fullscreen,
     Quit,
@@ -106,7 +110,7 @@ uint32_t takePlatformRequests();
 // --- devices with buttons: keys, and a pad the same way ---
 
 constexpr uint32_t screenBit(ScreenState s) { return 1u << s; }
-constexpr uint32_t kEveryScreen = 0x7f;
+constexpr uint32_t kEveryScreen = 0x1ff;
 
 // One row of a device's table: codes first..last on the screens in
 // `screens`, while one of `modifiers` is held (0: whatever is held).

@@ -11,6 +11,7 @@
 
 #include "game/daily.h"
 #include "game/daily_stats.h"
+#include "game/posting.h"
 #include "game/state.h"
 
 // The rule fields of one game: what hiscore.dat keeps of the game in
@@ -42,7 +43,7 @@ void putRules(const RuleFields& rules, GameState& gs);
 // One day's ranked game: its result as it stands and its lanes.
 struct DailyDay {
     DailyResult result;
-    bool posted = false;
+    Posting posting = Posting::Pending;
     std::vector<DailyShot> shots;
 };
 

@@ -32,6 +32,9 @@ enum ScreenState : int32_t {
     GameOver = 4,
     Help = 5,
     DailyPage = 6,  // the day's page; never saved (the save says Menu)
+    // The daily table's screens (game/daily_board.h), never saved either:
+    BoardAsk = 7,   // a Yes/No question: post daily results? delete them?
+    BoardName = 8,  // the name the results are posted under
 };
 
 // The edge a block is shot from; the lane is a column for Top/Bottom and a

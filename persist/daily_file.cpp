@@ -36,7 +36,7 @@ void loadDailyFile()
     }
     const DailyFile file = readDailyFile(bytes);
     for (const DailyEntry& entry : file.entries) {
-        dailyPlay.days.push_back(DailyDay{entry.result, entry.posted, entry.shots});
+        dailyPlay.days.push_back(DailyDay{entry.result, entry.posting, entry.shots});
     }
     if (file.damaged.empty() && !file.cut && outcome == ReadOutcome::Read) return;
     const std::string copy = path + ".damaged";
@@ -59,7 +59,7 @@ bool writeDailyFileIfChanged()
     if (dailyBlocked) return false;
     std::vector<DailyEntry> entries;
     entries.reserve(dailyPlay.days.size());
-    for (const DailyDay& day : dailyPlay.days) entries.push_back(DailyEntry{day.result, day.posted, day.shots});
+    for (const DailyDay& day : dailyPlay.days) entries.push_back(DailyEntry{day.result, day.posting, day.shots});
     if (!writeFileSafely(dailyFilePath(), dailyFileText(entries))) return false;
     dailyPlay.changed = false;
     return true;

@@ -66,6 +66,25 @@ int32_t dayOfDamagedLine(const std::string& line)
     return static_cast<int32_t>(day);
 }
 
+const char* const kPostingWords[] = {"pending", "posted", "closed", "refused"};
+
+std::string postingWord(Posting posting)
+{
+    const int32_t at = static_cast<int32_t>(posting);
+    return at >= 0 && at < 4 ? kPostingWords[at] : kPostingWords[0];
+}
+
+bool readPosting(const std::string& word, Posting& posting)
+{
+    for (int32_t i = 0; i < 4; ++i) {
+        if (word == kPostingWords[i]) {
+            posting = static_cast<Posting>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads one line's entry; the reason when it cannot.
 bool readLine(const std::string& line, DailyEntry& entry, std::string& reason)
 {
@@ -94,7 +113,8 @@ bool readLine(const std::string& line, DailyEntry& entry, std::string& reason)
         reason = "bad score or shots";
         return false;
     }
-    if ((fields[4] != "ended" && fields[4] != "playing") || (fields[5] != "posted" && fields[5] != "pending")) {
+    Posting posting = Posting::Pending;
+    if ((fields[4] != "ended" && fields[4] != "playing") || !readPosting(fields[5], posting)) {
         reason = "bad state words";
         return false;
     }
@@ -110,7 +130,7 @@ bool readLine(const std::string& line, DailyEntry& entry, std::string& reason)
     }
     entry.result = DailyResult{static_cast<int32_t>(day), static_cast<int32_t>(score), static_cast<int32_t>(shots),
                                fields[4] == "ended"};
-    entry.posted = fields[5] == "posted";
+    entry.posting = posting;
     entry.shots = std::move(parsed.shots);
     return true;
 }
@@ -162,7 +182,7 @@ std::string dailyLine(const DailyEntry& entry)
     const int32_t shots = std::min(std::max(r.shots, 0), static_cast<int32_t>(kMaxDailyShots));
     const std::string body = std::string(kTag) + " " + std::to_string(r.day) + " " + std::to_string(score) + " " +
                              std::to_string(shots) + (r.ended ? " ended" : " playing") +
-                             (entry.posted ? " posted " : " pending ") +
+                             " " + postingWord(entry.posting) + " " +
                              dailyRecordText(DailyRecord{r.day, entry.shots});
     return body + " #" + hex8(fnv1a(body));
 }

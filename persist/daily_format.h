@@ -8,7 +8,8 @@
 //   QDAY1 17 5400 9 ended pending QD1 17 L4 T1 R8 #0a1b2c3d
 //
 // the version tag, the day number, the score, the shots, "ended" or
-// "playing", "posted" or "pending" (sent to a score server yet), the
+// "playing", where it stands with a score server ("pending", "posted",
+// "closed" or "refused": game/posting.h), the
 // game's record (game/daily.h) for the same day, and " #" with the
 // FNV-1a hash (32 bits, 8 lowercase hex digits) of every byte before " #".
 #include <cstddef>
@@ -18,10 +19,11 @@
 
 #include "game/daily.h"
 #include "game/daily_stats.h"
+#include "game/posting.h"
 
 struct DailyEntry {
     DailyResult result;  // result.day is the entry's day
-    bool posted = false;
+    Posting posting = Posting::Pending;
     std::vector<DailyShot> shots;  // the record's lanes
 };
 

@@ -204,7 +204,8 @@ std::string writeSaveText()
     line(game.score);
     line(game.cleared);
     // The daily page is the menu's: a restart opens the menu.
-    line(game.screen == DailyPage ? Menu : game.screen);
+    const bool neverSaved = game.screen == DailyPage || game.screen == BoardAsk || game.screen == BoardName;
+    line(neverSaved ? Menu : game.screen);
     line(game.mode);
     line(game.missStreak);
     pair(game.shotSide, game.shotLane);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/names.h"
 #include "persist/save.h"
 
 namespace {
@@ -174,4 +175,41 @@ bool saveWindowSetting(const WindowSetting& window)
     // A window as the file has it leaves the file alone (a missing one missing).
     if (windowInSettings(text) == window) return true;
     return writeFileSafely(settingsPath(), withWindowSetting(text, window));
+}
+
+BoardSetting boardInSettings(const std::string& text)
+{
+    BoardSetting board;
+    std::string value;
+    if (settingIn(text, "server", &value)) board.server = value;
+    if (settingIn(text, "server_seen", &value)) board.serverSeen = value;
+    if (settingIn(text, "daily_post", &value)) {
+        if (value == "yes") board.choice = PostChoice::Yes;
+        if (value == "no") board.choice = PostChoice::No;
+    }
+    if (settingIn(text, "daily_name", &value)) board.name = boardName(value);
+    return board;
+}
+
+std::string withBoardSetting(const std::string& text, const BoardSetting& board)
+{
+    const char* choice = board.choice == PostChoice::Yes ? "yes" : board.choice == PostChoice::No ? "no" : "";
+    std::string out = withSetting(text, "server_seen", board.serverSeen);
+    out = withSetting(out, "daily_post", choice);
+    return withSetting(out, "daily_name", boardName(board.name));
+}
+
+BoardSetting loadBoardSetting()
+{
+    std::string text;
+    readSettings(text);
+    return boardInSettings(text);
+}
+
+bool saveBoardSetting(const BoardSetting& board)
+{
+    std::string text;
+    if (!readSettings(text)) return false;
+    const std::string changed = withBoardSetting(text, board);
+    return changed == text || writeFileSafely(settingsPath(), changed);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // "settings.txt" beside the save: the player's choices that are not part of
-// a game, as key=value lines: sound=on|off, window=WIDTHxHEIGHT and
-// fullscreen=on. Lines of keys the game does not know are kept as they are.
+// a game, as key=value lines: sound=on|off, window=WIDTHxHEIGHT,
+// fullscreen=on, and the daily board's server=URL, server_seen=URL,
+// daily_post=yes|no and daily_name=NAME. Lines of keys the game does not know are kept as they are.
 // It is never part of the save file, whose format does not change.
 #include <cstdint>
 #include <string>
+
+#include "game/daily_board.h"
 
 // The value of the first line for `key` (true), or false when there is none.
 bool settingIn(const std::string& text, const std::string& key, std::string* value);
@@ -55,3 +58,20 @@ WindowSetting fitWindowSetting(WindowSetting window, int32_t displayWidth, int32
 // holds writes nothing.
 WindowSetting loadWindowSetting();
 bool saveWindowSetting(const WindowSetting& window);
+
+// The daily board's lines. `server` is the player's own line, only read;
+// `serverSeen` is the server that last answered (written by the game), so
+// that results waiting for it are sent even when a start is offline; the
+// choice is absent until asked; a name that is no board name reads as none.
+struct BoardSetting {
+    std::string server;
+    std::string serverSeen;
+    PostChoice choice = PostChoice::Unasked;
+    std::string name;
+};
+BoardSetting boardInSettings(const std::string& text);
+// The text with the game's board lines set (server_seen, daily_post,
+// daily_name); the server line is left as it is.
+std::string withBoardSetting(const std::string& text, const BoardSetting& board);
+BoardSetting loadBoardSetting();
+bool saveBoardSetting(const BoardSetting& board);

@@ -1,4 +1,172 @@
 #include "render/daily_table.h"
 
-// No score server is known yet: there is never a table to show.
-bool recordDailyTable(int32_t, float, float, float, float) { return false; }
+#include <algorithm>
+#include <string>
+
+#include "game/daily_board.h"
+#include "game/daily_stats.h"
+#include "game/names.h"
+#include "render/display_list.h"
+#include "render/drawn.h"
+#include "render/quad.h"
+#include "render/text.h"
+
+namespace {
+constexpr float kRowText = 0.55f;
+
+// Text takes its y in the text frame: up, the line's top edge.
+void textAt(const Font& font, float scale, float x, const std::string& text, float top)
+{
+    recordTextAt(font, scale, x, text.c_str(), -top);
+}
+void textRight(float scale, float x, const std::string& text, float top) { recordTextRight(scale, x, text.c_str(), -top); }
+void textCentred(const Font& font, float scale, float x, const std::string& text, float top)
+{
+    recordTextCentred(font, scale, x, text.c_str(), -top);
+}
+
+// A logical rectangle on screen.
+void outline(const BoardBox& r)
+{
+    recordOutline(r.left + kScreenLeft, r.top + kScreenTop, r.right + kScreenLeft, r.bottom + kScreenTop);
+}
+BoardBox logical(float left, float top, float right, float bottom)
+{
+    return BoardBox{static_cast<int32_t>(left - kScreenLeft), static_cast<int32_t>(top - kScreenTop),
+                static_cast<int32_t>(right - kScreenLeft), static_cast<int32_t>(bottom - kScreenTop)};
+}
+float middleX(const BoardBox& r) { return (r.left + r.right) / 2.0f + kScreenLeft; }
+float topOf(const BoardBox& r) { return r.top + kScreenTop; }
+
+const DailyBoard& board() { return drawnBoard(); }
+}  // namespace
+
+bool recordDailyTable(int32_t day, float left, float top, float right, float bottom)
+{
+    const DailyBoard& b = board();
+    if (!b.serverKnown) return false;
+    const Font& small = drawnPresentation().smallFont;
+    const DayTable* table = dayTableOf(day);
+    const BoardBox band = logical(left, top, right, bottom);
+    const BoardBox choice = postChoiceButton(band);
+    const BoardBox remove = deleteMineButton(band);
+
+    // The page may have left the text frame on: quads are placed y down.
+    recordIdentity();
+    recordColor(0.0f, 0.0f, 0.0f, 0.8f);
+    recordPlainQuad(left, top, right, bottom);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    outline(choice);
+    outline(remove);
+
+    loadTextFrame();
+    bindFont(small);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float line = (topOf(choice) - top - 4.0f) / 13.0f;  // status, ten rows, the rank line, a gap
+    // The status line; a notice said once stands in its place until the page is left.
+    const std::string status = !b.notice.empty() ? b.notice : boardStatusLine(day);
+    textCentred(small, kRowText, (left + right) / 2.0f, drawableText(status, 40), top + 2.0f);
+
+    const float rankRight = left + 26.0f;
+    const float nameLeft = left + 32.0f;
+    const float shotsRight = right - 6.0f;
+    const float scoreRight = right - 46.0f;
+    if (!table || !table->loaded) {
+        textCentred(small, kRowText, (left + right) / 2.0f, b.offline ? "NO TABLE OFFLINE" : "LOADING THE TABLE",
+                    top + 2.0f + 5.0f * line);
+    } else if (table->top.empty()) {
+        textCentred(small, kRowText, (left + right) / 2.0f, "NO RESULTS YET", top + 2.0f + 5.0f * line);
+    } else {
+        for (size_t i = 0; i < table->top.size() && i < 10; ++i) {
+            const BoardRow& row = table->top[i];
+            const float y = top + 2.0f + line * static_cast<float>(i + 1);
+            const std::string score = groupedNumber(row.score);
+            const float scoreLeft = scoreRight - textWidth(small, score.c_str()) * kRowText;
+            const std::string name = fitTextStart(small, kRowText, row.name, scoreLeft - 6.0f - nameLeft);
+            textRight(kRowText, rankRight, std::to_string(row.rank), y);
+            textAt(small, kRowText, nameLeft, name, y);
+            textRight(kRowText, scoreRight, score, y);
+            textRight(kRowText, shotsRight, std::to_string(row.shots), y);
+        }
+    }
+    if (table && table->rank > 0) {
+        const std::string rank = "#" + std::to_string(table->rank) + " OF " + std::to_string(table->of);
+        textCentred(small, 0.7f, (left + right) / 2.0f, rank, top + 2.0f + 11.0f * line);
+    }
+    const std::string posting =
+        b.choice == PostChoice::Yes ? "POSTING: " + drawableText(b.name, kMaxBoardNameChars) : "POSTING: OFF";
+    const float buttonText = topOf(choice) + 5.0f;
+    textCentred(small, kRowText, middleX(choice),
+                fitTextStart(small, kRowText, posting, static_cast<float>(choice.right - choice.left - 6)), buttonText);
+    textCentred(small, kRowText, middleX(remove), "DELETE MY RESULTS", buttonText);
+    return true;
+}
+
+void recordBoardAsk()
+{
+    const DailyBoard& b = board();
+    const Font& font = drawnPresentation().font;
+    const Font& small = drawnPresentation().smallFont;
+    recordColor(0.0f, 0.0f, 0.0f, 0.6f);
+    recordPlainQuad(-150.0f, -40.0f, 150.0f, 100.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    outline(kBoardYesButton);
+    outline(kBoardNoButton);
+    loadTextFrame();
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    bindFont(small);
+    if (b.question == BoardQuestion::Delete) {
+        textCentred(small, 0.9f, 0.0f, "DELETE YOUR RESULTS", -30.0f);
+        textCentred(small, 0.7f, 0.0f, "FROM THE SCORE SERVER?", -8.0f);
+        textCentred(small, 0.6f, 0.0f, "EVERY DAY'S RESULT AND YOUR NAME", 14.0f);
+        textCentred(small, 0.6f, 0.0f, "GO FROM THE SERVER FOR GOOD.", 30.0f);
+    } else {
+        textCentred(small, 0.9f, 0.0f, "POST DAILY RESULTS?", -30.0f);
+        textCentred(small, 0.6f, 0.0f, "THE SERVER KEEPS YOUR NAME, SCORE,", -4.0f);
+        textCentred(small, 0.6f, 0.0f, "SHOTS AND LANES FOR THE DAY'S TABLE.", 12.0f);
+        textCentred(small, 0.6f, 0.0f, "CHANGE IT ON THE DAILY PAGE.", 28.0f);
+    }
+    bindFont(font);
+    textCentred(font, 0.8f, middleX(kBoardYesButton), "YES", topOf(kBoardYesButton) + 12.0f);
+    textCentred(font, 0.8f, middleX(kBoardNoButton), "NO", topOf(kBoardNoButton) + 12.0f);
+    bindFont(small);
+    textCentred(small, 0.55f, middleX(kBoardYesButton), "Y", topOf(kBoardYesButton) + 52.0f);
+    textCentred(small, 0.55f, middleX(kBoardNoButton), "N", topOf(kBoardNoButton) + 52.0f);
+}
+
+void recordBoardName()
+{
+    const DailyBoard& b = board();
+    const Font& font = drawnPresentation().font;
+    const Font& small = drawnPresentation().smallFont;
+    constexpr float kScale = 0.6f;
+    constexpr float kBoxLeft = -130.0f;
+    constexpr float kBoxRight = 130.0f;
+    recordColor(0.0f, 0.0f, 0.0f, 0.6f);
+    recordPlainQuad(-150.0f, -40.0f, 150.0f, 116.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    recordOutline(kBoxLeft, 14.0f, kBoxRight, 44.0f);
+    outline(kBoardNameOk);
+    outline(kBoardNameBack);
+
+    // The draft and the character a pad offers at its end, then the caret.
+    const int32_t offerCode = drawnInterface().nameOffer;
+    const std::string offer = offerCode >= kNameFirstChar && offerCode <= kNameLastChar
+                                  ? std::string(1, static_cast<char>(offerCode))
+                                  : std::string();
+    const std::string shown = fitTextEnd(font, kScale, b.draft + offer, kBoxRight - kBoxLeft - 10.0f);
+    const float caretX = kBoxLeft + 4.0f + textWidth(font, shown.c_str()) * kScale + 1.0f;
+    recordPlainQuad(caretX, 18.0f, caretX + 1.5f, 40.0f);
+
+    loadTextFrame();
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    bindFont(small);
+    textCentred(small, 0.9f, 0.0f, "YOUR NAME ON THE TABLE", -30.0f);
+    const std::string hint = !b.notice.empty() ? b.notice : "1 TO 16 LETTERS, DIGITS OR SIGNS";
+    textCentred(small, 0.6f, 0.0f, drawableText(hint, 40), -6.0f);
+    textCentred(small, 0.55f, 0.0f, "RETURN TO CONFIRM", 54.0f);
+    bindFont(font);
+    textAt(font, kScale, kBoxLeft + 4.0f, shown, 16.0f);
+    textCentred(font, 0.7f, middleX(kBoardNameOk), "OK", topOf(kBoardNameOk) + 8.0f);
+    textCentred(font, 0.7f, middleX(kBoardNameBack), "BACK", topOf(kBoardNameBack) + 8.0f);
+}

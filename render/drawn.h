@@ -3,6 +3,7 @@
 // interface and the presentation, each read-only. A drawing step records the picture and
 // changes nothing, and going through these makes the compiler hold it to
 // that.
+#include "game/daily_board.h"
 #include "game/daily_play.h"
 #include "game/interface.h"
 #include "game/state.h"
@@ -10,5 +11,6 @@
 
 inline const GameState& drawnGame() { return gameState; }
 inline const DailyPlay& drawnDaily() { return dailyPlay; }
+inline const DailyBoard& drawnBoard() { return dailyBoard; }
 inline const InterfaceState& drawnInterface() { return interfaceState; }
 inline const Presentation& drawnPresentation() { return presentation; }

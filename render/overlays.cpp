@@ -10,6 +10,7 @@
 #include "game/actions.h"
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_board.h"
 #include "game/daily_play.h"
 #include "game/day.h"
 #include "game/palette.h"
@@ -277,10 +278,10 @@ std::string upper(std::string text)
 // score table (the logo when there is none), the day turned by the arrows
 // beside its title, its result, the streaks and bests, the chart of the
 // last 30 days, the next board, the button, MENU and SHARE.
-constexpr float kBandLeft = -156.0f;
-constexpr float kBandTop = -216.0f;
-constexpr float kBandRight = 156.0f;
-constexpr float kBandBottom = -46.0f;
+constexpr float kBandLeft = static_cast<float>(kDailyTableBand.left) + kScreenLeft;
+constexpr float kBandTop = static_cast<float>(kDailyTableBand.top) + kScreenTop;
+constexpr float kBandRight = static_cast<float>(kDailyTableBand.right) + kScreenLeft;
+constexpr float kBandBottom = static_cast<float>(kDailyTableBand.bottom) + kScreenTop;
 constexpr float kPanelTop = -44.0f;
 constexpr float kPanelBottom = 160.0f;
 // The chart: one column per day, oldest at the left, today at the right.
@@ -432,6 +433,8 @@ void recordOverlay()
     case Scores: drawBackdrop(); drawScores(); break;
     case Help: drawBackdrop(); drawHelp(); break;
     case DailyPage: drawBackdrop(false); drawDailyPage(); break;  // its band holds the logo
+    case BoardAsk: drawBackdrop(); recordBoardAsk(); break;
+    case BoardName: drawBackdrop(); recordBoardName(); break;
     case GameOver: drawGameOver(); break;
     default: break;  // the play screen has no overlay
     }

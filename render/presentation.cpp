@@ -26,7 +26,8 @@ void resetPresentationSteps()
 namespace {
 bool hasBackdrop(ScreenState screen)
 {
-    return screen == Menu || screen == NameEntry || screen == Scores || screen == Help || screen == DailyPage;
+    return screen == Menu || screen == NameEntry || screen == Scores || screen == Help || screen == DailyPage ||
+           screen == BoardAsk || screen == BoardName;
 }
 }  // namespace
 

@@ -91,7 +91,10 @@ private:
         request.body = req.body();
         request.client = clientBehindProxies(req);
         request.now = int64_t(std::time(nullptr));
-        ApiResponse answer = api_.handle(request);
+        const bool api = request.target.compare(0, 5, "/api/") == 0;
+        ApiResponse answer = options_.site && !api
+                                 ? options_.site->serve(method_, request.target, std::string(req[http::field::accept_encoding]))
+                                 : api_.handle(request);
         respond(answer, req.keep_alive() && !stopping);
     }
 

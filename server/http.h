@@ -10,6 +10,7 @@
 #include <boost/asio/ip/address.hpp>
 
 #include "server/api.h"
+#include "server/site.h"
 
 struct HttpOptions {
     std::string host = "127.0.0.1";
@@ -23,6 +24,7 @@ struct HttpOptions {
     // Reverse proxies whose X-Forwarded-For is believed (--proxy).
     std::vector<boost::asio::ip::address> proxies;
     std::function<void()> onHangup;  // SIGHUP: the operator's files changed
+    const Site* site = nullptr;      // --site: every path outside /api/ is the web build's
 };
 
 // Serves until SIGTERM or SIGINT, then stops accepting, lets the requests

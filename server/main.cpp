@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "server/api.h"
@@ -15,7 +16,7 @@ const char* kUsage =
     "usage: quarv-server --db sqlite:PATH --backup PATH        an online copy of the store\n"
     "       quarv-server --db sqlite:PATH --remove-name NAME   remove every result under NAME\n"
     "       quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
-    "                    [--read-timeout S] [--deny FILE]\n"
+    "                    [--read-timeout S] [--deny FILE] [--site DIR]\n"
     "                    [--proxy ADDR]...\n"
     "  --db         sqlite:PATH, or postgresql://USER@HOST:PORT/DATABASE (libpq's URI) for several processes\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
@@ -24,7 +25,9 @@ const char* kUsage =
     "  --threads    threads serving requests (default 4)\n"
     "  --proxy      a reverse proxy whose X-Forwarded-For names the client (repeatable)\n"
     "  --deny       words names may not hold, one a line; SIGHUP reads the file again\n"
-    "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n";
+    "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n"
+    "  --site       also serve the web build in DIR (build-web/site) from this origin, its page marked\n"
+    "               as served by a score server\n";
 
 bool number(const std::string& text, long long low, long long high, long long& out) {
     if (text.empty() || text.size() > 9) return false;
@@ -42,7 +45,7 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, denyPath, backupPath, removeName;
+    std::string db, denyPath, backupPath, removeName, siteDir;
     bool remove = false;
     ApiLimits limits;
     HttpOptions http;
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
             boost::system::error_code ec;
             http.proxies.push_back(boost::asio::ip::make_address(value, ec));
             if (ec) return usage("--proxy takes an IP address");
+        } else if (arg == "--site") {
+            siteDir = value;
         } else if (arg == "--deny") {
             denyPath = value;
         } else if (arg == "--read-timeout") {
@@ -122,6 +127,15 @@ int main(int argc, char** argv) {
         else
             std::fprintf(stderr, "quarv-server: %s; the list stays as it was\n", fault.c_str());
     };
+    std::unique_ptr<Site> site;
+    if (!siteDir.empty()) {
+        site = std::make_unique<Site>(siteDir);
+        if (!site->ok()) {
+            std::fprintf(stderr, "quarv-server: --site %s is not a directory\n", siteDir.c_str());
+            return 1;
+        }
+        http.site = site.get();
+    }
     try {
         std::unique_ptr<Store> store = openStore(db);
         Api api(*store, limits, deny);

@@ -19,7 +19,7 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
 # The desktop's own files (its entry point, its checkpoint writer and those
 # ending in _desktop.cpp or _x11.cpp), and the display-free ones the core
 # library holds.
-list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|tick|script|checkpoint_writer_thread|[a-z_]*_desktop|[a-z_]*_x11)\\.cpp$")
+list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|tick|script|board_requests|checkpoint_writer_thread|[a-z_]*_desktop|[a-z_]*_x11)\\.cpp$")
 # Files only the page uses.
 list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/web/checkpoint_writer_direct.cpp)
 file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${QUARV_WEB_DATA}/*)
@@ -58,7 +58,7 @@ target_link_options(quarv_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvSharesAt,_quarvShareNotice,_quarvDailyShown
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvSharesAt,_quarvShareNotice,_quarvDailyShown,_quarvNetAnswer,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,ccall
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"

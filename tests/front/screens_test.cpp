@@ -500,7 +500,7 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetDailyPlay();
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         gameState.screen = DailyPage;
         interfaceState.dailyDay = c.shown;
         overlay();
@@ -551,7 +551,7 @@ TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
     setUnixTimeSource([] { return now; });
     resetDailyPlay();
     for (const DailyResult& r : std::vector<DailyResult>{{17, 3500, 9, true}, {16, 0, 1, true}, {14, 7000, 12, true}}) {
-        dailyPlay.days.push_back(DailyDay{r, false, {}});
+        dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
     }
     gameState.screen = DailyPage;
     interfaceState.dailyDay = 15;

@@ -9,6 +9,8 @@ hostile  oversized, malformed and slow requests: a 4xx or a close, and
          the server keeps serving
 crash    kill -9 during a short load; every acknowledged result is there
          after a restart
+site     --site: the page marked, files sent as tools/web/serve.py sends
+         them, nothing outside the folder, the API beside it
 pair     (postgresql) two server processes on one database, posting at
          once: one result per player and day, ranks and limits agree
 outage   (postgresql) the database stopped and started under load: 503s
@@ -586,6 +588,85 @@ def test_crash(binary, tool, tmp):
     server.stop()
 
 
+def test_site(binary, tool, tmp):
+    site = os.path.join(tmp, "site")
+    os.makedirs(os.path.join(site, "sub"))
+    files = {
+        "index.html": b"<!doctype html><html><head><title>q</title></head><body></body></html>",
+        "index.js": b"var quarv = 1;\n" * 50,
+        "index.wasm": b"\0asm" + bytes(100),
+        "index.data.gz": b"\x1f\x8b packed by the page",
+        "sub/page.txt": b"below",
+        ".hidden": b"hidden",
+    }
+    for name, data in files.items():
+        with open(os.path.join(site, name), "wb") as f:
+            f.write(data)
+    import gzip as gz
+    with open(os.path.join(site, "index.js.gz"), "wb") as f:
+        f.write(gz.compress(files["index.js"]))
+    # index.wasm's copy is older than the file: stale, never sent.
+    with open(os.path.join(site, "index.wasm.gz"), "wb") as f:
+        f.write(gz.compress(b"stale"))
+    os.utime(os.path.join(site, "index.wasm.gz"), (1, 1))
+    secret = os.path.join(tmp, "secret.txt")
+    with open(secret, "w") as f:
+        f.write("outside")
+    os.symlink(secret, os.path.join(site, "escape.txt"))
+    os.symlink(tmp, os.path.join(site, "up"))
+
+    server = Server(binary, os.path.join(tmp, "site.db"), "--site", site, "--rate", "0")
+
+    def get(path, gzip_ok=False):
+        conn = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+        conn.putrequest("GET", path, skip_accept_encoding=True)
+        if gzip_ok:
+            conn.putheader("Accept-Encoding", "br, gzip;q=0.8")
+        conn.endheaders()
+        resp = conn.getresponse()
+        data = resp.read()
+        conn.close()
+        return resp.status, {k.lower(): v for k, v in resp.getheaders()}, data
+
+    try:
+        mark = b'<meta name="quarv-score-server" content="1">'
+        for path in ("/", "/index.html", "/index.html?v=2"):
+            status, headers, body = get(path)
+            check(status == 200 and mark in body and body.index(mark) > body.index(b"<head>")
+                  and headers.get("content-type", "").startswith("text/html")
+                  and headers.get("cache-control") == "no-cache", f"{path}: the marked page ({status})")
+        status, headers, body = get("/index.js", gzip_ok=True)
+        check(status == 200 and headers.get("content-encoding") == "gzip" and gz.decompress(body) == files["index.js"]
+              and headers.get("vary") == "Accept-Encoding", "index.js gzip-compressed to a client that takes it")
+        status, headers, body = get("/index.js")
+        check(body == files["index.js"] and "content-encoding" not in headers, "index.js as it is otherwise")
+        status, headers, body = get("/index.wasm", gzip_ok=True)
+        check(body == files["index.wasm"] and "content-encoding" not in headers
+              and headers.get("content-type") == "application/wasm", "a stale .gz copy is not sent")
+        status, headers, body = get("/index.data.gz", gzip_ok=True)
+        check(body == files["index.data.gz"] and "content-encoding" not in headers, "a package goes as it is")
+        check(get("/sub/page.txt")[2] == b"below", "a file in a folder")
+        for path in ("/../secret.txt", "/%2e%2e/secret.txt", "/sub/../../secret.txt", "/escape.txt",
+                     "/up/secret.txt", "/.hidden", "/sub/", "/sub", "//index.html", "/index.html%00.js",
+                     "/sub%5cpage.txt", "/nothing", "/%zz"):
+            status, _, body = get(path)
+            check(status == 404 and b"outside" not in body, f"{path} is 404 ({status})")
+        status, _, _ = call(server.port, "POST", "/index.html", "{}")
+        check(status == 405, f"POST to a page is 405 ({status})")
+        status, _, health = call(server.port, "GET", "/api/v1/health")
+        check(status == 200 and health.get("service") == "quarv", "the API beside the site")
+    finally:
+        server.stop()
+
+    # Without --site nothing but the API is there.
+    plain = Server(binary, os.path.join(tmp, "plain.db"))
+    try:
+        status, _, _ = call(plain.port, "GET", "/")
+        check(status == 404, f"without --site / is 404 ({status})")
+    finally:
+        plain.stop()
+
+
 def start_together(binary, db, count, *args):
     """Servers started at the same moment on one database: their schema
     migrations meet at the advisory lock."""
@@ -739,7 +820,7 @@ def main():
     part, binary, tool = sys.argv[1:4]
     engine = sys.argv[4] if len(sys.argv) > 4 else "sqlite"
     parts = {"api": test_api, "hostile": test_hostile, "crash": test_crash, "pair": test_pair,
-             "outage": test_outage}
+             "outage": test_outage, "site": test_site}
     if engine not in ("sqlite", "postgresql") or (part in ("pair", "outage") and engine != "postgresql"):
         raise SystemExit(f"{part} does not run on {engine}")
     # Leave through the finally below, so that servers and the cluster are

@@ -7,22 +7,24 @@
 
 namespace {
 
-DailyEntry entry(int32_t day, int32_t score, bool ended, bool posted, const std::string& lanes)
+DailyEntry entry(int32_t day, int32_t score, bool ended, Posting posting, const std::string& lanes)
 {
     DailyRecord record;
     std::string error;
     EXPECT_TRUE(parseDailyRecord("QD1 " + std::to_string(day) + lanes, record, error)) << error;
     DailyEntry e;
     e.result = DailyResult{day, score, static_cast<int32_t>(record.shots.size()), ended};
-    e.posted = posted;
+    e.posting = posting;
     e.shots = record.shots;
     return e;
 }
 
 const std::vector<DailyEntry> kEntries = {
-    entry(15, 4200, true, true, " T1 R8 B4"),
-    entry(16, 0, false, false, ""),
-    entry(17, 5400, true, false, " R7 L6 B7 T8 B5 T3 T1"),
+    entry(15, 4200, true, Posting::Posted, " T1 R8 B4"),
+    entry(16, 0, false, Posting::Pending, ""),
+    entry(17, 5400, true, Posting::Pending, " R7 L6 B7 T8 B5 T3 T1"),
+    entry(18, 300, true, Posting::Closed, " L1"),
+    entry(19, 0, true, Posting::Refused, " B2"),
 };
 
 std::string line(int k) { return dailyLine(kEntries[k]) + "\n"; }
@@ -40,20 +42,23 @@ TEST(DailyFormatTest, LinesReadAsTheyWereWritten)
               "QDAY1 17 5400 7 ended pending QD1 17 R7 L6 B7 T8 B5 T3 T1 ");
     EXPECT_EQ(dailyLine(kEntries[1]).substr(0, 33), "QDAY1 16 0 0 playing pending QD1 ");
 
-    const std::string text = dailyFileText({kEntries[2], kEntries[0], kEntries[1]});
-    EXPECT_EQ(text, line(0) + line(1) + line(2));  // by day
+    EXPECT_EQ(dailyLine(kEntries[3]).substr(0, 32), "QDAY1 18 300 1 ended closed QD1 ");
+    EXPECT_EQ(dailyLine(kEntries[4]).substr(0, 31), "QDAY1 19 0 1 ended refused QD1 ");
+
+    const std::string text = dailyFileText({kEntries[2], kEntries[4], kEntries[0], kEntries[3], kEntries[1]});
+    EXPECT_EQ(text, line(0) + line(1) + line(2) + line(3) + line(4));  // by day
     const DailyFile file = readDailyFile(text);
     EXPECT_TRUE(file.damaged.empty());
     EXPECT_FALSE(file.cut);
-    ASSERT_EQ(file.entries.size(), 3u);
-    for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(file.entries.size(), kEntries.size());
+    for (size_t k = 0; k < kEntries.size(); ++k) {
         const DailyEntry& got = file.entries[k];
         const DailyEntry& want = kEntries[k];
         EXPECT_EQ(got.result.day, want.result.day);
         EXPECT_EQ(got.result.score, want.result.score);
         EXPECT_EQ(got.result.shots, want.result.shots);
         EXPECT_EQ(got.result.ended, want.result.ended);
-        EXPECT_EQ(got.posted, want.posted);
+        EXPECT_EQ(got.posting, want.posting);
         EXPECT_EQ(dailyRecordText({got.result.day, got.shots}), dailyRecordText({want.result.day, want.shots}));
     }
     EXPECT_EQ(dailyFileText(file.entries), text);
@@ -141,7 +146,7 @@ TEST(DailyFormatTest, TheReadingIsBounded)
     // Past 1 MiB nothing is read; the line the bound cuts is damaged.
     std::string big;
     int32_t day = 1;
-    while (big.size() < kMaxDailyFileBytes + 100) big += dailyLine(entry(day++, 0, false, false, " T1")) + "\n";
+    while (big.size() < kMaxDailyFileBytes + 100) big += dailyLine(entry(day++, 0, false, Posting::Pending, " T1")) + "\n";
     const DailyFile file = readDailyFile(big);
     EXPECT_TRUE(file.cut);
     ASSERT_FALSE(file.entries.empty());
@@ -159,13 +164,13 @@ TEST(DailyFormatTest, TheReadingIsBounded)
 
 TEST(DailyFormatTest, TheWriterLeavesOutWhatNoReaderWouldTake)
 {
-    DailyEntry before = entry(15, 4200, true, true, " T1");
+    DailyEntry before = entry(15, 4200, true, Posting::Posted, " T1");
     before.result.day = 0;
-    DailyEntry tooMany = entry(16, 0, false, false, "");
+    DailyEntry tooMany = entry(16, 0, false, Posting::Pending, "");
     tooMany.shots.assign(kMaxDailyShots + 1, DailyShot{Top, 1});
-    DailyEntry negative = entry(17, 0, false, false, "");
+    DailyEntry negative = entry(17, 0, false, Posting::Pending, "");
     negative.result.score = -300;
-    DailyEntry offBoard = entry(18, 0, false, false, " T1");
+    DailyEntry offBoard = entry(18, 0, false, Posting::Pending, " T1");
     offBoard.shots[0].lane = 9;
     const std::string text = dailyFileText({before, tooMany, negative, offBoard, kEntries[0]});
     const DailyFile file = readDailyFile(text);

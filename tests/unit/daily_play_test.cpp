@@ -177,7 +177,7 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
         SCOPED_TRACE(c.what);
         resetGameState();
         resetDailyPlay();
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         setDay(c.today);
         doAction(Action{Act::StartDaily});
         // After today's ranked game the menu's DAILY opens the page; its button practises.
@@ -206,7 +206,7 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
 // button plays the board again as practice, which changes no result.
 TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
 {
-    dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, false, {}});
+    dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, Posting::Pending, {}});
     doAction(Action{Act::StartDaily});
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(dailyPlay.active);
@@ -297,7 +297,7 @@ TEST_F(DailyPlayTest, DaysTurnFromDayOneUpToToday)
         resetInterfaceState();
         resetDailyPlay();
         setDay(c.today);
-        dailyPlay.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, false, {}});
+        dailyPlay.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, Posting::Pending, {}});
         doAction(Action{Act::StartDaily});
         ASSERT_EQ(gameState.screen, DailyPage);
         for (Act a : c.presses) doAction(Action{a});
@@ -335,7 +335,7 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
         resetInterfaceState();
         resetDailyPlay();
         setDay(c.today);
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         gameState.screen = DailyPage;
         interfaceState.dailyDay = c.shown;
         EXPECT_EQ(dailyButtonLabel(c.shown), c.label);
@@ -355,7 +355,7 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
 TEST_F(DailyPlayTest, PractisingAnEarlierDayChangesNothingKept)
 {
     for (int32_t day : {14, 15, 16, 17}) {
-        dailyPlay.days.push_back(DailyDay{DailyResult{day, 100 * day, 3, true}, false, {}});
+        dailyPlay.days.push_back(DailyDay{DailyResult{day, 100 * day, 3, true}, Posting::Pending, {}});
     }
     dailyPlay.changed = true;
     ASSERT_TRUE(writeDailyFileIfChanged());

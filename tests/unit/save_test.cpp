@@ -520,7 +520,7 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
     const Case cases[] = {
         {"colour above 6", [](GameState& gs) { gs.board[3][3].color = 7; }},
         // 6 is the daily page, which the writer saves as the menu; 7 is no screen.
-        {"screen above 6", [](GameState& gs) { gs.screen = static_cast<ScreenState>(7); }},
+        {"screen past the last", [](GameState& gs) { gs.screen = static_cast<ScreenState>(9); }},
         {"negative screen", [](GameState& gs) { gs.screen = static_cast<ScreenState>(-1); }},
         {"mode above 3", [](GameState& gs) { gs.mode = static_cast<GameMode>(4); }},
         {"play screen without a game type", [](GameState& gs) { gs.mode = NoGame; }},

@@ -33,7 +33,11 @@ pipe, plays the built page served on 127.0.0.1.
   shows its page once they arrive, even after a failed download;
 - a scripted game (shots, a menu visit, a HARD game to its end, name entry,
   a TIMED game) from the same seed leaves the page's save file byte for byte
-  the desktop's.
+  the desktop's;
+- the daily table, against a real quarv-server --site on 127.0.0.1: a ranked
+  game posted after Yes and a name, and its rank shown; No posts nothing; the
+  static server's page asks for no table and shows no error; a game ended
+  with the server stopped is posted after a reload with the server back.
 
 usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE DESKTOP_DATA_DIR
 """
@@ -1111,6 +1115,163 @@ def daily_by_touch(test):
             b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": i})
 
 
+class ScoreServer:
+    """quarv-server --site on 127.0.0.1 serving the test's copy of the page,
+    each one its own origin (so its own store in the browser)."""
+
+    def __init__(self, test, name, port=0):
+        self.test = test
+        self.db = os.path.join(test.work, name + ".db")
+        self.log = os.path.join(test.work, name + ".log")
+        binary = os.environ.get("QUARV_SERVER_BIN") or os.path.join(
+            os.path.dirname(test.helper), "..", "server", "quarv-server")
+        with open(self.log, "a") as log:
+            self.process = subprocess.Popen(
+                [binary, "--db", "sqlite:" + self.db, "--listen", f"127.0.0.1:{port}", "--rate", "0",
+                 "--site", test.site], stdout=subprocess.PIPE, stderr=log, text=True)
+        first = self.process.stdout.readline()
+        if not first.startswith("listening on "):
+            self.stop()
+            raise Failure(f"quarv-server did not start: {first!r}")
+        self.port = int(first.rsplit(":", 1)[1])
+        self.url = f"http://127.0.0.1:{self.port}/"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def requests(self):
+        with open(self.log) as f:
+            return [line.split()[1:3] for line in f if line.startswith("127.0.0.1 ")]
+
+    def top(self, date):
+        with urllib.request.urlopen(f"{self.url}api/v1/daily/{date}/top") as r:
+            return json.loads(r.read())["results"]
+
+
+DAILY_FILE = "/save/daily.txt"
+
+
+def open_page(test, url):
+    b = test.browser
+    b.navigate(url)
+    b.wait_for("window.Module && Module.quarvFirstFrame > 0", timeout=90, what="the first frame")
+    b.pump(0.3)
+
+
+def file_in_page(test, path):
+    return test.browser.evaluate(
+        f"(() => {{ try {{ return Module.FS.readFile('{path}', {{encoding: 'utf8'}}); }}"
+        f" catch (e) {{ return ''; }} }})()")
+
+
+def end_ranked_daily(test):
+    """DAILY from the menu, one shot that misses (HARD's rules end the game),
+    and on from the game over."""
+    b = test.browser
+    test.click_logical(80, 338)  # DAILY
+    b.wait_for(f"Module.FS.analyzePath('{DAILY_FILE}').exists", what="the ranked game in daily.txt")
+    test.click_logical(48, 46)  # a shot down lane 1 from the top
+    b.wait_for(f"Module.FS.readFile('{DAILY_FILE}', {{encoding: 'utf8'}}).includes(' ended ')", timeout=30,
+               what="the daily game's end")
+    b.pump(1.0)
+    test.click_logical(160, 240)  # on from the game over: the question
+
+
+def type_in_page(test, text):
+    for c in text:
+        test.browser.evaluate(f"Module._quarvTypeKey({ord(c)}); true")
+        test.browser.pump(0.05)
+    test.browser.evaluate("Module._quarvTypeKey(13); true")  # Return
+
+
+def daily_table(test):
+    """Posting from the browser against quarv-server --site."""
+    b = test.browser
+    date = None
+    # The static server's page: no mark, no API request, no error. Every
+    # fetch the page makes is noted from its first script on.
+    script = b.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
+        "(() => { window.quarvFetched = []; const f = window.fetch;"
+        " window.fetch = function (url) { window.quarvFetched.push(String(url && url.url || url));"
+        " return f.apply(this, arguments); }; })()")})["identifier"]
+    try:
+        open_page(test, test.url)
+        test.to_menu()
+        if b.evaluate("!!document.querySelector('meta[name=\"quarv-score-server\"]')"):
+            raise Failure("the static server's page carries the score server's mark")
+        start = len(b.console)
+        end_ranked_daily(test)  # no server: no question, the day's page
+        b.pump(1.0)
+        if not b.evaluate("window.quarvFetched.length > 0"):
+            raise Failure("the fetch hook saw not even the page's own data")
+        asked = b.evaluate("window.quarvFetched.filter(n => n.includes('/api/'))")
+    finally:
+        b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+    if asked:
+        raise Failure(f"the static server's page asked {asked}")
+    errors = [c for c in b.console[start:] if "rror" in c or c.startswith("EXCEPTION")]
+    if errors:
+        raise Failure(f"the static server's page reported {errors}")
+
+    yes = ScoreServer(test, "yes")
+    no = ScoreServer(test, "no")
+    late = ScoreServer(test, "late")
+    try:
+        # Yes and a name: posted, and the rank shown.
+        open_page(test, yes.url)
+        start = len(b.console)
+        end_ranked_daily(test)
+        test.click_logical(95, 285)  # YES
+        type_in_page(test, "webby")
+        b.wait_for(f"Module.FS.readFile('{DAILY_FILE}', {{encoding: 'utf8'}}).includes(' posted ')", timeout=30,
+                   what="the result posted")
+        b.wait_for_console(f"daily table {file_in_page(test, DAILY_FILE).split()[1]}: #1 of 1", start=start)
+        date = re.search(r"/api/v1/daily/([0-9-]+)/results", " ".join(" ".join(r) for r in yes.requests())).group(1)
+        if [r["name"] for r in yes.top(date)] != ["webby"]:
+            raise Failure(f"the server's table is {yes.top(date)}")
+        if "daily_post=yes" not in file_in_page(test, "/save/settings.txt"):
+            raise Failure("the answer is not kept in the page's settings")
+
+        # No: nothing posted.
+        open_page(test, no.url)
+        end_ranked_daily(test)
+        test.click_logical(225, 285)  # NO
+        b.pump(2.0)
+        posted = [r for r in no.requests() if r[0] != "GET"]
+        if posted or " pending " not in file_in_page(test, DAILY_FILE):
+            raise Failure(f"after No the page sent {posted}")
+
+        # Offline at the game's end, posted after a reload with the server back.
+        open_page(test, late.url)
+        b.wait_for("navigator.serviceWorker.controller !== null", timeout=60,
+                   what="the service worker to keep the page")
+        late.stop()
+        end_ranked_daily(test)
+        test.click_logical(95, 285)  # YES
+        type_in_page(test, "later")
+        b.pump(2.0)
+        if " pending " not in file_in_page(test, DAILY_FILE):
+            raise Failure("the result offline is not kept as waiting")
+        test.hide_page()
+        b.pump(1.0)
+        late = ScoreServer(test, "late", late.port)
+        b.reload(False)
+        b.wait_for("window.Module && Module.quarvFirstFrame > 0", timeout=90, what="the page reloaded")
+        b.wait_for(f"Module.FS.readFile('{DAILY_FILE}', {{encoding: 'utf8'}}).includes(' posted ')", timeout=30,
+                   what="the waiting result posted after the reload")
+        if [r["name"] for r in late.top(date)] != ["later"]:
+            raise Failure(f"the server's table after the reload is {late.top(date)}")
+    finally:
+        for server in (yes, no, late):
+            server.stop()
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -1120,12 +1281,13 @@ def main():
         passed = failed = 0
         try:
             checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store, "pad_plays": pad_plays,
-                      "daily_by_pad": daily_by_pad, "daily_by_touch": daily_by_touch}
+                      "daily_by_pad": daily_by_pad, "daily_by_touch": daily_by_touch, "daily_table": daily_table}
             for name in ("test_menu_drawn", "test_server_encoding", "test_data_identical",
                          "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
-                         "pad_plays", "daily_by_pad", "daily_by_touch", "test_devices", "test_touch_keyboard", "test_help_later", "test_manifest",
-                         "test_new_build", "test_offline", "test_script_matches_desktop"):
+                         "pad_plays", "daily_by_pad", "daily_by_touch", "test_devices", "test_touch_keyboard",
+                         "test_help_later", "test_manifest", "daily_table", "test_new_build", "test_offline",
+                         "test_script_matches_desktop"):
                 # QUARV_WEB_CHECKS=a,b runs only those (after the first page is open).
                 only = os.environ.get("QUARV_WEB_CHECKS")
                 if only and name not in only.split(",") and name != "test_menu_drawn":

@@ -1,0 +1,228 @@
+#include "app/board_requests.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/daily.h"
+#include "game/daily_board.h"
+#include "game/daily_play.h"
+#include "game/day.h"
+
+using json = nlohmann::json;
+
+namespace {
+constexpr uint64_t kTableFreshMs = 60 * 1000;
+
+bool isLoopbackHost(const std::string& host)
+{
+    if (host == "localhost" || host == "[::1]") return true;
+    // 127.a.b.c, written as four plain numbers.
+    int parts = 0;
+    size_t at = 0;
+    while (at <= host.size()) {
+        size_t dot = host.find('.', at);
+        if (dot == std::string::npos) dot = host.size();
+        const std::string part = host.substr(at, dot - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+        if (std::stoi(part) > 255 || (parts == 0 && part != "127")) return false;
+        parts += 1;
+        at = dot + 1;
+    }
+    return parts == 4;
+}
+
+json parsed(const std::string& body)
+{
+    json j = json::parse(body, nullptr, false);
+    return j.is_object() ? j : json::object();
+}
+
+int32_t intOf(const json& j, const char* key)
+{
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer()) return 0;
+    const int64_t v = it->get<int64_t>();
+    return v < 0 || v > INT32_MAX ? 0 : static_cast<int32_t>(v);
+}
+
+std::string stringOf(const json& j, const char* key)
+{
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string dayPath(int32_t day, const char* what) { return "/api/v1/daily/" + dateOfDay(day) + "/" + what; }
+
+std::string recordOf(const DailyDay& d) { return dailyRecordText(DailyRecord{d.result.day, d.shots}); }
+}  // namespace
+
+std::string checkedServerUrl(const std::string& url, std::string* why)
+{
+    std::string rest;
+    bool plain = false;
+    if (url.compare(0, 8, "https://") == 0) {
+        rest = url.substr(8);
+    } else if (url.compare(0, 7, "http://") == 0) {
+        rest = url.substr(7);
+        plain = true;
+    } else {
+        *why = "the address must start with https:// (or http:// for this computer)";
+        return "";
+    }
+    for (char c : url) {
+        if (c <= ' ' || c > '~' || c == '?' || c == '#' || c == '@' || c == '\\') {
+            *why = "the address may hold no spaces, user part, query or fragment";
+            return "";
+        }
+    }
+    const size_t slash = rest.find('/');
+    const std::string authority = rest.substr(0, slash);
+    std::string host = authority;
+    if (!host.empty() && host[0] == '[') {
+        const size_t close = host.find(']');
+        if (close == std::string::npos) {
+            *why = "the address's host does not read";
+            return "";
+        }
+        host = host.substr(0, close + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    if (host.empty()) {
+        *why = "the address has no host";
+        return "";
+    }
+    if (plain && !isLoopbackHost(host)) {
+        *why = "plain http:// is only for this computer (127.0.0.1, [::1], localhost); use https://";
+        return "";
+    }
+    std::string checked = url;
+    while (checked.size() > (plain ? 7u : 8u) && checked.back() == '/') checked.pop_back();
+    return checked;
+}
+
+bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)(), NetRequest* out)
+{
+    DailyBoard& b = dailyBoard;
+    if (!b.serverKnown) return false;
+    *out = NetRequest{};
+    // After a failure only the table is asked for until the retry is due.
+    const bool due = nowMs >= b.nextPostMs;
+    if (b.deleteToSend && due) {
+        const std::string key = needKey();
+        if (key.empty()) {
+            b.deleteToSend = false;
+            return false;
+        }
+        *out = NetRequest{BoardCall::Delete, 0, "DELETE", "/api/v1/player", json{{"player", key}}.dump()};
+        return true;
+    }
+    if (b.nameToSend && b.choice == PostChoice::Yes && due) {
+        const std::string key = needKey();
+        if (key.empty()) {
+            b.nameToSend = false;
+            return false;
+        }
+        *out = NetRequest{BoardCall::Rename, 0, "PUT", "/api/v1/player", json{{"player", key}, {"name", b.name}}.dump()};
+        return true;
+    }
+    const int32_t day = dayToPost(dailyPlay.days, b);
+    if (day != 0 && due) {
+        const std::string key = needKey();
+        const DailyDay* d = dailyDayOf(day);
+        if (!key.empty() && d) {
+            *out = NetRequest{BoardCall::Post, day, "POST", dayPath(day, "results"),
+                              json{{"name", b.name}, {"player", key}, {"record", recordOf(*d)}}.dump()};
+            return true;
+        }
+    }
+    if (shownDay <= 0) return false;
+    const DayTable* table = dayTableOf(shownDay);
+    if (!table || !table->loaded || nowMs >= table->fetchedMs + kTableFreshMs) {
+        *out = NetRequest{BoardCall::Top, shownDay, "GET", dayPath(shownDay, "top") + "?limit=10", ""};
+        return true;
+    }
+    // The player's own place, only for a day the server holds of them, and
+    // only while posting is on (after deleting their results it is off).
+    const DailyDay* d = dailyDayOf(shownDay);
+    if (table->rank == 0 && d && d->posting == Posting::Posted && !table->meAsked && b.choice == PostChoice::Yes) {
+        const std::string key = needKey();
+        if (key.empty()) return false;
+        *out = NetRequest{BoardCall::Me, shownDay, "POST", dayPath(shownDay, "me"), json{{"player", key}}.dump()};
+        return true;
+    }
+    return false;
+}
+
+void takeBoardAnswer(const NetRequest& request, const NetAnswer& answer, uint64_t nowMs)
+{
+    DailyBoard& b = dailyBoard;
+    b.offline = answer.status == 0;
+    const json body = parsed(answer.body);
+    const std::string error = stringOf(body, "error");
+    const bool again = answer.status == 0 || answer.status == 429 || answer.status >= 500;
+    if (request.call != BoardCall::Post && answer.status >= 200 && answer.status < 300) {
+        // The server answers again: what waits goes now, not at the end of its delay.
+        b.postFailures = 0;
+        b.nextPostMs = 0;
+    }
+    if ((request.call == BoardCall::Rename || request.call == BoardCall::Delete) && again) {
+        takePostVerdict(0, PostVerdict::Retry, error, answer.retryAfter, nowMs);
+        return;
+    }
+    switch (request.call) {
+    case BoardCall::None: break;
+    case BoardCall::Post: {
+        const DailyDay* d = dailyDayOf(request.day);
+        const bool ours = answer.status == 409 && d && stringOf(body, "record") == recordOf(*d);
+        const PostVerdict verdict = judgePostAnswer(answer.status, error, ours);
+        takePostVerdict(request.day, verdict, error, answer.retryAfter, nowMs);
+        if (verdict == PostVerdict::Posted) {
+            DayTable& t = dayTableFor(request.day);
+            t.rank = intOf(body, "rank");
+            t.of = intOf(body, "of");
+            t.fetchedMs = 0;  // the table has changed: fetched again when shown
+        }
+        break;
+    }
+    case BoardCall::Top: {
+        DayTable& t = dayTableFor(request.day);
+        t.fetchedMs = nowMs;
+        if (answer.status != 200) break;
+        auto rows = body.find("results");
+        if (rows == body.end() || !rows->is_array()) break;
+        t.top.clear();
+        for (const json& row : *rows) {
+            if (!row.is_object() || t.top.size() == 10) continue;
+            t.top.push_back(BoardRow{intOf(row, "rank"), drawableText(stringOf(row, "name"), 16), intOf(row, "score"),
+                                     intOf(row, "shots")});
+        }
+        t.loaded = true;
+        break;
+    }
+    case BoardCall::Me: {
+        DayTable& t = dayTableFor(request.day);
+        t.meAsked = answer.status != 0;
+        if (answer.status == 200) {
+            t.rank = intOf(body, "rank");
+            t.of = intOf(body, "of");
+        }
+        break;
+    }
+    case BoardCall::Rename:
+        b.nameToSend = false;
+        if (answer.status == 422 && (error == "bad_name" || error == "denied_name")) {
+            b.nameWanted = true;
+            b.notice = "NAME REFUSED: CHOOSE ANOTHER";
+        }
+        break;
+    case BoardCall::Delete:
+        b.deleteToSend = false;
+        if (answer.status == 200) {
+            b.tables.clear();
+            b.notice = "YOUR RESULTS ARE DELETED";
+        } else {
+            b.notice = "NOT DELETED: TRY AGAIN LATER";
+        }
+        break;
+    }
+}

@@ -1,0 +1,242 @@
+#include "game/daily_board.h"
+
+#include <algorithm>
+
+#include "game/names.h"
+#include "game/state.h"
+
+DailyBoard dailyBoard;
+
+void resetDailyBoard() { dailyBoard = DailyBoard(); }
+
+const DayTable* dayTableOf(int32_t day)
+{
+    for (const DayTable& t : dailyBoard.tables) {
+        if (t.day == day) return &t;
+    }
+    return nullptr;
+}
+
+DayTable& dayTableFor(int32_t day)
+{
+    for (DayTable& t : dailyBoard.tables) {
+        if (t.day == day) return t;
+    }
+    // A few days' tables are plenty; the oldest fetched goes first.
+    constexpr size_t kKeptTables = 8;
+    if (dailyBoard.tables.size() >= kKeptTables) {
+        auto oldest = std::min_element(dailyBoard.tables.begin(), dailyBoard.tables.end(),
+                                       [](const DayTable& a, const DayTable& b) { return a.fetchedMs < b.fetchedMs; });
+        dailyBoard.tables.erase(oldest);
+    }
+    dailyBoard.tables.push_back(DayTable{});
+    dailyBoard.tables.back().day = day;
+    return dailyBoard.tables.back();
+}
+
+int32_t dayToPost(const std::vector<DailyDay>& days, const DailyBoard& board)
+{
+    if (!board.serverKnown || board.choice != PostChoice::Yes || board.nameWanted) return 0;
+    if (boardName(board.name).empty()) return 0;
+    int32_t first = 0;
+    for (const DailyDay& d : days) {
+        if (d.posting != Posting::Pending || !d.result.ended) continue;
+        if (first == 0 || d.result.day < first) first = d.result.day;
+    }
+    return first;
+}
+
+PostVerdict judgePostAnswer(int32_t status, const std::string& errorCode, bool storedRecordIsOurs)
+{
+    if (status == 200 || status == 201) return PostVerdict::Posted;
+    // The first result of a day counts: ours when the record is ours (an
+    // answer lost on the way), someone else's under our key otherwise.
+    if (status == 409) return storedRecordIsOurs ? PostVerdict::Posted : PostVerdict::Refused;
+    if (status == 0 || status == 425 || status == 429 || status >= 500) return PostVerdict::Retry;
+    if (status == 422 && errorCode == "closed") return PostVerdict::Closed;
+    if (status == 422 && (errorCode == "bad_name" || errorCode == "denied_name")) return PostVerdict::NameRefused;
+    if (status >= 400 && status < 500) return PostVerdict::Refused;
+    // A 1xx or 3xx (redirects are not followed): nothing was taken; try later.
+    return PostVerdict::Retry;
+}
+
+uint64_t retryDelayMs(int32_t failures, int32_t retryAfterSeconds)
+{
+    constexpr uint64_t kFirstMs = 2000;
+    constexpr uint64_t kMostMs = 5 * 60 * 1000;
+    const int32_t doublings = std::clamp(failures - 1, 0, 20);
+    const uint64_t grown = std::min(kFirstMs << doublings, kMostMs);
+    const uint64_t asked = static_cast<uint64_t>(std::clamp(retryAfterSeconds, 0, 24 * 3600)) * 1000;
+    return std::max(grown, asked);
+}
+
+namespace {
+std::string upperWords(const std::string& code)
+{
+    std::string text = drawableText(code, 24);
+    for (char& c : text) {
+        if (c == '_') c = ' ';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+}  // namespace
+
+void takePostVerdict(int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
+                     uint64_t nowMs)
+{
+    DailyBoard& b = dailyBoard;
+    DailyDay* d = dailyDayOf(day);
+    if (verdict == PostVerdict::Retry) {
+        b.postFailures += 1;
+        b.nextPostMs = nowMs + retryDelayMs(b.postFailures, retryAfterSeconds);
+        return;
+    }
+    b.postFailures = 0;
+    b.nextPostMs = 0;
+    switch (verdict) {
+    case PostVerdict::Posted:
+        if (d) d->posting = Posting::Posted;
+        break;
+    case PostVerdict::Closed:
+        if (d) d->posting = Posting::Closed;
+        b.notice = "TOO LATE TO POST #" + std::to_string(day);
+        break;
+    case PostVerdict::NameRefused:
+        b.nameWanted = true;
+        b.notice = "NAME REFUSED: CHOOSE ANOTHER";
+        break;
+    case PostVerdict::Refused:
+        if (d) d->posting = Posting::Refused;
+        b.notice = "NOT POSTED #" + std::to_string(day) + ": " + upperWords(errorCode.empty() ? "refused" : errorCode);
+        break;
+    case PostVerdict::Retry: break;
+    }
+    if (d) dailyPlay.changed = true;
+}
+
+std::string boardStatusLine(int32_t day)
+{
+    const DailyBoard& b = dailyBoard;
+    const DailyDay* d = dailyDayOf(day);
+    const bool waiting = d && d->posting == Posting::Pending && b.choice == PostChoice::Yes;
+    if (b.offline) return waiting ? "OFFLINE: WAITING TO POST" : "OFFLINE";
+    if (!d) return "";
+    switch (d->posting) {
+    case Posting::Posted: return "POSTED";
+    case Posting::Closed: return "TOO LATE TO POST";
+    case Posting::Refused: return "NOT POSTED";
+    case Posting::Pending: break;
+    }
+    if (b.choice != PostChoice::Yes) return "NOT POSTED: POSTING IS OFF";
+    if (b.nameWanted) return "WAITING FOR A NAME";
+    if (!d->result.ended) return "POSTED WHEN THE GAME ENDS";
+    return "WAITING TO POST";
+}
+
+std::string drawableText(const std::string& text, size_t most)
+{
+    std::string out = text.substr(0, most);
+    for (char& c : out) {
+        if (c < kNameFirstChar || c > kNameLastChar) c = '?';
+    }
+    return out;
+}
+
+// --- the screens ---
+
+namespace {
+void openNameScreen()
+{
+    dailyBoard.draft = dailyBoard.name;
+    gameState.screen = BoardName;
+}
+}  // namespace
+
+bool askToPostAfterDaily()
+{
+    if (!dailyBoard.serverKnown || dailyBoard.choice != PostChoice::Unasked) return false;
+    dailyBoard.question = BoardQuestion::Post;
+    gameState.screen = BoardAsk;
+    return true;
+}
+
+void askPostingChoice()
+{
+    if (!dailyBoard.serverKnown) return;
+    dailyBoard.question = BoardQuestion::Post;
+    gameState.screen = BoardAsk;
+}
+
+void askToDelete()
+{
+    if (!dailyBoard.serverKnown) return;
+    dailyBoard.question = BoardQuestion::Delete;
+    gameState.screen = BoardAsk;
+}
+
+void answerBoardQuestion(bool yes)
+{
+    DailyBoard& b = dailyBoard;
+    b.notice.clear();
+    if (b.question == BoardQuestion::Delete) {
+        if (yes) {
+            b.deleteToSend = true;
+            b.nameToSend = false;
+            // Whoever deletes their results has stopped posting; the page
+            // offers posting again.
+            b.choice = PostChoice::No;
+            b.settingsChanged = true;
+        }
+        gameState.screen = DailyPage;
+        return;
+    }
+    b.settingsChanged = b.settingsChanged || b.choice != (yes ? PostChoice::Yes : PostChoice::No);
+    b.choice = yes ? PostChoice::Yes : PostChoice::No;
+    if (yes) {
+        openNameScreen();
+    } else {
+        gameState.screen = DailyPage;
+    }
+}
+
+void typeBoardName(int32_t code)
+{
+    std::string& draft = dailyBoard.draft;
+    if (code < kNameFirstChar || code > kNameLastChar || draft.size() >= kMaxBoardNameChars) return;
+    draft.push_back(static_cast<char>(code));
+}
+
+void eraseBoardName()
+{
+    if (!dailyBoard.draft.empty()) dailyBoard.draft.pop_back();
+}
+
+void leaveBoardName()
+{
+    DailyBoard& b = dailyBoard;
+    // No name, or one the server refused: nothing can be posted, so posting is off.
+    if ((boardName(b.name).empty() || b.nameWanted) && b.choice == PostChoice::Yes) {
+        b.choice = PostChoice::No;
+        b.settingsChanged = true;
+    }
+    b.nameWanted = false;
+    gameState.screen = DailyPage;
+}
+
+void confirmBoardName()
+{
+    DailyBoard& b = dailyBoard;
+    const std::string name = boardName(b.draft);
+    if (name.empty()) return;  // nothing the server would take: the screen stays
+    if (name != b.name || b.nameWanted) {
+        b.name = name;
+        b.settingsChanged = true;
+        // A new name reaches the server's player; after a refusal the
+        // pending result carries it.
+        b.nameToSend = !b.nameWanted;
+    }
+    b.nameWanted = false;
+    b.notice.clear();
+    gameState.screen = DailyPage;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The daily board's table as the game knows it: whether the player posts
+// results and under which name, what a score server said of each day, and
+// the rules for what to send next and what an answer means. Pure: the app
+// layer carries the requests (app/board_requests.h) and brings the answers
+// back.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/daily_play.h"
+#include "game/posting.h"
+
+// The player's answer to "post daily results?", asked once.
+enum class PostChoice : int32_t { Unasked, Yes, No };
+
+struct BoardRow {
+    int32_t rank = 0;
+    std::string name;  // as the server sent it, cut to what the font draws
+    int32_t score = 0;
+    int32_t shots = 0;
+};
+
+// One day's table as last fetched.
+struct DayTable {
+    int32_t day = 0;
+    bool loaded = false;
+    std::vector<BoardRow> top;
+    int32_t rank = 0;  // the player's own place, 0 when unknown
+    int32_t of = 0;    // ... among how many
+    bool meAsked = false;  // the server was asked for the player's place
+    uint64_t fetchedMs = 0;
+};
+
+// What the ask screen (BoardAsk) asks.
+enum class BoardQuestion : int32_t { Post, Delete };
+
+struct DailyBoard {
+    bool serverKnown = false;  // a server is set (desktop) or the page carries its mark (browser)
+    bool offline = false;      // the last request got no answer at all
+    PostChoice choice = PostChoice::Unasked;
+    std::string name;          // the last name confirmed
+    std::string draft;         // the name screen's text
+    BoardQuestion question = BoardQuestion::Post;
+    // The server refused the name: the name screen is shown when the daily
+    // page is next, and nothing is posted until another is confirmed.
+    bool nameWanted = false;
+    bool nameToSend = false;    // PUT /api/v1/player owed
+    bool deleteToSend = false;  // DELETE /api/v1/player owed
+    bool settingsChanged = false;  // the choice or the name: settings to write
+    std::string notice;         // said once on the page: a refusal, "too late to post"
+    std::vector<DayTable> tables;
+    // Retries of posting (and of renaming and deleting): not before this,
+    // and how many in a row failed.
+    uint64_t nextPostMs = 0;
+    int32_t postFailures = 0;
+};
+extern DailyBoard dailyBoard;
+
+void resetDailyBoard();
+
+// The table of a day, or null when none was fetched.
+const DayTable* dayTableOf(int32_t day);
+DayTable& dayTableFor(int32_t day);
+
+// --- what to send ---
+
+// The ranked day to post next, or 0: an ended game still pending, the
+// oldest first, once the player chose to post under a name the server has
+// not refused. An unfinished game waits for its end; practice games never
+// reach the daily file.
+int32_t dayToPost(const std::vector<DailyDay>& days, const DailyBoard& board);
+
+// What a posting answer means.
+enum class PostVerdict : int32_t {
+    Posted,       // 201, or a 409 whose stored record is ours
+    Retry,        // no answer, 425, 429, 5xx: later, with growing delays
+    Closed,       // 422 closed: too late; kept here, never sent again
+    NameRefused,  // 422 bad_name or denied_name: ask for another name, then post again
+    Refused,      // any other 4xx: said once, not sent again
+};
+PostVerdict judgePostAnswer(int32_t status, const std::string& errorCode, bool storedRecordIsOurs);
+
+// The wait before the next try after `failures` failed ones in a row
+// (1 or more): 2 s doubling up to 5 minutes, and never less than the
+// server's Retry-After.
+uint64_t retryDelayMs(int32_t failures, int32_t retryAfterSeconds);
+
+// Takes a verdict for `day` (found in dailyPlay.days): the day's posting,
+// the retry clock, the notice and the name request. `errorCode` words the
+// notice of a refusal.
+void takePostVerdict(int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
+                     uint64_t nowMs);
+
+// --- what the player sees ---
+
+// The table's status line for a day: offline, waiting to post, posted,
+// and the like; "" when there is nothing to say.
+std::string boardStatusLine(int32_t day);
+
+// Text from a server made drawable: bytes outside ' '..'~' become '?',
+// cut to `most` bytes.
+std::string drawableText(const std::string& text, size_t most);
+
+// --- the screens (game/actions.cpp calls these) ---
+
+// A rectangle of the logical screen, edges included, as game/actions.h's
+// Rect (which the action table makes of it).
+struct BoardBox {
+    int32_t left, top, right, bottom;
+};
+// Where the table stands on the day's page, in logical coordinates: ten
+// rows, the rank line, the status line and two small buttons. The buttons'
+// rows and the drawing (render/daily_table.h) both place themselves in it.
+constexpr BoardBox kDailyTableBand = {4, 4, 316, 174};
+constexpr int32_t kTableButtonHeight = 20;
+// The posting choice (and name) on the left of the band's foot, "Delete
+// my results" on the right.
+constexpr BoardBox postChoiceButton(const BoardBox& band)
+{
+    return BoardBox{band.left + 4, band.bottom - kTableButtonHeight, (band.left + band.right) / 2 - 4, band.bottom};
+}
+constexpr BoardBox deleteMineButton(const BoardBox& band)
+{
+    return BoardBox{(band.left + band.right) / 2 + 4, band.bottom - kTableButtonHeight, band.right - 4, band.bottom};
+}
+// BoardAsk's two answers, BoardName's confirmation and its way back.
+constexpr BoardBox kBoardYesButton = {40, 260, 150, 310};
+constexpr BoardBox kBoardNoButton = {170, 260, 280, 310};
+constexpr BoardBox kBoardNameOk = {170, 290, 270, 330};
+constexpr BoardBox kBoardNameBack = {50, 290, 150, 330};
+
+// A ranked daily game has just ended: the question, once, when a server is
+// known and it was never answered. True when BoardAsk is shown.
+bool askToPostAfterDaily();
+// The daily page's buttons: the posting choice (and name), and deleting
+// the player's results; both only with a server known.
+void askPostingChoice();
+void askToDelete();
+// Yes or No on BoardAsk.
+void answerBoardQuestion(bool yes);
+// The name screen (BoardName): typing, a pad's picker, erasing, confirming.
+void typeBoardName(int32_t code);
+void eraseBoardName();
+void confirmBoardName();
+// Back from the name screen, the name as it was; without any name yet, or
+// after the server refused it, posting is off.
+void leaveBoardName();

@@ -1,0 +1,31 @@
+#pragma once
+// `--site DIR`: the web build served from the score server's own origin,
+// as tools/web/serve.py serves it (a fresh .gz copy of a .js or .wasm file
+// goes out compressed to a browser that takes gzip; Cache-Control:
+// no-cache), with the page's index.html marked as served by a score
+// server, so that the page asks for the day's table. Paths stay inside DIR:
+// no "..", no hidden names, no link that leads out.
+#include <string>
+
+#include "server/api.h"
+
+class Site {
+public:
+    // `dir` must be a directory; its real path is taken once.
+    explicit Site(const std::string& dir);
+    bool ok() const { return !root_.empty(); }
+    // Answers a request for `target` (path and query) that is not the API's.
+    ApiResponse serve(const std::string& method, const std::string& target, const std::string& acceptEncoding) const;
+
+private:
+    std::string root_;  // real path, without a final '/'
+};
+
+// The mark the page looks for, put into index.html's <head>.
+constexpr const char* kScoreServerMark = "<meta name=\"quarv-score-server\" content=\"1\">";
+// index.html with the mark after its <head> (or at its start, without one).
+std::string markedIndex(const std::string& html);
+// The file path below the root for a URL path, or "" when it may not be
+// served: percent escapes decoded, "/" standing for /index.html, and no
+// empty, ".", ".." or hidden segment, backslash or NUL.
+std::string sitePathOf(const std::string& urlPath);

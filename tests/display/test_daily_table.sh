@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# End to end: the daily table against a real quarv-server on loopback. A
+# ranked daily game ends, the game asks to post, Yes and a name: the result
+# is posted and its rank drawn. With the server down the result waits in
+# daily.txt through a quit and is posted at the next start. A 422 answer is
+# taken once and not sent again; a self-signed https server is refused. A
+# server that answered once is remembered for a result waiting for it.
+set -u
+binary=$1 data=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+server_bin=${QUARV_SERVER_BIN:-$(dirname "$binary")/server/quarv-server}
+[ -x "$server_bin" ] || { echo "SKIP: no quarv-server beside the game"; exit 0; }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# start_server NAME COMMAND...: sets PORT from its first line.
+start_server() {
+  local name=$1; shift
+  "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  pids+=($!)
+  SERVER_PID=$!
+  local i
+  for i in $(seq 100); do
+    PORT=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$name.out" 2>/dev/null)
+    [ -n "$PORT" ] && return 0
+    sleep 0.1
+  done
+  fail "$name did not start: $(cat "$work/$name.err")"
+}
+real_server() { start_server "$1" "$server_bin" --db "sqlite:$work/$1.db" --listen "127.0.0.1:${2:-0}" --rate 0; }
+
+# wait_file FILE TEXT [SECONDS]
+wait_file() {
+  local i
+  for i in $(seq $(( ${3:-15} * 10 ))); do
+    grep -q -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$1 never held '$2': $(cat "$1" 2>/dev/null)"
+}
+
+key() { xdotool key --window "$GAME_WINDOW" "$@"; sleep 0.4; }
+
+# A ranked daily game from the menu to its end: DAILY, the marker, a shot
+# down lane 1 from the top (HARD's first miss ends it), on from the game over.
+play_daily() {
+  key d
+  key space
+  key space
+  wait_file "$1/daily.txt" " ended "
+  sleep 1
+  key Return
+}
+
+# A game of its own in folder $1 with settings.txt from $2.
+game_in() {
+  mkdir -p "$1"
+  printf '%b' "$2" >"$1/settings.txt"
+  start_game "$binary" "$data" "$1" || exit 1
+}
+
+quit_game() {
+  key Escape
+  wait_exit
+  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS: $(cat "$1/stderr.txt")"
+}
+
+# 1. Asked once, Yes, a name: posted, the rank drawn.
+real_server live
+game_in "$work/a" "server=http://127.0.0.1:$PORT\n"
+play_daily "$work/a"
+key y
+xdotool type --window "$GAME_WINDOW" --delay 60 "deskie"
+key Return
+wait_file "$work/a/daily.txt" " posted "
+day=$(awk '{print $2}' "$work/a/daily.txt")
+wait_file "$work/a/stdout.txt" "^daily table $day: #1 of 1$"
+grep -q "^daily_post=yes$" "$work/a/settings.txt" || fail "the answer is not kept: $(cat "$work/a/settings.txt")"
+grep -q "^daily_name=deskie$" "$work/a/settings.txt" || fail "the name is not kept"
+[ "$(stat -c %a "$work/a/player.key")" = 600 ] || fail "the player key is not private"
+grep -q "$(cat "$work/a/player.key")" "$work/a/stdout.txt" "$work/a/stderr.txt" "$work/live.err" \
+  && fail "the player key was printed"
+import -window "$GAME_WINDOW" "$work/a/page.png" 2>/dev/null
+quit_game "$work/a"
+echo "ok: asked, named, posted, and the rank drawn"
+
+# 2. The server down at the game's end: kept through a quit, posted at the next start.
+kill "$SERVER_PID"; wait "$SERVER_PID" 2>/dev/null
+game_in "$work/b" "server=http://127.0.0.1:$PORT\ndaily_post=yes\ndaily_name=later\n"
+play_daily "$work/b"
+sleep 2
+grep -q " pending " "$work/b/daily.txt" || fail "the result offline is not waiting: $(cat "$work/b/daily.txt")"
+quit_game "$work/b"
+grep -q " pending " "$work/b/daily.txt" || fail "the waiting result did not survive the quit"
+real_server live "$PORT"
+live_port=$PORT
+start_game "$binary" "$data" "$work/b" || exit 1
+wait_file "$work/b/daily.txt" " posted "
+quit_game "$work/b"
+grep -q "^server_seen=http://127.0.0.1:$live_port$" "$work/b/settings.txt" || fail "the server is not remembered"
+echo "ok: a result from a spell offline is posted at the next start"
+
+# 3. A 422: said once, never sent again.
+start_server refuse python3 "$here/fake_score_server.py" "$work/refuse.log" refuse
+game_in "$work/c" "server=http://127.0.0.1:$PORT\ndaily_post=yes\ndaily_name=refused\n"
+play_daily "$work/c"
+wait_file "$work/c/daily.txt" " refused "
+sleep 3
+quit_game "$work/c"
+start_game "$binary" "$data" "$work/c" || exit 1
+sleep 3
+quit_game "$work/c"
+posts=$(grep -c "^POST " "$work/refuse.log")
+[ "$posts" = 1 ] || fail "the refused result was sent $posts times"
+echo "ok: a 422 is taken once and not sent again"
+
+# 4. https with a certificate nobody vouches for: no request reaches it.
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+  -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null || fail "openssl could not make a certificate"
+start_server tls python3 "$here/fake_score_server.py" "$work/tls.log" tls "$work/cert.pem" "$work/key.pem"
+game_in "$work/d" "server=https://127.0.0.1:$PORT\ndaily_post=yes\ndaily_name=tls\n"
+play_daily "$work/d"
+sleep 3
+quit_game "$work/d"
+[ ! -s "$work/tls.log" ] || fail "a request reached the self-signed server: $(cat "$work/tls.log")"
+grep -q " pending " "$work/d/daily.txt" || fail "the result is not waiting: $(cat "$work/d/daily.txt")"
+echo "ok: a self-signed https server is refused and the result waits"
+
+# 5. Remembered: a result played with no server set (as after a run with
+# --server) goes to the server that answered before, while it waits.
+game_in "$work/e" "server_seen=http://127.0.0.1:$live_port\ndaily_post=yes\ndaily_name=seen\n"
+play_daily "$work/e"
+sleep 1
+quit_game "$work/e"
+grep -q " pending " "$work/e/daily.txt" || fail "the result is not waiting: $(cat "$work/e/daily.txt")"
+start_game "$binary" "$data" "$work/e" || exit 1
+wait_file "$work/e/daily.txt" " posted "
+quit_game "$work/e"
+echo "ok: a waiting result goes to the server seen before"
