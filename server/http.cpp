@@ -1,6 +1,7 @@
 #include "server/http.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -47,9 +48,10 @@ std::string loggedPath(beast::string_view target) {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, Api& api, const HttpOptions& options, std::atomic<size_t>& open)
+    Session(tcp::socket&& socket, Api& api, const HttpOptions& options, std::atomic<size_t>& open,
+            net::thread_pool::executor_type handlers)
         : stream_(std::move(socket)), buffer_(options.headerLimit + options.bodyLimit + 4096),
-          api_(api), options_(options), open_(open) {
+          api_(api), options_(options), open_(open), handlers_(handlers) {
         beast::error_code ec;
         tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
         if (!ec) peer_ = peer.address();
@@ -91,8 +93,13 @@ private:
         request.body = req.body();
         request.client = clientBehindProxies(req);
         request.now = int64_t(std::time(nullptr));
-        ApiResponse answer = api_.handle(request);
-        respond(answer, req.keep_alive() && !stopping);
+        // The API may wait on the database: off the socket threads, then
+        // back to this connection's strand to answer.
+        net::post(handlers_, [self = shared_from_this(), request = std::move(request), keep = req.keep_alive()] {
+            auto answer = std::make_shared<ApiResponse>(self->api_.handle(request));
+            net::post(self->stream_.get_executor(),
+                      [self, answer, keep] { self->respond(*answer, keep && !stopping); });
+        });
     }
 
     // The rightmost X-Forwarded-For address that is not a configured
@@ -185,6 +192,7 @@ private:
     Api& api_;
     const HttpOptions& options_;
     std::atomic<size_t>& open_;
+    net::thread_pool::executor_type handlers_;
     net::ip::address peer_;
     std::string client_, method_, path_;
     int status_ = 0;
@@ -193,8 +201,10 @@ private:
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(net::io_context& ioc, Api& api, const HttpOptions& options, std::atomic<size_t>& open)
-        : ioc_(ioc), acceptor_(net::make_strand(ioc)), api_(api), options_(options), open_(open) {
+    Listener(net::io_context& ioc, Api& api, const HttpOptions& options, std::atomic<size_t>& open,
+             net::thread_pool::executor_type handlers)
+        : ioc_(ioc), acceptor_(net::make_strand(ioc)), api_(api), options_(options), open_(open),
+          handlers_(handlers) {
         tcp::endpoint endpoint(net::ip::make_address(options.host), options.port);
         acceptor_.open(endpoint.protocol());
         acceptor_.set_option(net::socket_base::reuse_address(true));
@@ -226,7 +236,7 @@ private:
                 socket.close(ignored);
             } else {
                 ++open_;
-                std::make_shared<Session>(std::move(socket), api_, options_, open_)->start();
+                std::make_shared<Session>(std::move(socket), api_, options_, open_, handlers_)->start();
             }
         }
         accept();
@@ -237,6 +247,7 @@ private:
     Api& api_;
     const HttpOptions& options_;
     std::atomic<size_t>& open_;
+    net::thread_pool::executor_type handlers_;
 };
 
 }  // namespace
@@ -246,7 +257,10 @@ void serveHttp(Api& api, const HttpOptions& options) {
     // is destroyed count themselves out of this on their way.
     std::atomic<size_t> open{0};
     net::io_context ioc(options.threads);
-    auto listener = std::make_shared<Listener>(ioc, api, options, open);
+    // After the io_context, so destroyed before it: a request being handled
+    // finishes (its commit included) before the sessions go.
+    net::thread_pool handlers(size_t(options.handlers));
+    auto listener = std::make_shared<Listener>(ioc, api, options, open, handlers.get_executor());
     listener->accept();
 
     // On a signal: no new connection, no new keep-alive; requests being
@@ -280,4 +294,5 @@ void serveHttp(Api& api, const HttpOptions& options) {
     for (int i = 1; i < options.threads; ++i) pool.emplace_back([&] { ioc.run(); });
     ioc.run();
     for (std::thread& t : pool) t.join();
+    handlers.join();
 }

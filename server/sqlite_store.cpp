@@ -1,8 +1,12 @@
 // The embedded engine: one connection, one writer at a time (SQLite has one
 // anyway), WAL so readers of other processes are not blocked, and
 // synchronous=FULL so a result is on disk before the client hears of it.
+// Results that arrive together share one commit, and so one fsync.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 
 #include "server/crypto.h"
@@ -10,7 +14,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 class Statement {
 public:
@@ -93,26 +97,31 @@ public:
         }
     }
 
+    // Group commit: the first caller to find no commit under way commits
+    // every result queued by then in one transaction; the others wait for
+    // it. Nobody returns before the commit holding their result is on disk.
     PostOutcome post(const NewResult& r, StoredResult& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Transaction t(*this);
-        if (findLocked(r.day, r.playerHash, out)) return PostOutcome::AlreadyPosted;
-        if (r.cap > 0 && !below(kCaps, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
-        Statement ins(db_,
-                      "INSERT INTO results(day, player, name, score, shots, record, posted_at)"
-                      " VALUES(?, ?, ?, ?, ?, ?, ?)");
-        ins.bind(1, r.day).bindBlob(2, r.playerHash).bindText(3, r.name).bind(4, r.score)
-            .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
-        upsertPlayer(r.playerHash, r.name);
-        if (r.cap > 0) {
-            count(kCaps, r.capBucket, r.day);
-            // Days closed for certain: four before the one being posted.
-            Statement old(db_, "DELETE FROM caps WHERE window < ?");
-            old.bind(1, int64_t(r.day) - 3).run();
+        Pending mine;
+        mine.in = &r;
+        mine.out = &out;
+        std::unique_lock<std::mutex> queue(queueMutex_);
+        queue_.push_back(&mine);
+        while (!mine.done) {
+            if (committing_) {
+                committed_.wait(queue);
+                continue;
+            }
+            committing_ = true;
+            std::vector<Pending*> batch;
+            batch.swap(queue_);
+            queue.unlock();
+            commitBatch(batch);
+            queue.lock();
+            committing_ = false;
+            committed_.notify_all();
         }
-        findLocked(r.day, r.playerHash, out);
-        t.commit();
-        return PostOutcome::Stored;
+        if (mine.error) std::rethrow_exception(mine.error);
+        return mine.outcome;
     }
 
     std::vector<TopRow> top(int32_t day, int limit) override {
@@ -208,6 +217,67 @@ public:
     }
 
 private:
+    struct Pending {
+        const NewResult* in = nullptr;
+        StoredResult* out = nullptr;
+        PostOutcome outcome = PostOutcome::Stored;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // One transaction for the whole batch. A result that fails alone (a
+    // statement refused) is rolled back to its savepoint and fails alone;
+    // a commit that fails fails them all, none being on disk.
+    void commitBatch(const std::vector<Pending*>& batch) {
+        std::exception_ptr failed;
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Transaction t(*this);
+            bool capped = false;
+            for (Pending* p : batch) {
+                exec("SAVEPOINT one");
+                try {
+                    p->outcome = postLocked(*p->in, *p->out);
+                    exec("RELEASE one");
+                } catch (const StoreError&) {
+                    p->error = std::current_exception();
+                    exec("ROLLBACK TO one");
+                    exec("RELEASE one");
+                }
+                if (p->in->cap > 0) capped = true;
+            }
+            if (capped) {
+                // Days closed for certain: four before the newest posted.
+                int32_t newest = 0;
+                for (Pending* p : batch) newest = std::max(newest, p->in->day);
+                Statement old(db_, "DELETE FROM caps WHERE window < ?");
+                old.bind(1, int64_t(newest) - 3).run();
+            }
+            t.commit();
+        } catch (const StoreError&) {
+            failed = std::current_exception();
+        }
+        std::lock_guard<std::mutex> queue(queueMutex_);
+        for (Pending* p : batch) {
+            if (failed) p->error = failed;
+            p->done = true;
+        }
+    }
+
+    PostOutcome postLocked(const NewResult& r, StoredResult& out) {
+        if (findLocked(r.day, r.playerHash, out)) return PostOutcome::AlreadyPosted;
+        if (r.cap > 0 && !below(kCaps, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
+        Statement ins(db_,
+                      "INSERT INTO results(day, player, name, score, shots, record, posted_at)"
+                      " VALUES(?, ?, ?, ?, ?, ?, ?)");
+        ins.bind(1, r.day).bindBlob(2, r.playerHash).bindText(3, r.name).bind(4, r.score)
+            .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
+        upsertPlayer(r.playerHash, r.name);
+        if (r.cap > 0) count(kCaps, r.capBucket, r.day);
+        findLocked(r.day, r.playerHash, out);
+        return PostOutcome::Stored;
+    }
+
     struct Transaction {
         explicit Transaction(SqliteStore& s) : store(s) { store.exec("BEGIN IMMEDIATE"); }
         void commit() {
@@ -262,6 +332,22 @@ private:
             key.bindBlob(1, randomBytes(32)).run();
             exec("INSERT INTO schema_version(version) VALUES(1)");
         }
+        if (version < 2) {
+            // How many results of a day hold each score, kept by triggers,
+            // so that a rank costs a sum over the day's distinct scores
+            // rather than a count over all its results.
+            exec("CREATE TABLE day_scores(day INTEGER NOT NULL, score INTEGER NOT NULL,"
+                 " n INTEGER NOT NULL, PRIMARY KEY(day, score DESC)) WITHOUT ROWID");
+            exec("INSERT INTO day_scores(day, score, n)"
+                 " SELECT day, score, count(*) FROM results GROUP BY day, score");
+            exec("CREATE TRIGGER day_scores_add AFTER INSERT ON results BEGIN"
+                 " INSERT INTO day_scores(day, score, n) VALUES(new.day, new.score, 1)"
+                 " ON CONFLICT(day, score) DO UPDATE SET n = n + 1; END");
+            exec("CREATE TRIGGER day_scores_remove AFTER DELETE ON results BEGIN"
+                 " UPDATE day_scores SET n = n - 1 WHERE day = old.day AND score = old.score;"
+                 " DELETE FROM day_scores WHERE day = old.day AND score = old.score AND n <= 0; END");
+            exec("INSERT INTO schema_version(version) VALUES(2)");
+        }
         Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'");
         if (!s.step()) throw StoreError("the database has no HMAC secret");
         secret_ = s.text(0);
@@ -270,21 +356,25 @@ private:
     }
 
     bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out) {
-        Statement s(db_,
-                    "SELECT r.name, r.score, r.shots, r.record,"
-                    " (SELECT count(*) FROM results o WHERE o.day = r.day AND"
-                    "   (o.score > r.score OR (o.score = r.score AND o.id < r.id))),"
-                    " (SELECT count(*) FROM results o WHERE o.day = r.day)"
-                    " FROM results r WHERE r.day = ? AND r.player = ?");
+        Statement s(db_, "SELECT id, name, score, shots, record FROM results WHERE day = ? AND player = ?");
         s.bind(1, day).bindBlob(2, playerHash);
         if (!s.step()) return false;
+        const int64_t id = s.integer(0);
         out.day = day;
-        out.name = s.text(0);
-        out.score = int32_t(s.integer(1));
-        out.shots = int32_t(s.integer(2));
-        out.record = s.text(3);
-        out.rank = s.integer(4) + 1;
-        out.of = s.integer(5);
+        out.name = s.text(1);
+        out.score = int32_t(s.integer(2));
+        out.shots = int32_t(s.integer(3));
+        out.record = s.text(4);
+        // Better scores from the per-score counts; an equal score posted
+        // earlier from the rank index.
+        Statement better(db_,
+                         "SELECT coalesce(sum(CASE WHEN score > ? THEN n ELSE 0 END), 0), coalesce(sum(n), 0)"
+                         " FROM day_scores WHERE day = ?");
+        better.bind(1, out.score).bind(2, day).step();
+        Statement ties(db_, "SELECT count(*) FROM results WHERE day = ? AND score = ? AND id < ?");
+        ties.bind(1, day).bind(2, out.score).bind(3, id).step();
+        out.rank = better.integer(0) + ties.integer(0) + 1;
+        out.of = better.integer(1);
         return true;
     }
 
@@ -321,7 +411,11 @@ private:
     }
 
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    std::mutex mutex_;  // the connection
+    std::mutex queueMutex_;  // queue_ and committing_
+    std::condition_variable committed_;
+    std::vector<Pending*> queue_;
+    bool committing_ = false;
     std::string secret_;
 };
 
