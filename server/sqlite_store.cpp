@@ -274,7 +274,7 @@ private:
             .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
         upsertPlayer(r.playerHash, r.name);
         if (r.cap > 0) count(kCaps, r.capBucket, r.day);
-        findLocked(r.day, r.playerHash, out);
+        findLocked(r.day, r.playerHash, out, true);
         return PostOutcome::Stored;
     }
 
@@ -355,7 +355,10 @@ private:
         t.commit();
     }
 
-    bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out) {
+    // `newest`: the result was inserted just now, so its id is the largest
+    // there has been (AUTOINCREMENT) and every equal score came before it;
+    // that spares counting the ties, which may be many on a popular score.
+    bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out, bool newest = false) {
         Statement s(db_, "SELECT id, name, score, shots, record FROM results WHERE day = ? AND player = ?");
         s.bind(1, day).bindBlob(2, playerHash);
         if (!s.step()) return false;
@@ -371,9 +374,17 @@ private:
                          "SELECT coalesce(sum(CASE WHEN score > ? THEN n ELSE 0 END), 0), coalesce(sum(n), 0)"
                          " FROM day_scores WHERE day = ?");
         better.bind(1, out.score).bind(2, day).step();
-        Statement ties(db_, "SELECT count(*) FROM results WHERE day = ? AND score = ? AND id < ?");
-        ties.bind(1, day).bind(2, out.score).bind(3, id).step();
-        out.rank = better.integer(0) + ties.integer(0) + 1;
+        int64_t earlier = 0;
+        if (newest) {
+            Statement equal(db_, "SELECT n FROM day_scores WHERE day = ? AND score = ?");
+            equal.bind(1, day).bind(2, out.score);
+            earlier = equal.step() ? equal.integer(0) - 1 : 0;
+        } else {
+            Statement ties(db_, "SELECT count(*) FROM results WHERE day = ? AND score = ? AND id < ?");
+            ties.bind(1, day).bind(2, out.score).bind(3, id).step();
+            earlier = ties.integer(0);
+        }
+        out.rank = better.integer(0) + earlier + 1;
         out.of = better.integer(1);
         return true;
     }
