@@ -1,4 +1,5 @@
 #include "server/http.h"
+#include "server/request.h"
 
 #include <boost/asio.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -78,21 +79,12 @@ private:
             ec == net::error::connection_reset || ec == net::error::operation_aborted)
             return close();
         start_ = std::chrono::steady_clock::now();
-        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
-            return fail(431, "too_large", "The request line or headers are too large.");
-        if (ec == http::error::body_limit)
-            return fail(413, "too_large", "The body is too large.");
-        if (ec) return fail(400, "bad_request", "The request is not HTTP/1.1 this server can read.");
+        if (ec) return fail(unreadableRequest(ec));
 
         http::request<http::string_body>& req = parser_->get();
         method_ = std::string(req.method_string());
         path_ = loggedPath(req.target());
-        ApiRequest request;
-        request.method = method_;
-        request.target = std::string(req.target());
-        request.body = req.body();
-        request.client = clientBehindProxies(req);
-        request.now = int64_t(std::time(nullptr));
+        ApiRequest request = apiRequest(req, clientBehindProxies(req), int64_t(std::time(nullptr)));
         // The API may wait on the database: off the socket threads, then
         // back to this connection's strand to answer.
         net::post(handlers_, [self = shared_from_this(), request = std::move(request), keep = req.keep_alive()] {
@@ -140,10 +132,7 @@ private:
         return false;
     }
 
-    void fail(int status, const char* code, const char* message) {
-        ApiResponse answer;
-        answer.status = status;
-        answer.body = std::string("{\"error\":\"") + code + "\",\"message\":\"" + message + "\"}";
+    void fail(const ApiResponse& answer) {
         if (method_.empty()) method_ = "-";
         if (path_.empty()) path_ = "-";
         respond(answer, false);
