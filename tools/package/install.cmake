@@ -4,6 +4,9 @@
 # package built from the same rules with CPack.
 
 set(QUARV_APP_ID org.quarv.Quarv)
+# The game's files form the `quarv` package; the score server's
+# (tools/package/server.cmake) name their own component.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME quarv)
 
 install(TARGETS quarv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Every picture, font and sound the generators drew into the build's data.
@@ -37,6 +40,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarv)
 
 set(CPACK_GENERATOR DEB)
+# One package per component: quarv, and quarv-server when the server is
+# built. include(CPack) comes once every component is known (CMakeLists.txt).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL quarv)
+set(CPACK_DEBIAN_QUARV_PACKAGE_NAME quarv)
 set(CPACK_PACKAGE_NAME quarv)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quarv developers")
@@ -52,12 +60,11 @@ stopped.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_QUARV_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUARV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL opens the OpenGL library at run time, which the scan cannot see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
+set(CPACK_DEBIAN_QUARV_PACKAGE_DEPENDS "libgl1")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/tools/package/deb_games.cmake)
-include(CPack)
