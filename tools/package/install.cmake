@@ -49,9 +49,11 @@ set(CPACK_PACKAGE_NAME quarv)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quarv developers")
 set(CPACK_PACKAGE_CONTACT "${QUARV_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game: shoot blocks into a board and clear colours")
-set(CPACK_PACKAGE_DESCRIPTION
-"Quarv is a puzzle game on an 8 x 8 board of coloured blocks. Fire the next
+# Each component's description is its summary line, then the long text:
+# CPack would put one package-wide summary in front of every component's.
+set(CPACK_DEBIAN_QUARV_DESCRIPTION
+"puzzle game: shoot blocks into a board and clear colours
+Quarv is a puzzle game on an 8 x 8 board of coloured blocks. Fire the next
 block into any row or column from one of the four edges: it pushes the
 whole lane one cell onward. Every block with two neighbours of its own
 colour clears with them in a burst of particles. Three game types (NORMAL,
