@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <unordered_map>
 
 #include "server/crypto.h"
 #include "server/store.h"
@@ -16,13 +18,41 @@ namespace {
 
 constexpr int kSchemaVersion = 2;
 
+// A connection's prepared statements, kept by their SQL text (string
+// literals, so their address is the key): a post runs several, and
+// preparing each anew cost more than running it.
+struct StatementCache {
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+    void clear() {
+        for (auto& s : statements) sqlite3_finalize(s.second);
+        statements.clear();
+    }
+};
+
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+    Statement(sqlite3* db, const char* sql, StatementCache* cache = nullptr) : db_(db), cache_(cache) {
+        if (cache) {
+            auto it = cache->statements.find(sql);
+            if (it != cache->statements.end()) {
+                stmt_ = it->second;
+                return;
+            }
+        }
+        if (sqlite3_prepare_v3(db, sql, -1, cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
             throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db));
+        }
+        if (cache) cache->statements.emplace(sql, stmt_);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (cache_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -61,6 +91,7 @@ private:
         if (rc != SQLITE_OK) throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
     }
     sqlite3* db_;
+    StatementCache* cache_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -82,14 +113,17 @@ public:
         exec("PRAGMA foreign_keys=ON");
         migrate();
     }
-    ~SqliteStore() override { sqlite3_close(db_); }
+    ~SqliteStore() override {
+        cache_.clear();
+        sqlite3_close(db_);
+    }
 
     std::string secret() override { return secret_; }
 
     std::string health() override {
         std::lock_guard<std::mutex> lock(mutex_);
         try {
-            Statement s(db_, "SELECT count(*) FROM schema_version");
+            Statement s(db_, "SELECT count(*) FROM schema_version", &cache_);
             s.step();
             return "ok";
         } catch (const StoreError& e) {
@@ -106,14 +140,23 @@ public:
         mine.out = &out;
         std::unique_lock<std::mutex> queue(queueMutex_);
         queue_.push_back(&mine);
+        arrived_.notify_one();
         while (!mine.done) {
             if (committing_) {
                 committed_.wait(queue);
                 continue;
             }
             committing_ = true;
+            // Under load the clients answered by the last commit come back
+            // together: a moment's wait for them (far shorter than an
+            // fsync) keeps the batches full instead of alternating between
+            // one result and the rest. A lone post waits for nobody.
+            if (queue_.size() < lastBatch_)
+                arrived_.wait_for(queue, std::chrono::microseconds(1500),
+                                  [&] { return queue_.size() >= lastBatch_; });
             std::vector<Pending*> batch;
             batch.swap(queue_);
+            lastBatch_ = batch.size();
             queue.unlock();
             commitBatch(batch);
             queue.lock();
@@ -128,7 +171,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         Statement s(db_,
                     "SELECT name, score, shots FROM results WHERE day = ?"
-                    " ORDER BY score DESC, id ASC LIMIT ?");
+                    " ORDER BY score DESC, id ASC LIMIT ?", &cache_);
         s.bind(1, day).bind(2, limit);
         std::vector<TopRow> rows;
         while (s.step()) {
@@ -155,10 +198,10 @@ public:
     int64_t removePlayer(const std::string& playerHash) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Transaction t(*this);
-        Statement del(db_, "DELETE FROM results WHERE player = ?");
+        Statement del(db_, "DELETE FROM results WHERE player = ?", &cache_);
         del.bindBlob(1, playerHash).run();
         int64_t n = sqlite3_changes(db_);
-        Statement p(db_, "DELETE FROM players WHERE player = ?");
+        Statement p(db_, "DELETE FROM players WHERE player = ?", &cache_);
         p.bindBlob(1, playerHash).run();
         t.commit();
         return n;
@@ -166,7 +209,7 @@ public:
 
     int64_t removeName(const std::string& name) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        Statement del(db_, "DELETE FROM results WHERE name = ?");
+        Statement del(db_, "DELETE FROM results WHERE name = ?", &cache_);
         del.bindText(1, name).run();
         return sqlite3_changes(db_);
     }
@@ -210,7 +253,7 @@ public:
         if (!below(kRates, bucket, window, limit)) return false;
         count(kRates, bucket, window);
         // Minutes that have passed are of no more use.
-        Statement old(db_, "DELETE FROM rates WHERE window < ?");
+        Statement old(db_, "DELETE FROM rates WHERE window < ?", &cache_);
         old.bind(1, window).run();
         t.commit();
         return true;
@@ -250,7 +293,7 @@ private:
                 // Days closed for certain: four before the newest posted.
                 int32_t newest = 0;
                 for (Pending* p : batch) newest = std::max(newest, p->in->day);
-                Statement old(db_, "DELETE FROM caps WHERE window < ?");
+                Statement old(db_, "DELETE FROM caps WHERE window < ?", &cache_);
                 old.bind(1, int64_t(newest) - 3).run();
             }
             t.commit();
@@ -269,7 +312,7 @@ private:
         if (r.cap > 0 && !below(kCaps, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
         Statement ins(db_,
                       "INSERT INTO results(day, player, name, score, shots, record, posted_at)"
-                      " VALUES(?, ?, ?, ?, ?, ?, ?)");
+                      " VALUES(?, ?, ?, ?, ?, ?, ?)", &cache_);
         ins.bind(1, r.day).bindBlob(2, r.playerHash).bindText(3, r.name).bind(4, r.score)
             .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
         upsertPlayer(r.playerHash, r.name);
@@ -305,7 +348,7 @@ private:
         exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
         int version = 0;
         {
-            Statement s(db_, "SELECT max(version) FROM schema_version");
+            Statement s(db_, "SELECT max(version) FROM schema_version", &cache_);
             if (s.step()) version = int(s.integer(0));
         }
         if (version > kSchemaVersion)
@@ -328,7 +371,7 @@ private:
             exec("CREATE TABLE caps(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
                  " count INTEGER NOT NULL, PRIMARY KEY(bucket, window))");
             exec("CREATE INDEX caps_window ON caps(window)");
-            Statement key(db_, "INSERT INTO meta(key, value) VALUES('hmac_secret', ?)");
+            Statement key(db_, "INSERT INTO meta(key, value) VALUES('hmac_secret', ?)", &cache_);
             key.bindBlob(1, randomBytes(32)).run();
             exec("INSERT INTO schema_version(version) VALUES(1)");
         }
@@ -348,7 +391,7 @@ private:
                  " DELETE FROM day_scores WHERE day = old.day AND score = old.score AND n <= 0; END");
             exec("INSERT INTO schema_version(version) VALUES(2)");
         }
-        Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'");
+        Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'", &cache_);
         if (!s.step()) throw StoreError("the database has no HMAC secret");
         secret_ = s.text(0);
         if (secret_.size() < 32) throw StoreError("the database's HMAC secret is too short");
@@ -359,7 +402,7 @@ private:
     // there has been (AUTOINCREMENT) and every equal score came before it;
     // that spares counting the ties, which may be many on a popular score.
     bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out, bool newest = false) {
-        Statement s(db_, "SELECT id, name, score, shots, record FROM results WHERE day = ? AND player = ?");
+        Statement s(db_, "SELECT id, name, score, shots, record FROM results WHERE day = ? AND player = ?", &cache_);
         s.bind(1, day).bindBlob(2, playerHash);
         if (!s.step()) return false;
         const int64_t id = s.integer(0);
@@ -372,15 +415,15 @@ private:
         // earlier from the rank index.
         Statement better(db_,
                          "SELECT coalesce(sum(CASE WHEN score > ? THEN n ELSE 0 END), 0), coalesce(sum(n), 0)"
-                         " FROM day_scores WHERE day = ?");
+                         " FROM day_scores WHERE day = ?", &cache_);
         better.bind(1, out.score).bind(2, day).step();
         int64_t earlier = 0;
         if (newest) {
-            Statement equal(db_, "SELECT n FROM day_scores WHERE day = ? AND score = ?");
+            Statement equal(db_, "SELECT n FROM day_scores WHERE day = ? AND score = ?", &cache_);
             equal.bind(1, day).bind(2, out.score);
             earlier = equal.step() ? equal.integer(0) - 1 : 0;
         } else {
-            Statement ties(db_, "SELECT count(*) FROM results WHERE day = ? AND score = ? AND id < ?");
+            Statement ties(db_, "SELECT count(*) FROM results WHERE day = ? AND score = ? AND id < ?", &cache_);
             ties.bind(1, day).bind(2, out.score).bind(3, id).step();
             earlier = ties.integer(0);
         }
@@ -392,7 +435,7 @@ private:
     void upsertPlayer(const std::string& playerHash, const std::string& name) {
         Statement s(db_,
                     "INSERT INTO players(player, name) VALUES(?, ?)"
-                    " ON CONFLICT(player) DO UPDATE SET name = excluded.name");
+                    " ON CONFLICT(player) DO UPDATE SET name = excluded.name", &cache_);
         s.bindBlob(1, playerHash).bindText(2, name).run();
     }
 
@@ -411,20 +454,23 @@ private:
         " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1"};
 
     bool below(const CountTable& table, const std::string& bucket, int64_t window, int64_t limit) {
-        Statement s(db_, table.select);
+        Statement s(db_, table.select, &cache_);
         s.bindBlob(1, bucket).bind(2, window);
         return !s.step() || s.integer(0) < limit;
     }
 
     void count(const CountTable& table, const std::string& bucket, int64_t window) {
-        Statement s(db_, table.upsert);
+        Statement s(db_, table.upsert, &cache_);
         s.bindBlob(1, bucket).bind(2, window).run();
     }
 
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;  // the connection
+    StatementCache cache_;
+    std::mutex mutex_;  // the connection and cache_
     std::mutex queueMutex_;  // queue_ and committing_
     std::condition_variable committed_;
+    std::condition_variable arrived_;  // a result joined the queue
+    size_t lastBatch_ = 0;
     std::vector<Pending*> queue_;
     bool committing_ = false;
     std::string secret_;
