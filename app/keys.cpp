@@ -51,6 +51,8 @@ const Binding kKeys[] = {
     row(kDaily, SDLK_BACKSPACE, Act::ToMenu),
     row(kDaily, SDLK_d, Act::StartDaily),
     row(kDaily, SDLK_c, Act::Share),
+    row(kDaily, SDLK_LEFT, Act::PageBack),
+    row(kDaily, SDLK_RIGHT, Act::PageForward),
 
     row(kOver, SDLK_SPACE, Act::Confirm),
     row(kOver, SDLK_RETURN, Act::Confirm),

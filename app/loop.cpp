@@ -5,11 +5,13 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
+#include "app/platform.h"
 #include "app/share.h"
 #include "app/sound.h"
 #include "app/tick.h"
 #include "app/window.h"
 #include "game/actions.h"
+#include "game/daily_play.h"
 #include "persist/daily_file.h"
 #include "render/display_list.h"
 
@@ -20,12 +22,13 @@ volatile std::sig_atomic_t quitFlag = 0;
 // daily shot's lane reaches the daily file here, before the tick moves it.
 void carryOutRequests()
 {
-    writeDailyFileIfChanged();
+    const bool dailyChanged = dailyPlay.changed;
+    if (writeDailyFileIfChanged() && dailyChanged) storeDailyFile();
     const uint32_t requests = takePlatformRequests();
     if (requests & kRequestQuit) requestQuit();
     if (requests & kRequestFullscreen) toggleFullscreen();
     if (requests & kRequestSound) toggleSound();
-    if (requests & kRequestShare) shareToday();
+    if (requests & kRequestShare) shareShownDay();
 }
 }  // namespace
 

@@ -37,6 +37,10 @@ const Binding kButtons[] = {
     row(kDaily, SDL_CONTROLLER_BUTTON_A, Act::StartDaily),
     row(kDaily, SDL_CONTROLLER_BUTTON_B, Act::ToMenu),
     row(kDaily, SDL_CONTROLLER_BUTTON_Y, Act::Share),
+    row(kDaily, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Act::PageBack),
+    row(kDaily, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Act::PageBack),
+    row(kDaily, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Act::PageForward),
+    row(kDaily, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Act::PageForward),
 
     row(kNames, SDL_CONTROLLER_BUTTON_DPAD_UP, Act::Offer, true, Step::Up),
     row(kNames, SDL_CONTROLLER_BUTTON_DPAD_DOWN, Act::Offer, true, Step::Down),

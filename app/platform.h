@@ -24,3 +24,8 @@ SDL_Window* openPlatformWindow();
 // returns the exit status after the save at quit; a browser's never
 // returns.
 int runPlatformLoop(SDL_Window* window);
+
+// The daily file has just been written (a daily shot's lane, before the
+// shot moves). On the desktop that write is flushed already; a browser
+// starts storing it in IndexedDB at once, and the shot does not wait.
+void storeDailyFile();

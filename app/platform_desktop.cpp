@@ -112,3 +112,5 @@ int runPlatformLoop(SDL_Window* window)
     SDL_Quit();
     return 0;
 }
+
+void storeDailyFile() {}

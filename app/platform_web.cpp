@@ -72,6 +72,7 @@ void frameCallback()
     }
     runCallbackFrames();
     followTextEntry();
+    prepareShareLine();
     EM_ASM({ Module.quarvSyncOut(); });  // only when a file in the save changed
 }
 }  // namespace
@@ -124,3 +125,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quarvSaveNow()
 {
     if (started) saveAtQuit();
 }
+
+// The store starts here, from daily.txt as just written, rather than at
+// the end of the callback: IndexedDB takes it as soon as this callback
+// returns, before any frame that shows the shot moving is on screen. The
+// shot does not wait for it: the store takes milliseconds, the shot's
+// flight many frames, and the frame pace is kept.
+void storeDailyFile() { EM_ASM({ Module.quarvSyncOut(); }); }

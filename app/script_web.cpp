@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "app/script.h"
+#include "game/daily.h"
+#include "game/daily_play.h"
+#include "game/state.h"
 #include "persist/save.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE int quarvPlayScript(uint32_t seed)
@@ -19,4 +22,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvPlayScript(uint32_t seed)
     const bool known = playScript(seed, script.str());
     saveGame();
     return known ? 1 : 0;
+}
+
+// The daily game on screen, for the browser test to hold against the
+// desktop's replay of the same record: its board (as game/daily.h writes
+// it), its score, and whether it is practice. 0 without a daily game.
+extern "C" EMSCRIPTEN_KEEPALIVE int quarvDailyShown()
+{
+    std::ofstream out("/tmp/quarv-daily.txt");
+    out << dailyBoardText() << "\n" << gameState.score << "\n" << (dailyPlay.practice ? "practice" : "ranked") << "\n";
+    return dailyPlay.active ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "app/share.h"
 
 #include "game/daily_play.h"
+#include "game/interface.h"
 #include "render/presentation.h"
 
 namespace {
@@ -8,15 +9,15 @@ namespace {
 constexpr int32_t kShareNoticeFrames = 120;
 }  // namespace
 
-void shareToday()
+void showShareNotice(const std::string& notice)
 {
-    const std::string line = todaysShareLine();
-    std::string notice = "COPIED TO THE CLIPBOARD";
-    if (line.empty()) {
-        notice = "PLAY TODAY'S BOARD FIRST";
-    } else if (!copyToClipboard(line, notice)) {
-        notice = "NOT COPIED: " + notice;
-    }
     presentation.noticeText = notice;
     presentation.soundNoticeFrames = kShareNoticeFrames;
+}
+
+void shareShownDay()
+{
+    const std::string line = dailyShareLine(shownDailyDay(interfaceState.dailyDay));
+    const std::string notice = line.empty() ? "PLAY THIS DAY'S BOARD FIRST" : shareText(line);
+    if (!notice.empty()) showShareNotice(notice);
 }

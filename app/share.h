@@ -1,12 +1,16 @@
 #pragma once
-// Share on the daily page: today's line onto the clipboard, and a notice
-// that says what happened.
+// Share on the daily page: the shown day's line to the player's clipboard
+// (or a phone's share sheet), and a notice that says what happened.
 #include <string>
 
-// Puts the text on the system clipboard; false with `why` (shown to the
-// player, in capitals) when it could not. Each platform its own way:
-// app/share_desktop.cpp, app/share_web.cpp.
-bool copyToClipboard(const std::string& text, std::string& why);
+// Hands the line on, each platform its own way (app/share_desktop.cpp,
+// app/share_web.cpp). Returns the notice to show now, in capitals: that it
+// was copied, or why not; "" when the platform shows the notice itself
+// once it knows (a browser's clipboard answers later).
+std::string shareText(const std::string& line);
 
-// Copies today's share line and shows the notice.
-void shareToday();
+// Shares the line of the day the daily page shows and shows the notice.
+void shareShownDay();
+
+// Shows a notice about sharing for a while.
+void showShareNotice(const std::string& notice);

@@ -2,9 +2,8 @@
 
 #include "app/share.h"
 
-bool copyToClipboard(const std::string& text, std::string& why)
+std::string shareText(const std::string& line)
 {
-    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-    why = "NO CLIPBOARD";
-    return false;
+    if (SDL_SetClipboardText(line.c_str()) == 0) return "COPIED TO THE CLIPBOARD";
+    return "NOT COPIED: NO CLIPBOARD";
 }

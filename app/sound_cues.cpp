@@ -51,6 +51,8 @@ void screenCues(const ScreenSeen& before, const GameState& gs, std::vector<Sound
     } else if (interfaceState.pageIndex != before.pageIndex) {
         if (gs.screen == Help) cues.push_back(PageCue);
         if (gs.screen == Scores) cues.push_back(TapCue);
+    } else if (gs.screen == DailyPage && interfaceState.dailyDay != before.dailyDay) {
+        cues.push_back(TapCue);  // a day turned, as a score table does
     }
 }
 
@@ -73,6 +75,7 @@ ScreenSeen seenAfterFrame(const GameState& gs)
     seen.valid = true;
     seen.screen = gs.screen;
     seen.pageIndex = interfaceState.pageIndex;
+    seen.dailyDay = interfaceState.dailyDay;
     seen.timeLeft = gs.timeLeft;
     return seen;
 }

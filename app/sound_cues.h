@@ -19,6 +19,7 @@ struct ScreenSeen {
     bool valid = false;  // false before the first frame: nothing to compare with
     ScreenState screen = Menu;
     int32_t pageIndex = 0;
+    int32_t dailyDay = 0;  // the day the daily page shows
     int32_t timeLeft = 0;
 };
 ScreenSeen seenAfterFrame(const GameState& gs);

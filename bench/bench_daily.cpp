@@ -3,6 +3,7 @@
 // day's board alone, which every replay starts with.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "game/daily.h"
@@ -10,10 +11,13 @@
 
 namespace {
 
-// The longest game found on the first 40 days (27 shots: 26 that score,
-// then the miss that ends it). No HARD game can pass 33 shots.
+// The longest game found (31 shots: 30 that score, then the miss that
+// ends it): bench/longest_daily over days 1 to 150 with a beam of 400,
+// then a beam of 3000 on the twelve days that reached 28 shots. No HARD
+// game can pass 33 shots, and none of 32 or 33 was found.
 const char kLongRecord[] =
-    "QD1 40 R4 L5 T4 R5 T3 L5 R5 T7 R5 T5 T7 T7 B2 L2 R8 L3 L7 T1 B5 R2 R3 B1 B3 B3 B1 T7 T2";
+    "QD1 77 T2 T3 R3 B3 T2 B2 R5 T2 B2 R3 R5 R5 R5 B4 R2 B4 R6 B3 R1 R1 B7 R3 T5 T5 R2 T7 B2 R7 T4 T5 T1";
+constexpr int32_t kLongShots = 31;
 
 void BM_ReplayLongRecord(benchmark::State& state)
 {
@@ -24,9 +28,9 @@ void BM_ReplayLongRecord(benchmark::State& state)
         benchmark::DoNotOptimize(replay.score);
     }
     const DailyReplay check = replayDaily(record);
-    if (!check.ok || check.shots != 27 || !check.ended) state.SkipWithError("the record no longer plays as pinned");
+    if (!check.ok || check.shots != kLongShots || !check.ended) state.SkipWithError("the record no longer plays as pinned");
     state.SetItemsProcessed(state.iterations());  // records
-    state.SetLabel("27 shots, per record");
+    state.SetLabel("31 shots, per record");
 }
 BENCHMARK(BM_ReplayLongRecord);
 
@@ -35,7 +39,7 @@ void BM_DealDailyBoard(benchmark::State& state)
 {
     resetGameState();
     for (auto _ : state) {
-        newDailyGame(40);
+        newDailyGame(77);
         benchmark::DoNotOptimize(gameState.board[4][4].color);
     }
     state.SetItemsProcessed(state.iterations());

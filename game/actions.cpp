@@ -5,6 +5,7 @@
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/daily_play.h"
+#include "game/day.h"
 #include "game/interface.h"
 #include "game/scores.h"
 #include "game/shot.h"
@@ -58,10 +59,12 @@ const ActionRow kScoresRows[] = {
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
 };
 
-// The day's page: play (or practise) the day's board, and the way back as
-// on the score tables.
+// The day's page: play (or practise) the day's board, the days turned by
+// the arrows beside its title, and the way back as on the score tables.
 const ActionRow kDailyPageRows[] = {
     {act(Act::StartDaily), {40, 385, 280, 425}, {160, 405}},
+    {act(Act::PageBack), {0, 176, 56, 226}, {24, 200}},
+    {act(Act::PageForward), {264, 176, 320, 226}, {296, 200}},
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
     {act(Act::Share), {224, 440, kFar, kFar}, {264, 460}},
 };
@@ -246,6 +249,25 @@ void doOnNameEntry(const Action& a)
     }
 }
 
+// Days turn from day 1 up to today, and stop there.
+void turnDailyDay(int32_t by)
+{
+    // 0 would stand for today: the first day is as far back as it goes.
+    interfaceState.dailyDay = shownDailyDay(std::max(shownDailyDay(interfaceState.dailyDay) + by, kFirstDailyDay));
+}
+
+void doOnDailyPage(const Action& a)
+{
+    switch (a.act) {
+    case Act::StartDaily: playDailyButton(interfaceState.dailyDay); break;
+    case Act::PageBack: turnDailyDay(-1); break;
+    case Act::PageForward: turnDailyDay(+1); break;
+    case Act::ToMenu: gameState.screen = Menu; break;
+    case Act::Share: pendingRequests |= kRequestShare; break;
+    default: break;
+    }
+}
+
 // Acts that wait while a shot runs, as every pointer event does. Typing,
 // and what the platform carries out, never wait.
 bool waitsForShot(Act a, ScreenState screen)
@@ -313,6 +335,8 @@ void doAction(const Action& a)
     case GameOver:
         // Daily results never enter the score tables.
         if (a.act == Act::Confirm && dailyPlay.active) {
+            // The page of the day just played, practice or not.
+            interfaceState.dailyDay = dailyPlay.day;
             leaveDaily();
             gs.screen = DailyPage;
         } else if (a.act == Act::Confirm) {
@@ -320,16 +344,14 @@ void doAction(const Action& a)
         }
         break;
     case Help: doOnHelp(a); break;
-    case DailyPage:
-        if (a.act == Act::StartDaily) startDaily();
-        if (a.act == Act::ToMenu) gs.screen = Menu;
-        if (a.act == Act::Share) pendingRequests |= kRequestShare;
-        break;
+    case DailyPage: doOnDailyPage(a); break;
     }
     // Each visit of the menu starts on its first choice; a name entry
     // starts with nothing offered.
     if (gs.screen != before && gs.screen == Menu) interfaceState.menuFocus = -1;
     if (gs.screen != before && gs.screen == NameEntry) interfaceState.nameOffer = 0;
+    // The daily page opens on today.
+    if (gs.screen != before && gs.screen == DailyPage && before == Menu) interfaceState.dailyDay = 0;
 }
 
 int32_t menuFocusPlace()

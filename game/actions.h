@@ -20,7 +20,7 @@ enum class Act : int32_t {
     Resume,       // the game in progress, from the menu
     ShowScores,
     ShowHelp,
-    PageBack,     // score tables (round the three) and help pages
+    PageBack,     // score tables (round the three), help pages, the daily page's days
     PageForward,  // past the last help page: the menu
     ToMenu,       // the score tables' menu button, help's close button, the daily page's
     Pause,        // the play screen's menu button

@@ -126,13 +126,66 @@ void startDaily()
         const DailyReplay replay = replayDailyRecord(DailyRecord{dp.day, ranked->shots});
         gs.screen = replay.ended ? GameOver : Playing;
         updateDailyResult();
+        gs.lastTick = currentTicks();
     } else {
-        dp.day = today;
-        newDailyGame(today);
-        gs.particleCount = 0;
-        gs.screen = Playing;
+        practiseDaily(today);
     }
+}
+
+void practiseDaily(int32_t day)
+{
+    GameState& gs = gameState;
+    DailyPlay& dp = dailyPlay;
+    if (!dp.active) dp.regular = rulesOf(gs);
+    dp.active = true;
+    dp.practice = true;
+    dp.day = std::clamp(day, kFirstDailyDay, std::max(dailyToday(), kFirstDailyDay));
+    newDailyGame(dp.day);
+    gs.particleCount = 0;
+    gs.screen = Playing;
     gs.lastTick = currentTicks();
+}
+
+int32_t shownDailyDay(int32_t chosen)
+{
+    const int32_t today = std::max(dailyToday(), kFirstDailyDay);
+    if (chosen <= 0) return today;
+    return std::clamp(chosen, kFirstDailyDay, today);
+}
+
+DailyButton dailyButtonFor(int32_t shownDay)
+{
+    const int32_t today = std::max(dailyToday(), kFirstDailyDay);
+    const int32_t shown = shownDailyDay(shownDay);
+    const int32_t unfinished = unfinishedDailyDay();
+    if (unfinished != 0 && (shown == today || shown == unfinished)) return DailyButton::GoOn;
+    if (shown < today) return DailyButton::PractiseEarlier;
+    if (!dailyDayOf(today) && today >= lastRankedDay()) return DailyButton::PlayToday;
+    return DailyButton::PractiseToday;
+}
+
+std::string dailyButtonLabel(int32_t shownDay)
+{
+    switch (dailyButtonFor(shownDay)) {
+    case DailyButton::PlayToday: return "PLAY TODAY'S BOARD";
+    case DailyButton::GoOn: {
+        const int32_t unfinished = unfinishedDailyDay();
+        if (unfinished == std::max(dailyToday(), kFirstDailyDay)) return "GO ON PLAYING";
+        return "GO ON PLAYING #" + std::to_string(unfinished);
+    }
+    case DailyButton::PractiseToday: return "PRACTISE TODAY'S BOARD";
+    case DailyButton::PractiseEarlier: return "PRACTISE #" + std::to_string(shownDailyDay(shownDay));
+    }
+    return "";
+}
+
+void playDailyButton(int32_t shownDay)
+{
+    if (dailyButtonFor(shownDay) == DailyButton::PractiseEarlier) {
+        practiseDaily(shownDailyDay(shownDay));
+    } else {
+        startDaily();
+    }
 }
 
 void noteDailyShot(ShotSide side, int32_t lane)
@@ -170,14 +223,20 @@ void leaveDaily()
     gs.lastTick = currentTicks();
 }
 
-std::string todaysShareLine()
+std::string dailyShareLine(int32_t day)
 {
-    const DailyDay* today = dailyDayOf(dailyToday());
-    if (!today) return "";
+    const DailyDay* ranked = dailyDayOf(day);
+    if (!ranked) return "";
+    // The replay deals afresh, which empties the particles; those on screen
+    // fly on (a full pool also decides how many draws a burst takes).
     const RuleFields shown = rulesOf(gameState);
-    const DailyReplay replay = replayDailyRecord(DailyRecord{today->result.day, today->shots});
+    const int32_t particles = gameState.particleCount;
+    const DailyReplay replay = replayDailyRecord(DailyRecord{ranked->result.day, ranked->shots});
     putRules(shown, gameState);
-    return shareLine(today->result.day, today->result.score, replay.shotPoints);
+    gameState.particleCount = particles;
+    return shareLine(ranked->result.day, ranked->result.score, replay.shotPoints);
 }
+
+std::string todaysShareLine() { return dailyShareLine(dailyToday()); }
 
 RuleFields regularRules() { return dailyPlay.active ? dailyPlay.regular : rulesOf(gameState); }

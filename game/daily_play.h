@@ -82,6 +82,22 @@ int32_t lastRankedDailyDay();
 // clock set back): then today's board is played for practice.
 void startDaily();
 
+// The day the daily page shows when it was turned to `chosen`: today for
+// 0, a day from 1 up to today otherwise.
+int32_t shownDailyDay(int32_t chosen);
+
+// What the daily page's button does for the day shown, and what it says.
+// Today's page and the page of an unfinished ranked game do what DAILY on
+// the menu does (startDaily); any other earlier day is played for practice.
+enum class DailyButton { PlayToday, GoOn, PractiseToday, PractiseEarlier };
+DailyButton dailyButtonFor(int32_t shownDay);
+std::string dailyButtonLabel(int32_t shownDay);
+void playDailyButton(int32_t shownDay);
+
+// The board of `day` (1 up to today) played for practice: nothing of the
+// game is kept, and no result, streak or best changes.
+void practiseDaily(int32_t day);
+
 // A shot of a daily game has just been launched (before it moves): a
 // ranked game's record takes its lane.
 void noteDailyShot(ShotSide side, int32_t lane);
@@ -93,9 +109,10 @@ void updateDailyResult();
 // and after its game over.
 void leaveDaily();
 
-// The share line (game/daily_stats.h) of today's ranked game, its points
-// replayed from its record; "" when today has none. Leaves gameState's
-// rule fields as they were.
+// The share line (game/daily_stats.h) of a day's ranked game, its points
+// replayed from its record; "" when the day has none. Leaves gameState's
+// rule fields and its particles as they were.
+std::string dailyShareLine(int32_t day);
 std::string todaysShareLine();
 
 // What the save writes as the game in progress: the regular game, also

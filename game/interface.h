@@ -26,6 +26,9 @@ struct InterfaceState {
     int32_t menuFocusShown = 0;
     // Name entry with a pad: the character offered at the caret, 0 for none.
     int32_t nameOffer = 0;
+    // The day the daily page shows, turned like the score pages: today
+    // when the page opens, never past it; 0 stands for today.
+    int32_t dailyDay = 0;
 };
 
 extern InterfaceState interfaceState;

@@ -18,9 +18,12 @@ void recordNotice()
     const char* text = !other.empty() ? other.c_str() : drawnPresentation().soundNoticeOn ? "SOUND ON" : "SOUND OFF";
     // The sound's box as it always was; a longer notice gets a wider one.
     const float half = other.empty() ? 74.0f : textWidth(drawnPresentation().smallFont, text) * 0.8f / 2.0f + 10.0f;
-    recordPlainQuad(-half, -15.0f, half, 15.0f);
+    // On the daily page the middle holds the day's date and result: the
+    // notice goes over the line of the next board, under the chart.
+    const float y = drawnGame().screen == DailyPage ? 150.0f : 0.0f;
+    recordPlainQuad(-half, y - 15.0f, half, y + 15.0f);
     bindFont(drawnPresentation().smallFont);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    recordTextCentred(drawnPresentation().smallFont, other.empty() ? 1.0f : 0.8f, 0.0f, text, 10.0f);
+    recordTextCentred(drawnPresentation().smallFont, other.empty() ? 1.0f : 0.8f, 0.0f, text, 10.0f - y);
 }

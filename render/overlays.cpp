@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/day.h"
 #include "game/palette.h"
 #include "game/state.h"
+#include "render/daily_table.h"
 #include "render/display_list.h"
 #include "render/drawn.h"
 #include "render/quad.h"
@@ -49,7 +51,7 @@ void drawTintedBackground(const std::unique_ptr<Texture>& background)
 }
 
 // Darkened play screen, a slowly colour-shifting background and the logo.
-void drawBackdrop()
+void drawBackdrop(bool logo = true)
 {
     const Presentation& p = presentation;
     const bool covered = pageCoversAll();
@@ -65,7 +67,7 @@ void drawBackdrop()
                 from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
     drawTintedBackground(p.backgroundTexture);
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    recordShownParts(p.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
+    if (logo) recordShownParts(p.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 }
 
 // Keys and pads show where they stand. Logical rectangles round the
@@ -270,65 +272,141 @@ std::string upper(std::string text)
     return text;
 }
 
-// The day's page: its date and number, today's result, the streaks and
-// bests, when the next board comes, and the way to play or practise it.
+// The daily page, in the drawing frame's coordinates (y down; a row of
+// the logical screen is y + 220). From the top: the band for the day's
+// score table (the logo when there is none), the day turned by the arrows
+// beside its title, its result, the streaks and bests, the chart of the
+// last 30 days, the next board, the button, MENU and SHARE.
+constexpr float kBandLeft = -156.0f;
+constexpr float kBandTop = -216.0f;
+constexpr float kBandRight = 156.0f;
+constexpr float kBandBottom = -46.0f;
+constexpr float kPanelTop = -44.0f;
+constexpr float kPanelBottom = 160.0f;
+// The chart: one column per day, oldest at the left, today at the right.
+constexpr int32_t kChartDays = 30;
+constexpr float kChartLeft = -135.0f;
+constexpr float kChartColumn = 9.0f;  // 30 columns: 270 wide
+constexpr float kChartBar = 7.0f;
+constexpr float kChartTop = 100.0f;
+constexpr float kChartBase = 136.0f;  // the bars stand on this line
+
+std::string resultText(const DailyResult& result)
+{
+    std::string text = groupedNumber(result.score) + " IN " + std::to_string(result.shots) +
+                       (result.shots == 1 ? " SHOT" : " SHOTS");
+    return result.ended ? text : "PLAYING: " + text;
+}
+
+// Bars scaled to the best score in view, so a quiet month still reads. A
+// day played for no points keeps a sliver, apart from a missed day, which
+// is only a faint mark on the base line. The day shown is drawn in the
+// focus colour.
+void drawDailyChart(const std::vector<DailyResult>& results, int32_t today, int32_t shown)
+{
+    const std::vector<std::optional<int32_t>> scores = recentScores(results, today, kChartDays);
+    int32_t most = 1;
+    for (const std::optional<int32_t>& score : scores) {
+        if (score) most = std::max(most, *score);
+    }
+    recordColor(1.0f, 1.0f, 1.0f, 0.35f);
+    recordPlainQuad(kChartLeft - 2.0f, kChartBase, kChartLeft + kChartColumn * kChartDays, kChartBase + 1.0f);
+    const int32_t count = static_cast<int32_t>(scores.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t day = today - (count - 1 - i);
+        const float left = kChartLeft + kChartColumn * static_cast<float>(i);
+        if (!scores[static_cast<size_t>(i)]) {
+            if (day < kFirstDailyDay) continue;  // no board yet: nothing was missed
+            recordColor(1.0f, 1.0f, 1.0f, 0.3f);
+            recordPlainQuad(left + 2.0f, kChartBase + 3.0f, left + kChartBar - 2.0f, kChartBase + 5.0f);
+            continue;
+        }
+        const float height = std::max(2.0f, (kChartBase - kChartTop) * static_cast<float>(*scores[static_cast<size_t>(i)]) /
+                                                static_cast<float>(most));
+        if (day == shown) {
+            recordFocusColor();
+        } else {
+            recordColor(0.55f, 0.8f, 1.0f, 1.0f);
+        }
+        recordPlainQuad(left, kChartBase - height, left + kChartBar, kChartBase);
+    }
+    // Where the shown day stands, played or not.
+    if (shown > today - count && shown <= today) {
+        const float left = kChartLeft + kChartColumn * static_cast<float>(count - 1 - (today - shown));
+        recordFocusColor();
+        recordPlainQuad(left, kChartBase + 7.0f, left + kChartBar, kChartBase + 9.0f);
+    }
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+std::string dayAgeText(int32_t shown, int32_t today)
+{
+    if (shown == today) return "TODAY";
+    if (shown == today - 1) return "YESTERDAY";
+    return std::to_string(today - shown) + " DAYS AGO";
+}
+
+// The day's page: the day shown (today when it opens), its result, the
+// streaks and bests, the chart, when the next board comes, and the way to
+// play or practise the day.
 void drawDailyPage()
 {
     const Font& font = drawnPresentation().font;
     const Font& small = drawnPresentation().smallFont;
     const int64_t now = currentUnixTime();
     const int32_t today = std::max(dayOfUnixTime(now), kFirstDailyDay);
+    const int32_t shown = shownDailyDay(drawnInterface().dailyDay);
     std::vector<DailyResult> results;
     for (const DailyDay& d : drawnDaily().days) results.push_back(d.result);
     const DailyStats stats = dailyStats(results, today);
-    const DailyDay* played = dailyDayOf(today);
+    const DailyDay* played = dailyDayOf(shown);
+
+    // The band: the day's score table when there is one, else the logo.
+    // The table may leave the text frame and any colour behind it.
+    const bool table = recordDailyTable(shown, kBandLeft, kBandTop, kBandRight, kBandBottom);
+    recordIdentity();
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!table) recordShownParts(drawnPresentation().logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 
     recordColor(0.0f, 0.0f, 0.0f, 0.55f);
-    recordPlainQuad(-140.0f, -48.0f, 140.0f, 152.0f);  // under the logo
+    recordPlainQuad(-156.0f, kPanelTop, 156.0f, kPanelBottom);
+    drawDailyChart(results, today, shown);
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     recordOutline(-120.0f, 165.0f, 120.0f, 205.0f);  // the play button: kDailyPageRows
 
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     bindFont(font);
-    const std::string title = "DAILY #" + std::to_string(today);
+    const std::string title = "DAILY #" + std::to_string(shown);
     recordTextCentred(font, 0.9f, 0.0f, title.c_str(), 38.0f);
     bindFont(small);
-    const std::string date = dateOfDay(today) + " UTC";
+    // The arrows turn the days as they turn the score pages: back to day 1,
+    // forward to today and no further.
+    if (shown > kFirstDailyDay) recordTextAt(small, 2.0f, -150.0f, "<", 42.0f);
+    if (shown < today) recordTextAt(small, 2.0f, 128.0f, ">", 42.0f);
+    const std::string date = dateOfDay(shown) + " UTC";
     recordTextCentred(small, 0.8f, 0.0f, date.c_str(), 15.0f);
 
-    recordTextCentred(small, 0.75f, 0.0f, "TODAY", -10.0f);
+    recordTextCentred(small, 0.7f, 0.0f, dayAgeText(shown, today).c_str(), -6.0f);
     // A clock set back before the last ranked day earns nothing: say so.
-    std::string result = today < lastRankedDailyDay() ? "NOT RANKED: A LATER DAY IS PLAYED" : "NOT PLAYED YET";
-    if (played) {
-        result = groupedNumber(played->result.score) + " IN " + std::to_string(played->result.shots) +
-                 (played->result.shots == 1 ? " SHOT" : " SHOTS");
-        if (!played->result.ended) result = "PLAYING: " + result;
-    }
+    std::string result = shown == today ? "NOT PLAYED YET" : "NOT PLAYED";
+    if (shown == today && today < lastRankedDailyDay()) result = "NOT RANKED: A LATER DAY IS PLAYED";
+    if (played) result = resultText(played->result);
     // A long line gets a smaller size so that it fits a phone's width.
-    recordTextCentred(small, result.size() > 24 ? 0.75f : 1.0f, 0.0f, result.c_str(), -32.0f);
+    recordTextCentred(small, result.size() > 24 ? 0.75f : 1.0f, 0.0f, result.c_str(), -22.0f);
 
     const std::string streaks =
-        "STREAK " + std::to_string(stats.currentStreak) + "   BEST " + std::to_string(stats.bestStreak);
-    recordTextCentred(small, 0.8f, 0.0f, streaks.c_str(), -62.0f);
-    const std::string daysPlayed = "DAYS PLAYED " + std::to_string(stats.daysPlayed);
-    recordTextCentred(small, 0.8f, 0.0f, daysPlayed.c_str(), -84.0f);
-    const std::string best = "BEST SCORE " + groupedNumber(stats.bestScore);
-    recordTextCentred(small, 0.8f, 0.0f, best.c_str(), -106.0f);
+        "STREAK " + std::to_string(stats.currentStreak) + "   BEST STREAK " + std::to_string(stats.bestStreak);
+    recordTextCentred(small, 0.7f, 0.0f, streaks.c_str(), -48.0f);
+    const std::string totals =
+        "DAYS PLAYED " + std::to_string(stats.daysPlayed) + "   BEST SCORE " + groupedNumber(stats.bestScore);
+    recordTextCentred(small, 0.7f, 0.0f, totals.c_str(), -64.0f);
+    recordTextAt(small, 0.6f, kChartLeft - 2.0f, "LAST 30 DAYS", -84.0f);
     const std::string next = upper(nextBoardText(now)) + " (UTC)";
-    recordTextCentred(small, 0.7f, 0.0f, next.c_str(), -130.0f);
+    recordTextCentred(small, 0.65f, 0.0f, next.c_str(), -145.0f);
 
-    // What the button does is what startDaily will do.
-    const int32_t unfinished = unfinishedDailyDay();
-    std::string play = "PRACTISE TODAY'S BOARD";
-    if (unfinished == today) {
-        play = "GO ON PLAYING";
-    } else if (unfinished != 0) {
-        play = "GO ON PLAYING #" + std::to_string(unfinished);
-    } else if (!played && today >= lastRankedDailyDay()) {
-        play = "PLAY TODAY'S BOARD";
-    }
-    recordTextCentred(small, 0.8f, 0.0f, play.c_str(), -175.0f);
+    // What the button says is what it does (game/daily_play.h).
+    recordTextCentred(small, 0.8f, 0.0f, dailyButtonLabel(shown).c_str(), -175.0f);
     recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
     if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
 }
@@ -353,7 +431,7 @@ void recordOverlay()
     case NameEntry: drawBackdrop(); drawNameEntry(); break;
     case Scores: drawBackdrop(); drawScores(); break;
     case Help: drawBackdrop(); drawHelp(); break;
-    case DailyPage: drawBackdrop(); drawDailyPage(); break;
+    case DailyPage: drawBackdrop(false); drawDailyPage(); break;  // its band holds the logo
     case GameOver: drawGameOver(); break;
     default: break;  // the play screen has no overlay
     }

@@ -14,6 +14,8 @@ packages=(
   openbox
   # quarv-server (docs/SERVER.md): Beast and Asio, JSON, its stores, HMAC
   libboost-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpqxx-dev
+  # its tests start a private PostgreSQL cluster (tests/server/test_server.py)
+  postgresql
 )
 # The browser build and its tests (scripts/web_deps.sh asks for these).
 if [ "${1:-}" = --web ]; then

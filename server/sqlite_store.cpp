@@ -482,5 +482,7 @@ std::unique_ptr<Store> openStore(const std::string& url) {
     const std::string sqlite = "sqlite:";
     if (url.compare(0, sqlite.size(), sqlite) == 0 && url.size() > sqlite.size())
         return std::make_unique<SqliteStore>(url.substr(sqlite.size()));
-    throw StoreError("--db " + url + ": expected sqlite:PATH");
+    if (url.compare(0, 13, "postgresql://") == 0 || url.compare(0, 11, "postgres://") == 0)
+        return openPostgresStore(url);
+    throw StoreError("--db " + redactDatabaseUrl(url) + ": expected sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE");
 }

@@ -70,5 +70,9 @@ public:
     virtual bool take(const std::string& bucket, int64_t window, int64_t limit) = 0;
 };
 
-// "sqlite:PATH". Throws StoreError with a message a person can act on.
+// "sqlite:PATH" or "postgresql://..." (libpq's URI). Throws StoreError
+// with a message a person can act on.
 std::unique_ptr<Store> openStore(const std::string& url);
+std::unique_ptr<Store> openPostgresStore(const std::string& url);
+// The URL with any password in it replaced, for messages and logs.
+std::string redactDatabaseUrl(std::string url);

@@ -40,6 +40,7 @@ set(WEB_SDL_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl_js_funcs.json)
 file(WRITE ${WEB_SDL_JS_FUNCS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(WEB_SHELL ${CMAKE_SOURCE_DIR}/app/web/shell.html)
 set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/app/web/storage.js)
+set(WEB_SHARE_JS ${CMAKE_SOURCE_DIR}/app/web/share.js)
 set(WEB_LIBRARY_JS ${CMAKE_SOURCE_DIR}/app/web/pixels.js)
 set(WEB_MANIFEST ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest)
 set(WEB_WORKER ${CMAKE_SOURCE_DIR}/app/web/sw.js)
@@ -57,17 +58,18 @@ target_link_options(quarv_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript
-  -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvSharesAt,_quarvShareNotice,_quarvDailyShown
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"
   --shell-file=${WEB_SHELL}
   --pre-js=${WEB_PRE_JS}
+  --pre-js=${WEB_SHARE_JS}
   --js-library=${WEB_LIBRARY_JS})
 set_target_properties(quarv_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
-  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_LIBRARY_JS};${WEB_MANIFEST};${WEB_WORKER};${WEB_DATA_FILES};${WEB_HELP_FILES}")
+  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_SHARE_JS};${WEB_LIBRARY_JS};${WEB_MANIFEST};${WEB_WORKER};${WEB_DATA_FILES};${WEB_HELP_FILES}")
 # The page fetches the packed data gzip-compressed and unpacks it itself
 # (any static server will do); index.data and help.data stay beside it for
 # browsers that cannot unpack gzip. The help pages are a package of their

@@ -8,6 +8,7 @@
 
 #include "app/input.h"
 #include "game/daily_play.h"
+#include "game/day.h"
 #include "game/actions.h"
 #include "game/clock.h"
 #include "game/interface.h"
@@ -344,6 +345,25 @@ TEST_F(KeyboardTest, FullscreenKeysNeverFireOrTypeWithoutAWindow)
     handleEvent(keyEvent(SDLK_F11));
     EXPECT_TRUE(shots.empty());
     EXPECT_EQ(gameState.screen, Playing);
+}
+
+// Left and Right turn the daily page's days as they turn the score pages:
+// back to day 1, forward up to today and no further.
+TEST_F(KeyboardTest, LeftAndRightTurnTheDailyPagesDays)
+{
+    setUnixTimeSource([] { return unixTimeOfDay(3) + 3600; });
+    gameState.screen = DailyPage;
+    const struct {
+        const char* keys;
+        int32_t shown;
+    } cases[] = {{"R", 3}, {"L", 2}, {"LLL", 1}, {"LLR", 2}};
+    for (const auto& c : cases) {
+        interfaceState.dailyDay = 0;
+        press(arrows(c.keys));
+        EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), c.shown) << c.keys;
+        EXPECT_EQ(gameState.screen, DailyPage);
+    }
+    setUnixTimeSource(nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "app/loop.h"
 #include "app/pad.h"
 #include "game/clock.h"
+#include "game/daily_play.h"
+#include "game/day.h"
 #include "game/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
@@ -379,6 +381,31 @@ TEST(PadRepeatsTest, CountFromThePressesOwnTime)
     EXPECT_EQ(handlePadEvent(up, 5100), kNoPress);
     EXPECT_TRUE(padRepeatsDue(9000).empty());
     closePads();
+}
+
+// The cross and the shoulder buttons turn the daily page's days, as they
+// turn the score pages.
+TEST_F(PadTest, TheCrossAndShouldersTurnTheDailyPagesDays)
+{
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    run();
+    setUnixTimeSource([] { return unixTimeOfDay(17) + 3600; });
+    gameState.screen = DailyPage;
+    const struct {
+        int button;
+        int32_t shown;
+    } steps[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 16}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 15},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 16}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 17},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 17},  // no day after today
+    };
+    for (const auto& s : steps) {
+        tap(pad, s.button);
+        EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), s.shown) << s.button;
+    }
+    EXPECT_EQ(gameState.screen, DailyPage);
+    setUnixTimeSource(nullptr);
 }
 
 }  // namespace

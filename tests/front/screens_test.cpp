@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -458,8 +459,8 @@ TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
     });
 }
 
-// The day's page follows the days played, and its play button is where the
-// page's table of actions takes the tap.
+// The day's page follows the days played and the day turned to, and its
+// buttons are where the page's table of actions takes the taps.
 TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
 {
     static int64_t now = 0;
@@ -467,54 +468,117 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
     setUnixTimeSource([] { return now; });
     const Font& font = presentation.font;
     const Font& small = presentation.smallFont;
+    const std::vector<DailyResult> month = {{17, 5400, 9, true}, {16, 900, 3, true}, {14, 7000, 12, true}};
     const struct {
         const char* what;
         std::vector<DailyResult> days;
+        int32_t shown;  // 0: the page as it opens
+        const char* age;
         const char* result;
         const char* streaks;
-        const char* played;
-        const char* best;
+        const char* totals;
         const char* play;
     } cases[] = {
-        {"nothing played", {}, "NOT PLAYED YET", "STREAK 0   BEST 0", "DAYS PLAYED 0", "BEST SCORE 0",
-         "PLAY TODAY'S BOARD"},
-        {"today ended after yesterday, a gap before", {{17, 5400, 9, true}, {16, 900, 3, true}, {14, 7000, 12, true}},
-         "5,400 IN 9 SHOTS", "STREAK 2   BEST 2", "DAYS PLAYED 3", "BEST SCORE 7,000", "PRACTISE TODAY'S BOARD"},
-        {"today in progress", {{17, 100, 1, false}}, "PLAYING: 100 IN 1 SHOT", "STREAK 1   BEST 1", "DAYS PLAYED 1",
-         "BEST SCORE 100", "GO ON PLAYING"},
-        {"yesterday's game goes on past midnight", {{16, 300, 2, false}}, "NOT PLAYED YET", "STREAK 1   BEST 1",
-         "DAYS PLAYED 1", "BEST SCORE 300", "GO ON PLAYING #16"},
-        {"a clock set back before the last ranked day", {{20, 900, 4, true}}, "NOT RANKED: A LATER DAY IS PLAYED",
-         "STREAK 0   BEST 1", "DAYS PLAYED 1", "BEST SCORE 900", "PRACTISE TODAY'S BOARD"},
+        {"nothing played", {}, 0, "TODAY", "NOT PLAYED YET", "STREAK 0   BEST STREAK 0",
+         "DAYS PLAYED 0   BEST SCORE 0", "PLAY TODAY'S BOARD"},
+        {"today ended after yesterday, a gap before", month, 0, "TODAY", "5,400 IN 9 SHOTS",
+         "STREAK 2   BEST STREAK 2", "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTISE TODAY'S BOARD"},
+        {"today in progress", {{17, 100, 1, false}}, 0, "TODAY", "PLAYING: 100 IN 1 SHOT", "STREAK 1   BEST STREAK 1",
+         "DAYS PLAYED 1   BEST SCORE 100", "GO ON PLAYING"},
+        {"yesterday's game goes on past midnight", {{16, 300, 2, false}}, 0, "TODAY", "NOT PLAYED YET",
+         "STREAK 1   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 300", "GO ON PLAYING #16"},
+        {"a clock set back before the last ranked day", {{20, 900, 4, true}}, 0, "TODAY",
+         "NOT RANKED: A LATER DAY IS PLAYED", "STREAK 0   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 900",
+         "PRACTISE TODAY'S BOARD"},
+        {"yesterday turned to", month, 16, "YESTERDAY", "900 IN 3 SHOTS", "STREAK 2   BEST STREAK 2",
+         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTISE #16"},
+        {"a missed day turned to", month, 15, "2 DAYS AGO", "NOT PLAYED", "STREAK 2   BEST STREAK 2",
+         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTISE #15"},
+        {"day 1 has no day before it", {}, 1, "16 DAYS AGO", "NOT PLAYED", "STREAK 0   BEST STREAK 0",
+         "DAYS PLAYED 0   BEST SCORE 0", "PRACTISE #1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetDailyPlay();
         for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
         gameState.screen = DailyPage;
+        interfaceState.dailyDay = c.shown;
         overlay();
-        std::vector<Want> want = {
-            {"DAILY #17", &font, 0.9f, 0, 38, C},
-            {"2026-12-17 UTC", &small, 0.8f, 0, 15, C},
-            {"TODAY", &small, 0.75f, 0, -10, C},
-            {c.result, &small, std::string(c.result).size() > 24 ? 0.75f : 1.0f, 0, -32, C},
-            {c.streaks, &small, 0.8f, 0, -62, C},
-            {c.played, &small, 0.8f, 0, -84, C},
-            {c.best, &small, 0.8f, 0, -106, C},
-            {"NEXT BOARD IN 3 H 12 M (UTC)", &small, 0.7f, 0, -130, C},
+        const int32_t shown = c.shown ? c.shown : 17;
+        const std::string title = "DAILY #" + std::to_string(shown);
+        const std::string date = dateOfDay(shown) + " UTC";
+        std::vector<Want> want = {{title, &font, 0.9f, 0, 38, C}};
+        // The arrows: back while there is a day before, forward up to today.
+        if (shown > 1) want.push_back({"<", &small, 2.0f, -150, 42, L});
+        if (shown < 17) want.push_back({">", &small, 2.0f, 128, 42, L});
+        const std::vector<Want> rest = {
+            {date, &small, 0.8f, 0, 15, C},
+            {c.age, &small, 0.7f, 0, -6, C},
+            {c.result, &small, std::string(c.result).size() > 24 ? 0.75f : 1.0f, 0, -22, C},
+            {c.streaks, &small, 0.7f, 0, -48, C},
+            {c.totals, &small, 0.7f, 0, -64, C},
+            {"LAST 30 DAYS", &small, 0.6f, -137, -84, L},
+            {"NEXT BOARD IN 3 H 12 M (UTC)", &small, 0.65f, 0, -145, C},
             {c.play, &small, 0.8f, 0, -175, C},
             {"MENU", &small, 1.25f, 0, -215, C},
         };
-        // Share only once there is a result to share.
-        if (c.days.size() && c.days[0].day == 17) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
+        want.insert(want.end(), rest.begin(), rest.end());
+        // Share only once the day shown has a result to share.
+        bool played = false;
+        for (const DailyResult& r : c.days) played = played || r.day == shown;
+        if (played) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
         expectTexts(want);
     }
     setUnixTimeSource(nullptr);
     resetDailyPlay();
+    interfaceState.dailyDay = 0;
     // The outline's top edge, in logical heights, is the tap's band.
     const Action tap = actionAt(DailyPage, {160, 220 + 165});
     EXPECT_EQ(tap.act, Act::StartDaily);
     EXPECT_EQ(actionAt(DailyPage, {160, 220 + 164}).act, Act::None);
+    // The arrows beside the title, in logical points.
+    EXPECT_EQ(actionAt(DailyPage, {20, 195}).act, Act::PageBack);
+    EXPECT_EQ(actionAt(DailyPage, {300, 195}).act, Act::PageForward);
+}
+
+// The chart: the last 30 days, today at the right, bars scaled to the best
+// in view; a missed day is a faint mark, days before day 1 nothing at all,
+// and the day shown is marked under its column.
+TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
+{
+    static int64_t now = 0;
+    now = unixTimeOfDay(17) + 3600;
+    setUnixTimeSource([] { return now; });
+    resetDailyPlay();
+    for (const DailyResult& r : std::vector<DailyResult>{{17, 3500, 9, true}, {16, 0, 1, true}, {14, 7000, 12, true}}) {
+        dailyPlay.days.push_back(DailyDay{r, false, {}});
+    }
+    gameState.screen = DailyPage;
+    interfaceState.dailyDay = 15;
+    overlay();
+    setUnixTimeSource(nullptr);
+    resetDailyPlay();
+    interfaceState.dailyDay = 0;
+
+    const float left = -135.0f, column = 9.0f, base = 136.0f, tall = 36.0f;
+    std::map<int, float> bars;  // column -> height
+    std::vector<int> marks;
+    std::vector<int> shownMarks;
+    for (const DrawnQuad& q : record.quads) {
+        if (q.texture != 0 || q.x1 < left || q.x2 > left + column * 30) continue;
+        const int at = static_cast<int>((q.x1 - left) / column);
+        if (q.y2 == base && q.x2 - q.x1 == 7.0f) bars[at] = base - q.y1;
+        if (q.y1 == base + 3.0f) marks.push_back(at);
+        if (q.y1 == base + 7.0f) shownMarks.push_back(at);
+    }
+    // Day 17 is column 29; day 1 column 13.
+    EXPECT_EQ(bars, (std::map<int, float>{{26, tall}, {28, 2.0f}, {29, tall / 2}})) << "a day played for 0 keeps a sliver";
+    std::vector<int> missed;
+    for (int at = 13; at <= 27; ++at) {
+        if (at != 26) missed.push_back(at);
+    }
+    EXPECT_EQ(marks, missed);
+    EXPECT_EQ(shownMarks, std::vector<int>{27});
 }
 
 TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)

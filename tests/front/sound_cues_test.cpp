@@ -95,6 +95,8 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         {"score table menu button", none, seen(Scores, 1), screen(Menu, 1), "tap"},
         {"help page turned", none, seen(Help, 2), screen(Help, 3), "page"},
         {"help closed", none, seen(Help, 7), screen(Menu, 8), "tap"},
+        {"daily page turned a day", none, seen(DailyPage),
+         [](GameState& gs) { gs.screen = DailyPage; interfaceState.dailyDay = 16; }, "tap"},
         {"name entry, new best", none, seen(GameOver),
          [](GameState& gs) { gs.screen = NameEntry; gs.score = 900; gs.bestScore[0] = 900; }, "best"},
         {"name entry, below the best", none, seen(GameOver),

@@ -2,18 +2,29 @@
 """quarv-server against a real process on 127.0.0.1, started and stopped
 here. Standard library only.
 
-usage: test_server.py api|hostile|crash QUARV_SERVER SERVER_RECORDS
+usage: test_server.py PART QUARV_SERVER SERVER_RECORDS [sqlite|postgresql]
 
 api      the API's table of cases, and the limits
 hostile  oversized, malformed and slow requests: a 4xx or a close, and
          the server keeps serving
 crash    kill -9 during a short load; every acknowledged result is there
          after a restart
+pair     (postgresql) two server processes on one database, posting at
+         once: one result per player and day, ranks and limits agree
+outage   (postgresql) the database stopped and started under load: 503s
+         meanwhile, then service again, nothing acknowledged lost
+
+With postgresql, the script makes its own cluster with initdb in a
+temporary folder (as the user postgres when run as root), on a free port of
+127.0.0.1, and stops it on the way out, whatever happened.
 """
 import datetime
+import glob
 import http.client
 import json
 import os
+import pwd
+import re
 import secrets
 import shutil
 import signal
@@ -26,6 +37,8 @@ import time
 
 FIRST_DAY = datetime.date(2026, 12, 1)
 FAULTS = []
+ENGINE = None  # Sqlite or Postgres, chosen on the command line
+SERVERS = []  # every server started, so that a failed test leaves none running
 
 
 def check(ok, what):
@@ -37,8 +50,9 @@ def check(ok, what):
 class Server:
     def __init__(self, binary, db, *args):
         self.log = open(db + ".log", "ab")
-        self.proc = subprocess.Popen([binary, "--db", "sqlite:" + db, "--listen", "127.0.0.1:0", *args],
+        self.proc = subprocess.Popen([binary, "--db", ENGINE.url(db), "--listen", "127.0.0.1:0", *args],
                                      stdout=subprocess.PIPE, stderr=self.log)
+        SERVERS.append(self)
         line = self.proc.stdout.readline().decode()
         if not line.startswith("listening on 127.0.0.1:"):
             raise SystemExit("the server did not start: " + repr(line))
@@ -53,6 +67,94 @@ class Server:
         code = self.proc.wait(timeout=20)
         self.log.close()
         return code
+
+
+class Sqlite:
+    name = "sqlite"
+
+    def url(self, path):
+        return "sqlite:" + path
+
+    def stop(self):
+        pass
+
+
+class Postgres:
+    """A private cluster: initdb in a temporary folder owned by the user
+    that runs it, a free port on 127.0.0.1, the socket in that folder.
+    Never the system's own cluster, which may hold 5432."""
+    name = "postgresql"
+
+    def __init__(self):
+        found = sorted(glob.glob("/usr/lib/postgresql/*/bin/initdb"),
+                       key=lambda p: int(re.search(r"/(\d+)/bin/", p).group(1)))
+        if not found:
+            raise SystemExit("PostgreSQL is not installed; scripts/deps.sh installs it")
+        self.bin = os.path.dirname(found[-1])
+        self.root = tempfile.mkdtemp(prefix="quarv-pg-")
+        # initdb refuses root: the cluster belongs to postgres then.
+        self.as_owner = []
+        if os.geteuid() == 0:
+            owner = pwd.getpwnam("postgres")
+            os.chown(self.root, owner.pw_uid, owner.pw_gid)
+            self.as_owner = ["runuser", "-u", "postgres", "--"]
+        self.data = os.path.join(self.root, "data")
+        self.made = set()
+        self.lock = threading.Lock()
+        self.running = False
+        self.owner(["initdb", "-D", self.data, "-U", "quarv", "--auth=trust", "-E", "UTF8", "--locale=C",
+                    "--no-sync"])
+        self.port = None
+        for _ in range(5):  # a free port may be taken between the look and the start
+            s = socket.socket()
+            s.bind(("127.0.0.1", 0))
+            self.port = s.getsockname()[1]
+            s.close()
+            if self.start(check=False):
+                break
+        if not self.running:
+            raise SystemExit("the test's PostgreSQL did not start:\n" + self.log_tail())
+
+    def owner(self, argv, check=True):
+        return subprocess.run(self.as_owner + [os.path.join(self.bin, argv[0])] + argv[1:], check=check,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                              timeout=60).returncode == 0
+
+    def start(self, check=True):
+        ok = self.owner(["pg_ctl", "-D", self.data, "-l", os.path.join(self.root, "log"), "-w", "-t", "30",
+                         "-o", f"-p {self.port} -k {self.root} -c listen_addresses=127.0.0.1", "start"],
+                        check=check)
+        self.running = self.running or ok
+        return ok
+
+    def stop(self):
+        if self.running:
+            self.owner(["pg_ctl", "-D", self.data, "-m", "fast", "-w", "-t", "30", "stop"], check=False)
+            self.running = False
+
+    def log_tail(self):
+        try:
+            return "".join(open(os.path.join(self.root, "log"), encoding="latin-1").readlines()[-20:])
+        except OSError:
+            return ""
+
+    def url(self, path):
+        """A database of its own for each store the tests name."""
+        name = re.sub(r"\W", "_", os.path.basename(path).rsplit(".", 1)[0])
+        with self.lock:
+            if name not in self.made:
+                subprocess.run([os.path.join(self.bin, "createdb"), "-h", "127.0.0.1", "-p", str(self.port),
+                                "-U", "quarv", name], check=True, timeout=30)
+                self.made.add(name)
+        return f"postgresql://quarv@127.0.0.1:{self.port}/{name}"
+
+    def sql(self, name, statement):
+        subprocess.run([os.path.join(self.bin, "psql"), "-h", "127.0.0.1", "-p", str(self.port), "-U", "quarv",
+                        "-d", name, "-q", "-v", "ON_ERROR_STOP=1", "-c", statement], check=True, timeout=30)
+
+    def remove(self):
+        self.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
 
 
 def call(port, method, path, body=None, headers=None, timeout=10):
@@ -301,16 +403,21 @@ def test_api(binary, tool, tmp):
     db = os.path.join(tmp, "api.db")
     copy = os.path.join(tmp, "copy.db")
     table = call(port, "GET", base + "/top?limit=100")[2]["results"]
-    run = subprocess.run([binary, "--db", "sqlite:" + db, "--backup", copy], capture_output=True, text=True)
-    check(run.returncode == 0, f"--backup while the server runs: {run.stderr}")
-    run = subprocess.run([binary, "--db", "sqlite:" + db, "--backup", copy], capture_output=True, text=True)
-    check(run.returncode == 1 and "exists" in run.stderr, f"--backup never overwrites: {run.returncode}")
+    run = subprocess.run([binary, "--db", ENGINE.url(db), "--backup", copy], capture_output=True, text=True)
+    if ENGINE.name == "sqlite":
+        check(run.returncode == 0, f"--backup while the server runs: {run.stderr}")
+        run = subprocess.run([binary, "--db", ENGINE.url(db), "--backup", copy], capture_output=True, text=True)
+        check(run.returncode == 1 and "exists" in run.stderr, f"--backup never overwrites: {run.returncode}")
+    else:
+        check(run.returncode == 1 and "pg_dump" in run.stderr and not os.path.exists(copy),
+              f"--backup of PostgreSQL points at pg_dump: {run.returncode} {run.stderr!r}")
     check(server.stop() == 0, "SIGTERM stops the server cleanly")
-    run = subprocess.run([binary, "--db", "sqlite:" + db, "--remove-name", "Cy"], capture_output=True, text=True)
+    run = subprocess.run([binary, "--db", ENGINE.url(db), "--remove-name", "Cy"], capture_output=True, text=True)
     check(run.returncode == 0 and run.stdout.strip() == "1 results removed", f"--remove-name: {run.stdout!r}")
-    server = Server(binary, copy)
-    check(call(server.port, "GET", base + "/top?limit=100")[2]["results"] == table, "the copy holds the table")
-    server.stop()
+    if ENGINE.name == "sqlite":
+        server = Server(binary, copy)
+        check(call(server.port, "GET", base + "/top?limit=100")[2]["results"] == table, "the copy holds the table")
+        server.stop()
     server = Server(binary, db)
     names = [r["name"] for r in call(server.port, "GET", base + "/top?limit=100")[2]["results"]]
     check("Cy" not in names and len(names) == len(table) - 1, f"a removed name leaves the table: {names}")
@@ -319,6 +426,31 @@ def test_api(binary, tool, tmp):
     for k in players.values():
         check(k not in log and k.upper() not in log, "no player key in the log")
     check("POST /api/v1/daily/" in log and " 201 " in log, "one log line per request")
+
+    if ENGINE.name == "postgresql":
+        # A database the server cannot use stops it at start, with a message
+        # that names the database but never its password.
+        newer = os.path.join(tmp, "newer.db")
+        Server(binary, newer).stop()
+        ENGINE.sql("newer", "INSERT INTO schema_version(version) VALUES(2)")
+        cases = [
+            ("nothing listening", "postgresql://quarv@127.0.0.1:1/x", "cannot use the database"),
+            ("a password in the URL", "postgresql://quarv:s3cret@127.0.0.1:1/x?password=s3cret", "quarv:***@"),
+            ("no such database", f"postgresql://quarv@127.0.0.1:{ENGINE.port}/nosuch", "nosuch"),
+            ("a schema newer than the server", ENGINE.url(newer), "newer than this server's"),
+            ("an engine it does not have", "mysql://quarv:s3cret@127.0.0.1/x", "expected sqlite:PATH or postgresql://"),
+        ]
+        for what, url, said in cases:
+            try:
+                run = subprocess.run([binary, "--db", url, "--listen", "127.0.0.1:0"], capture_output=True,
+                                     text=True, timeout=30)
+                check(run.returncode == 1 and said in run.stderr and "s3cret" not in run.stderr and not run.stdout,
+                      f"{what}: {run.returncode} {run.stdout!r} {run.stderr!r}")
+            except subprocess.TimeoutExpired:
+                check(False, f"{what}: the server started")
+        server = Server(binary, os.path.join(tmp, "api.db"))
+        check(call(server.port, "GET", "/api/v1/health")[0] == 200, "a good database after the bad ones")
+        server.stop()
 
     # Limits, kept in the database: 3 requests a minute, 1 new result a day.
     # The counts are per clock minute, so the cases start early in one.
@@ -501,19 +633,192 @@ def test_crash(binary, tool, tmp):
     server.stop()
 
 
+def start_together(binary, db, count, *args):
+    """Servers started at the same moment on one database: their schema
+    migrations meet at the advisory lock."""
+    servers = [None] * count
+
+    def start(i):
+        servers[i] = Server(binary, db, *args)
+
+    threads = [threading.Thread(target=start, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=60)
+    if None in servers:
+        raise SystemExit("a server of the pair did not start")
+    return servers
+
+
+def test_pair(binary, tool, tmp):
+    a, b = start_together(binary, os.path.join(tmp, "pair.db"), 2, "--rate", "0", "--daily-cap", "0")
+    base = f"/api/v1/daily/{today().isoformat()}"
+    games = records(tool, today(), 4)
+
+    # Every player posts through both servers at once, a different game on
+    # each: one 201, one 409 showing the stored result, whichever won.
+    players = [key() for _ in range(24)]
+    answers = {}
+    lock = threading.Lock()
+
+    def post(port, k, game, barrier):
+        barrier.wait(timeout=30)
+        got = call(port, "POST", base + "/results", {"name": "P" + k[:6], "player": k, "record": game[3]})
+        with lock:
+            answers.setdefault(k, []).append(got)
+
+    for start in range(0, len(players), 6):
+        group = players[start:start + 6]
+        barrier = threading.Barrier(2 * len(group))
+        threads = []
+        for i, k in enumerate(group):
+            threads.append(threading.Thread(target=post, args=(a.port, k, games[i % 4], barrier)))
+            threads.append(threading.Thread(target=post, args=(b.port, k, games[(i + 1) % 4], barrier)))
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(timeout=60)
+    for k in players:
+        got = sorted(answers.get(k, []), key=lambda r: r[0])
+        ok = [r[0] for r in got] == [201, 409]
+        check(ok and got[1][2]["score"] == got[0][2]["score"] and got[1][2]["error"] == "already_posted",
+              f"one player posting through both at once: {[(r[0], r[2]) for r in got]}")
+
+    # Both servers see one table: the same top, the same rank for each.
+    top_a = call(a.port, "GET", base + "/top?limit=100")[2]["results"]
+    top_b = call(b.port, "GET", base + "/top?limit=100")[2]["results"]
+    check(len(top_a) == len(players) and top_a == top_b, f"one table through both: {len(top_a)} {len(top_b)}")
+    check([r["score"] for r in top_a] == sorted((r["score"] for r in top_a), reverse=True), "top is best first")
+    ranks = []
+    for k in players:
+        mine_a, mine_b = (call(s.port, "POST", base + "/me", {"player": k})[2] for s in (a, b))
+        check(mine_a == mine_b and mine_a["of"] == len(players),
+              f"the player's result through either server: {mine_a} {mine_b}")
+        ranks.append(mine_a["rank"])
+        check(top_a[mine_a["rank"] - 1]["name"] == mine_a["name"], f"me's rank is top's: {mine_a}")
+    check(sorted(ranks) == list(range(1, len(players) + 1)), f"ranks 1 to {len(players)}, each once: {sorted(ranks)}")
+    # A name changed through one server is what the other stores next.
+    k = players[0]
+    check(call(a.port, "PUT", "/api/v1/player", {"player": k, "name": "O'Hara"})[0] == 200, "rename through a")
+    check(call(b.port, "DELETE", "/api/v1/player", {"player": k})[2] == {"deleted": 1}, "delete through b")
+    check(call(a.port, "POST", base + "/me", {"player": k})[0] == 404, "a deletion through b is seen through a")
+    a.stop()
+    b.stop()
+
+    # The limits count across both: 3 requests a minute, 1 new result a day,
+    # the requests alternating between the two servers.
+    if time.time() % 60 > 40:
+        time.sleep(61 - time.time() % 60)
+    c, d = start_together(binary, os.path.join(tmp, "pairlimits.db"), 2, "--rate", "3", "--daily-cap", "1")
+    low = games[0]
+    check(call(c.port, "POST", base + "/results", {"name": "A", "player": key(), "record": low[3]})[0] == 201,
+          "cap: the first new result, through c")
+    status, _, body = call(d.port, "POST", base + "/results", {"name": "B", "player": key(), "record": low[3]})
+    check(status == 429 and body["error"] == "daily_cap", f"a second new result, through d: {status} {body}")
+    check(call(c.port, "GET", base + "/top")[0] == 200, "the third request of the minute, through c")
+    status, _, body = call(d.port, "GET", base + "/top")
+    check(status == 429 and body["error"] == "too_many", f"the fourth request, through d: {status} {body}")
+    c.stop()
+    d.stop()
+
+
+def test_outage(binary, tool, tmp):
+    server = Server(binary, os.path.join(tmp, "outage.db"), "--rate", "0", "--daily-cap", "0")
+    port = server.port
+    base = f"/api/v1/daily/{today().isoformat()}"
+    game = records(tool, today(), 1)[0]
+    seen = []  # (status, key, time)
+    lock = threading.Lock()
+    stop = threading.Event()
+
+    def load():
+        deadline = time.monotonic() + 40
+        for _ in range(3000):  # bounded, whatever happens
+            if stop.is_set() or time.monotonic() > deadline:
+                return
+            k = key()
+            try:
+                status = call(port, "POST", base + "/results", {"name": "Load", "player": k, "record": game[3]},
+                              timeout=15)[0]
+            except OSError as e:
+                status = repr(e)
+            with lock:
+                seen.append((status, k, time.monotonic()))
+            if status != 201:
+                time.sleep(0.02)
+
+    workers = [threading.Thread(target=load, daemon=True) for _ in range(4)]
+    for w in workers:
+        w.start()
+    time.sleep(1)
+    ENGINE.stop()
+    stopped = time.monotonic()
+    time.sleep(2)
+    status, _, body = call(port, "GET", "/api/v1/health")
+    check(status == 503 and body["service"] == "quarv" and body["database"] != "ok",
+          f"health while the database is away: {status} {body}")
+    ENGINE.start()
+    started = time.monotonic()
+    deadline = started + 20
+    while not healthy(port) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    check(healthy(port), "health is ok again once the database is back")
+    time.sleep(1)
+    stop.set()
+    for w in workers:
+        w.join(timeout=30)
+
+    check(server.proc.poll() is None, "the server lives through the outage")
+    statuses = {s for s, _, _ in seen}
+    check(statuses <= {201, 503}, f"only 201 or 503 answers: {statuses - {201, 503}}")
+    check(any(s == 503 for s, _, t in seen if stopped < t < started), "503s while the database is away")
+    check(any(s == 201 for s, _, t in seen if t > started + 0.5), "results stored again after the restart")
+    acked = [k for s, k, _ in seen if s == 201]
+    missing = [k for k in acked if call(port, "POST", base + "/me", {"player": k})[0] != 200]
+    check(not missing, f"{len(missing)} of {len(acked)} acknowledged results lost")
+    print(f"{len(acked)} stored, {sum(s == 503 for s, _, _ in seen)} answered 503 during the outage")
+    check(server.stop() == 0, "SIGTERM stops the server cleanly after the outage")
+
+
 def main():
+    global ENGINE
     part, binary, tool = sys.argv[1:4]
+    engine = sys.argv[4] if len(sys.argv) > 4 else "sqlite"
+    parts = {"api": test_api, "hostile": test_hostile, "crash": test_crash, "pair": test_pair,
+             "outage": test_outage}
+    if engine not in ("sqlite", "postgresql") or (part in ("pair", "outage") and engine != "postgresql"):
+        raise SystemExit(f"{part} does not run on {engine}")
+    # Leave through the finally below, so that servers and the cluster are
+    # stopped: on SIGTERM, and on an alarm that rings before ctest's own
+    # timeout (240 s), which would kill this script outright.
+    def leave(signum, _frame):
+        sys.exit(f"stopped by signal {signum}")
+
+    signal.signal(signal.SIGTERM, leave)
+    signal.signal(signal.SIGALRM, leave)
+    signal.alarm(200)
     tmp = tempfile.mkdtemp(prefix="quarv-server-test-")
     try:
-        {"api": test_api, "hostile": test_hostile, "crash": test_crash}[part](binary, tool, tmp)
+        ENGINE = Postgres() if engine == "postgresql" else Sqlite()
+        parts[part](binary, tool, tmp)
     finally:
+        for server in SERVERS:
+            if server.proc.poll() is None:
+                server.proc.kill()
+                server.proc.wait()
         if FAULTS:
             for name in sorted(os.listdir(tmp)):
                 if name.endswith(".log"):
                     print(f"--- {name} (last lines)")
                     print("".join(open(os.path.join(tmp, name), encoding="latin-1").readlines()[-20:]))
+            if isinstance(ENGINE, Postgres):
+                print("--- PostgreSQL's log (last lines)")
+                print(ENGINE.log_tail())
+        if isinstance(ENGINE, Postgres):
+            ENGINE.remove()
         shutil.rmtree(tmp, ignore_errors=True)
-    print(f"{part}: {len(FAULTS)} faults")
+    print(f"{part} on {engine}: {len(FAULTS)} faults")
     return 1 if FAULTS else 0
 
 

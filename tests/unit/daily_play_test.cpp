@@ -238,10 +238,12 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
     dailyPlay.days.push_back(today);
 
     gameState.screen = DailyPage;
+    gameState.particleCount = 40;  // a burst still flying behind the page
     takePlatformRequests();
     doAction(Action{Act::Share});
     EXPECT_EQ(takePlatformRequests(), static_cast<uint32_t>(kRequestShare));
     EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
+    EXPECT_EQ(gameState.particleCount, 40);
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(gameState.dailyDeal);
     EXPECT_EQ(dailyBoardText(), board) << "the regular board under the page";
@@ -271,6 +273,126 @@ TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
     ASSERT_EQ(reread.entries.size(), 2u);
     EXPECT_EQ(reread.entries[0].result.day, 15);
     EXPECT_EQ(reread.entries[1].result.day, 17);
+}
+
+// The page turns its days like the score pages: from day 1 up to today and
+// no further, and opens on today again from the menu.
+TEST_F(DailyPlayTest, DaysTurnFromDayOneUpToToday)
+{
+    const struct {
+        const char* what;
+        int32_t today;
+        std::vector<Act> presses;  // on the page, after it opened
+        int32_t shown;
+    } cases[] = {
+        {"opens on today", 17, {}, 17},
+        {"no day after today", 17, {Act::PageForward, Act::PageForward}, 17},
+        {"back and forward", 17, {Act::PageBack, Act::PageBack, Act::PageBack, Act::PageForward}, 15},
+        {"no day before the first", 2, {Act::PageBack, Act::PageBack, Act::PageBack, Act::PageBack}, 1},
+        {"the menu and back open on today", 17, {Act::PageBack, Act::ToMenu, Act::StartDaily}, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        resetInterfaceState();
+        resetDailyPlay();
+        setDay(c.today);
+        dailyPlay.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, false, {}});
+        doAction(Action{Act::StartDaily});
+        ASSERT_EQ(gameState.screen, DailyPage);
+        for (Act a : c.presses) doAction(Action{a});
+        EXPECT_EQ(gameState.screen, DailyPage);
+        EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), c.shown);
+    }
+}
+
+// The button says what it does for the day shown, and does it: today's
+// board as DAILY on the menu would, an unfinished ranked game goes on, any
+// other earlier day is practice.
+TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
+{
+    const struct {
+        const char* what;
+        std::vector<DailyResult> days;
+        int32_t today;
+        int32_t shown;
+        const char* label;
+        bool practice;
+        int32_t day;  // the game the button opens
+    } cases[] = {
+        {"today, not played", {}, 17, 17, "PLAY TODAY'S BOARD", false, 17},
+        {"today, played", {{17, 900, 4, true}}, 17, 17, "PRACTISE TODAY'S BOARD", true, 17},
+        {"an earlier day, played", {{12, 900, 4, true}, {17, 900, 4, true}}, 17, 12, "PRACTISE #12", true, 12},
+        {"an earlier day, never ranked", {}, 17, 10, "PRACTISE #10", true, 10},
+        {"today with yesterday's game unfinished", {{16, 0, 0, false}}, 17, 17, "GO ON PLAYING #16", false, 16},
+        {"the unfinished day itself", {{16, 0, 0, false}}, 17, 16, "GO ON PLAYING #16", false, 16},
+        {"another day while one is unfinished", {{16, 0, 0, false}}, 17, 14, "PRACTISE #14", true, 14},
+        {"a clock set back", {{20, 900, 4, true}}, 17, 17, "PRACTISE TODAY'S BOARD", true, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        resetInterfaceState();
+        resetDailyPlay();
+        setDay(c.today);
+        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, false, {}});
+        gameState.screen = DailyPage;
+        interfaceState.dailyDay = c.shown;
+        EXPECT_EQ(dailyButtonLabel(c.shown), c.label);
+        doAction(Action{Act::StartDaily});
+        EXPECT_EQ(gameState.screen, Playing);
+        EXPECT_EQ(dailyPlay.practice, c.practice);
+        EXPECT_EQ(dailyPlay.day, c.day);
+        EXPECT_EQ(dailyBoardText(), replayDaily("QD1 " + std::to_string(c.day)).board) << "the day's own board";
+        // Only today's first game becomes a ranked day.
+        const bool fresh = std::string(c.label) == "PLAY TODAY'S BOARD";
+        EXPECT_EQ(dailyPlay.days.size(), c.days.size() + (fresh ? 1u : 0u));
+    }
+}
+
+// Practising an earlier day changes no result, streak, chart or best score,
+// and its game over goes back to that day's page.
+TEST_F(DailyPlayTest, PractisingAnEarlierDayChangesNothingKept)
+{
+    for (int32_t day : {14, 15, 16, 17}) {
+        dailyPlay.days.push_back(DailyDay{DailyResult{day, 100 * day, 3, true}, false, {}});
+    }
+    dailyPlay.changed = true;
+    ASSERT_TRUE(writeDailyFileIfChanged());
+    const std::string file = readFile(dailyFilePath());
+    auto results = [] {
+        std::vector<DailyResult> r;
+        for (const DailyDay& d : dailyPlay.days) r.push_back(d.result);
+        return r;
+    };
+    const DailyStats before = dailyStats(results(), 17);
+    const auto chart = recentScores(results(), 17);
+
+    doAction(Action{Act::StartDaily});
+    ASSERT_EQ(gameState.screen, DailyPage);
+    doAction(Action{Act::PageBack});
+    doAction(Action{Act::PageBack});
+    doAction(Action{Act::StartDaily});
+    ASSERT_TRUE(dailyPlay.practice);
+    ASSERT_EQ(dailyPlay.day, 15);
+    doAction(shot(Top, 3));
+    gameState.shotActive = 0;
+    gameState.busy = 0;
+    gameState.score = 99999;
+    gameState.screen = GameOver;
+    doAction(Action{Act::Confirm});
+    EXPECT_EQ(gameState.screen, DailyPage);
+    EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), 15);
+
+    EXPECT_FALSE(dailyPlay.changed);
+    ASSERT_TRUE(writeDailyFileIfChanged());
+    EXPECT_EQ(readFile(dailyFilePath()), file);
+    const DailyStats after = dailyStats(results(), 17);
+    EXPECT_EQ(after.currentStreak, before.currentStreak);
+    EXPECT_EQ(after.bestStreak, before.bestStreak);
+    EXPECT_EQ(after.daysPlayed, before.daysPlayed);
+    EXPECT_EQ(after.bestScore, before.bestScore);
+    EXPECT_EQ(recentScores(results(), 17), chart);
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 // With --script it plays a scripted game (app/script.h) from SEED instead,
 // as the page does, and writes its save text to OUT.
 //
+// With --daily it replays a daily record (game/daily.h) and prints the board
+// it leaves, the score, the shots, whether it ended and the share line, one
+// a line: what the page and the real game must show of the same record.
+//
 // usage: web_expected_save SAVE_DIR OUT SEED [SIDE LANE POINTER]
 //        web_expected_save --script SEED SCRIPT OUT
+//        web_expected_save --daily RECORD
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +21,8 @@
 
 #include "app/script.h"
 #include "app/tick.h"
+#include "game/daily.h"
+#include "game/daily_stats.h"
 #include "game/shot.h"
 #include "game/state.h"
 #include "persist/save.h"
@@ -29,9 +36,21 @@ int main(int argc, char** argv)
         out << writeSaveText();
         return known && out ? 0 : 1;
     }
+    if (argc == 3 && std::string(argv[1]) == "--daily") {
+        const DailyReplay replay = replayDaily(argv[2]);
+        if (!replay.ok) {
+            std::fprintf(stderr, "%s\n", replay.error.c_str());
+            return 1;
+        }
+        std::printf("%s\n%d\n%d\n%s\n%s\n", replay.board.c_str(), static_cast<int>(replay.score),
+                    static_cast<int>(replay.shots), replay.ended ? "ended" : "playing",
+                    shareLine(replay.day, replay.score, replay.shotPoints).c_str());
+        return 0;
+    }
     if (argc != 4 && argc != 7) {
         std::fprintf(stderr, "usage: %s SAVE_DIR OUT SEED [SIDE LANE POINTER]\n"
-                             "       %s --script SEED SCRIPT OUT\n", argv[0], argv[0]);
+                             "       %s --script SEED SCRIPT OUT\n"
+                             "       %s --daily RECORD\n", argv[0], argv[0], argv[0]);
         return 2;
     }
     setSaveDirectory(std::string(argv[1]) + "/");

@@ -13,6 +13,11 @@ pipe, plays the built page served on 127.0.0.1.
 - a tab whose first read of IndexedDB failed never stores anything;
 - a gamepad (navigator.getGamepads stubbed, shown after its first press as
   browsers do) starts a game from the menu and fires a shot;
+- with the clock pinned to a day, the daily flow by pad and by touch: the
+  day's board dealt as on the desktop, shots to the game's end with the
+  result the desktop's replay of the kept record gives, the day's page,
+  Share with the clipboard read back (and a phone's share sheet), the day
+  before practised without changing the daily file;
 - on phones, tablets and a desktop the page fits and draws sharp, and on the
   touch ones a tap, a drag and a release play as the mouse does;
 - the touch keyboard's text becomes the name typed;
@@ -887,6 +892,225 @@ def pad_plays(test):
         b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
 
 
+# The page's clock pinned to 2026-12-17 10:00 UTC (day 17), running on from
+# there: the daily board of the page is the day's, whatever the date.
+CLOCK_STUB = """
+(() => {
+  const base = Date.UTC(2026, 11, 17, 10, 0, 0), start = performance.now();
+  Date.now = () => base + Math.floor(performance.now() - start);
+})()
+"""
+DAILY = "/save/daily.txt"
+DAY = 17
+# The daily file as IndexedDB holds it, or null.
+IDB_DAILY_JS = IDB_JS.replace(SAVE, DAILY).replace("(mode, text) =>", "() =>").replace(
+    "mode === 'write'", "false")
+PAD_B, PAD_Y, PAD_DPAD_DOWN = 1, 3, 13
+# Logical points of the menu's DAILY, a top-edge lane, the daily page's
+# arrow back, its button and SHARE.
+MENU_DAILY, TOP_LANE_1, DAY_BACK, DAY_BUTTON, SHARE = (80, 338), (48, 46), (24, 200), (160, 405), (264, 460)
+
+
+def daily_entry(test):
+    """Today's line of the page's daily.txt as (score, shots, state, record),
+    or None."""
+    text = test.browser.evaluate(
+        f"(() => {{ try {{ return Module.FS.readFile('{DAILY}', {{encoding: 'utf8'}}); }}"
+        f" catch (e) {{ return ''; }} }})()")
+    for entry in text.split("\n"):
+        m = re.match(rf"QDAY1 {DAY} (\d+) (\d+) (ended|playing) \w+ (QD1 {DAY}.*) #[0-9a-f]{{8}}$", entry)
+        if m:
+            return int(m.group(1)), int(m.group(2)), m.group(3), m.group(4)
+    return None
+
+
+def daily_shown(test):
+    """The daily game on the page's screen: (board, score, practice)."""
+    text = test.browser.evaluate("Module._quarvDailyShown() === 1 ?"
+                                 " Module.FS.readFile('/tmp/quarv-daily.txt', {encoding: 'utf8'}) : null")
+    if text is None:
+        raise Failure("no daily game on the page")
+    board, score, kind = text.split("\n")[:3]
+    return board, int(score), kind == "practice"
+
+
+def desktop_replay(test, record):
+    """The desktop rules' replay of a record: (board, score, shots, ended, share line)."""
+    out = subprocess.run([test.helper, "--daily", record], check=True, capture_output=True, text=True).stdout
+    board, score, shots, state, share = out.split("\n")[:5]
+    return board, int(score), int(shots), state == "ended", share
+
+
+def wait_daily(test, condition, what):
+    for _ in range(400):
+        entry = daily_entry(test)
+        if entry and condition(entry):
+            return entry
+        test.browser.pump(0.05)
+    raise Failure(f"timed out waiting for {what}; daily.txt has {daily_entry(test)}")
+
+
+def fresh_daily_page(test, scripts):
+    """A first visit with the clock pinned and the clipboard allowed; scripts
+    run in every new document. Returns their identifiers."""
+    b = test.browser
+    b.navigate(test.url + "no-game-here")
+    b.wait_for("document.readyState === 'complete'", what="the empty page")
+    b.evaluate("new Promise(r => { const d = indexedDB.deleteDatabase('/save');"
+               " d.onsuccess = d.onerror = d.onblocked = () => r(true); })", await_promise=True)
+    origin = test.url.rstrip("/")
+    b.call("Browser.grantPermissions", {"origin": origin, "permissions": ["clipboardReadWrite",
+                                                                          "clipboardSanitizedWrite"]},
+           session=False)
+    b.call("Emulation.setFocusEmulationEnabled", {"enabled": True})
+    ids = [b.call("Page.addScriptToEvaluateOnNewDocument", {"source": src})["identifier"]
+           for src in [CLOCK_STUB] + scripts]
+    test.open_game()
+    return ids
+
+
+def play_daily_to_its_end(test, shoot):
+    """Today's ranked game from its first deal to its end, one shot at a
+    time (shoot() fires one); checks the deal and every state on the way
+    against the desktop's replay of the record the page kept."""
+    entry = wait_daily(test, lambda e: e[2] == "playing", "today's ranked game")
+    board, _, practice = daily_shown(test)
+    if practice:
+        raise Failure("DAILY on a first visit is practice, not today's ranked game")
+    dealt = desktop_replay(test, f"QD1 {DAY}")[0]
+    if board != dealt:
+        raise Failure(f"the page dealt {board} for day {DAY}, the desktop {dealt}")
+    for shots in range(1, 34):
+        shoot()
+        entry = wait_daily(test, lambda e: e[1] == shots, f"shot {shots}'s lane")
+        if shots == 1:
+            # The lane is stored in IndexedDB, not only in the page's memory.
+            lane = entry[3].split()[-1]
+            for _ in range(100):
+                if f" {lane} #" in (test.browser.evaluate(f"({IDB_DAILY_JS})()", await_promise=True) or ""):
+                    break
+                test.browser.pump(0.02)
+            else:
+                raise Failure("the first lane did not reach IndexedDB")
+        # The result follows once the shot has landed.
+        expected = desktop_replay(test, entry[3])
+        entry = wait_daily(test, lambda e: e[0] == expected[1] and (e[2] == "ended") == expected[3],
+                           f"shot {shots}'s result")
+        if expected[3]:
+            break
+    test.browser.pump(0.5)
+    board, score, _ = daily_shown(test)
+    if (board, score) != expected[:2]:
+        raise Failure(f"the page shows {board} scoring {score}; the desktop replays {entry[3]!r} to "
+                      f"{expected[0]} scoring {expected[1]}")
+    return entry, expected
+
+
+def clipboard_after_share(test, start, what):
+    b = test.browser
+    for _ in range(100):
+        notes = [c for c in b.console[start:] if c.startswith("Quarv share: ")]
+        if notes:
+            break
+        b.pump(0.05)
+    else:
+        raise Failure(f"{what}: no notice")
+    if notes[0] != "Quarv share: COPIED TO THE CLIPBOARD":
+        raise Failure(f"{what}: the notice says {notes[0]!r}")
+    return b.evaluate("navigator.clipboard.readText()", await_promise=True)
+
+
+def daily_by_pad(test):
+    """The daily flow with a pad alone: DAILY from the menu's focus, today's
+    board dealt as on the desktop, shots until the game ends, the result as
+    the desktop replays the record kept, the day's page, and Share (Y),
+    which no gesture carries: the clipboard holds the day's line."""
+    b = test.browser
+    ids = fresh_daily_page(test, [PAD_STUB])
+    try:
+        def press(button, hold=0.25):
+            b.evaluate(f"window.quarvPadButton({button}, true)")
+            b.pump(hold)
+            b.evaluate(f"window.quarvPadButton({button}, false)")
+            b.pump(0.25)
+        press(PAD_LB)  # shows the pad
+        press(PAD_A)  # the focus frame, on NORMAL
+        for _ in range(3):
+            # Released well before a held direction repeats (400 ms).
+            press(PAD_DPAD_DOWN, hold=0.08)  # HARD, TIMED, DAILY
+        start = len(b.console)
+        press(PAD_A)
+        b.pump(0.3)
+        if "80.000000,338.000000" not in b.console[start:]:
+            raise Failure(f"A did not choose DAILY: {b.console[start:]}")
+        first = [True]
+
+        def shoot():
+            if first[0]:
+                press(PAD_DPAD_LEFT)  # the aim marker, on the top edge's first lane
+                first[0] = False
+            press(PAD_A)
+        entry, expected = play_daily_to_its_end(test, shoot)
+        press(PAD_A)  # on from the game over to the day's page
+        start = len(b.console)
+        press(PAD_Y)
+        copied = clipboard_after_share(test, start, "Share by pad")
+        if copied != expected[4]:
+            raise Failure(f"the clipboard holds {copied!r}, not {expected[4]!r}")
+        press(PAD_B)  # the menu
+    finally:
+        for i in ids:
+            b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": i})
+
+
+def daily_by_touch(test):
+    """The daily flow by touch on a phone: DAILY, shots until the end, a tap
+    on to the day's page, SHARE, which the page's own listener carries out
+    inside the tap (the clipboard where there is no share sheet, the sheet
+    where there is one), then the day before, practised: PRACTICE, its own
+    board, and nothing of it kept."""
+    b = test.browser
+    # No share sheet, as on a desktop: the clipboard.
+    no_sheet = "(() => { delete Navigator.prototype.share; })()"
+    try:
+        b.set_device(390, 844, 3, True)
+        ids = fresh_daily_page(test, [no_sheet])
+        test.touch_logical([MENU_DAILY])
+        entry, expected = play_daily_to_its_end(test, lambda: test.touch_logical([TOP_LANE_1]))
+        test.touch_logical([(160, 240)])  # on to the day's page
+        start = len(b.console)
+        test.touch_logical([SHARE])
+        copied = clipboard_after_share(test, start, "Share by touch")
+        if copied != expected[4]:
+            raise Failure(f"the clipboard holds {copied!r}, not {expected[4]!r}")
+        if b.evaluate("Module.quarvShare.sharedAt") <= 0:
+            raise Failure("the line was not shared by the page's own listener, inside the tap")
+        # A phone's share sheet, where there is one, gets the same line.
+        b.evaluate("navigator.share = d => { window.quarvSheet = d.text; return Promise.resolve(); }; true")
+        start = len(b.console)
+        test.touch_logical([SHARE])
+        b.wait_for("window.quarvSheet !== undefined", what="the share sheet")
+        if b.evaluate("window.quarvSheet") != expected[4]:
+            raise Failure(f"the share sheet got {b.evaluate('window.quarvSheet')!r}")
+        b.wait_for_console("Quarv share: SHARED", start=start)
+
+        kept = b.evaluate(f"Module.FS.readFile('{DAILY}', {{encoding: 'utf8'}})")
+        test.touch_logical([DAY_BACK])
+        test.touch_logical([DAY_BUTTON])
+        board, _, practice = daily_shown(test)
+        if not practice or board != desktop_replay(test, f"QD1 {DAY - 1}")[0]:
+            raise Failure(f"the day before's button did not practise day {DAY - 1}'s board")
+        test.touch_logical([TOP_LANE_1])
+        b.pump(1.0)
+        if b.evaluate(f"Module.FS.readFile('{DAILY}', {{encoding: 'utf8'}})") != kept:
+            raise Failure("practising the day before changed daily.txt")
+        test.touch_logical([(10, 466)])  # the menu, where the regular game waits
+    finally:
+        b.set_device(480, 720)
+        for i in ids:
+            b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": i})
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -895,11 +1119,12 @@ def main():
         test = WebTest(site, helper, work, desktop_data)
         passed = failed = 0
         try:
-            checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store, "pad_plays": pad_plays}
+            checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store, "pad_plays": pad_plays,
+                      "daily_by_pad": daily_by_pad, "daily_by_touch": daily_by_touch}
             for name in ("test_menu_drawn", "test_server_encoding", "test_data_identical",
                          "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
-                         "pad_plays", "test_devices", "test_touch_keyboard", "test_help_later", "test_manifest",
+                         "pad_plays", "daily_by_pad", "daily_by_touch", "test_devices", "test_touch_keyboard", "test_help_later", "test_manifest",
                          "test_new_build", "test_offline", "test_script_matches_desktop"):
                 # QUARV_WEB_CHECKS=a,b runs only those (after the first page is open).
                 only = os.environ.get("QUARV_WEB_CHECKS")
