@@ -282,7 +282,7 @@ private:
                 try {
                     p->outcome = postLocked(*p->in, *p->out);
                     exec("RELEASE one");
-                } catch (const StoreError&) {
+                } catch (...) {
                     p->error = std::current_exception();
                     exec("ROLLBACK TO one");
                     exec("RELEASE one");
@@ -297,7 +297,9 @@ private:
                 old.bind(1, int64_t(newest) - 3).run();
             }
             t.commit();
-        } catch (const StoreError&) {
+        } catch (...) {
+            // Whatever it was, every waiter must hear of it: a leader that
+            // left without marking its batch done would hold them for ever.
             failed = std::current_exception();
         }
         std::lock_guard<std::mutex> queue(queueMutex_);
