@@ -115,8 +115,9 @@ llvm-profdata merge -sparse "${profiles[@]}" -o "$out/all.profdata"
 objects=()
 for target in "${targets[@]}"; do objects+=(-object "$cov/fuzz/$(basename "$target")"); done
 echo
-echo "Line coverage of the decoders by the grown corpora:"
+echo "Line coverage of the decoders and the score server's readers by the grown corpora:"
 llvm-cov report "${objects[@]:1}" -instr-profile="$out/all.profdata" \
   "$top/assets/tga.cpp" "$top/assets/glf.cpp" "$top/assets/wav.cpp" \
-  "$top/persist/save_format.cpp" "$top/persist/settings.cpp" | tee "$out/coverage.txt"
+  "$top/persist/save_format.cpp" "$top/persist/settings.cpp" \
+  "$top/server/request.cpp" "$top/server/api.cpp" "$top/game/daily.cpp" | tee "$out/coverage.txt"
 exit $failed

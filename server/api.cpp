@@ -176,7 +176,9 @@ ApiResponse Api::handle(const ApiRequest& request) {
                 store_.rename(hash, name);
                 return reply(200, json{{"name", name}});
             }
-            return reply(200, json{{"deleted", store_.removePlayer(hash)}});
+            int64_t deleted = store_.removePlayer(hash);
+            if (deleted > 0) topCache_.clear();
+            return reply(200, json{{"deleted", deleted}});
         }
 
         // daily/{day}/{results|top|me}
@@ -203,10 +205,16 @@ ApiResponse Api::handle(const ApiRequest& request) {
                     return error(400, "bad_limit", "limit is a number from 1 to 100.");
                 limit = std::stoi(n);
             }
+            ApiResponse cached;
+            cached.status = 200;
+            uint64_t generation = 0;
+            if (topCache_.get(day, limit, cached.body, generation)) return cached;
             json rows = json::array();
             for (const TopRow& row : store_.top(day, limit))
                 rows.push_back({{"rank", row.rank}, {"name", row.name}, {"score", row.score}, {"shots", row.shots}});
-            return reply(200, json{{"day", dateOfDay(day)}, {"results", rows}});
+            ApiResponse fresh = reply(200, json{{"day", dateOfDay(day)}, {"results", rows}});
+            topCache_.put(day, limit, fresh.body, generation);
+            return fresh;
         }
 
         if (method != "POST") return error(405, "method", "Use POST.");
@@ -266,6 +274,10 @@ ApiResponse Api::handle(const ApiRequest& request) {
         StoredResult stored;
         switch (store_.post(result, stored)) {
         case PostOutcome::Stored:
+            // A result below every table anyone may ask for changes none;
+            // this process's own tables are then never stale, other
+            // processes' for at most the cache's life.
+            if (stored.rank <= kMaxTopLimit) topCache_.dropDay(day);
             return reply(201, json{{"score", stored.score}, {"shots", stored.shots}, {"rank", stored.rank}, {"of", stored.of}});
         case PostOutcome::AlreadyPosted: {
             json j = resultJson(stored, true);
@@ -275,7 +287,9 @@ ApiResponse Api::handle(const ApiRequest& request) {
         }
         case PostOutcome::Capped: {
             ApiResponse r = error(429, "daily_cap", "Too many new results from this address today.");
-            r.headers.emplace_back("Retry-After", std::to_string(unixTimeOfDay(dayOfUnixTime(request.now) + 1) - request.now));
+            // The cap counts by the result's day, so it holds until that
+            // day closes.
+            r.headers.emplace_back("Retry-After", std::to_string(unixTimeOfDay(day + 1) + kClosesAfter - request.now));
             return r;
         }
         }

@@ -11,6 +11,7 @@
 
 #include "server/deny_list.h"
 #include "server/store.h"
+#include "server/top_cache.h"
 
 struct ApiLimits {
     int64_t ratePerMinute = 60;  // per client address and per player key; 0: none
@@ -51,6 +52,7 @@ private:
     Store& store_;
     ApiLimits limits_;
     const DenyList& deny_;
+    TopCache topCache_;
 };
 
 // The day a result may be posted for, given the time: from 15 minutes

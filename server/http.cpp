@@ -1,6 +1,8 @@
 #include "server/http.h"
+#include "server/request.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -47,9 +49,10 @@ std::string loggedPath(beast::string_view target) {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, Api& api, const HttpOptions& options, std::atomic<size_t>& open)
+    Session(tcp::socket&& socket, Api& api, const HttpOptions& options, std::atomic<size_t>& open,
+            net::thread_pool::executor_type handlers)
         : stream_(std::move(socket)), buffer_(options.headerLimit + options.bodyLimit + 4096),
-          api_(api), options_(options), open_(open) {
+          api_(api), options_(options), open_(open), handlers_(handlers) {
         beast::error_code ec;
         tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
         if (!ec) peer_ = peer.address();
@@ -76,26 +79,26 @@ private:
             ec == net::error::connection_reset || ec == net::error::operation_aborted)
             return close();
         start_ = std::chrono::steady_clock::now();
-        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
-            return fail(431, "too_large", "The request line or headers are too large.");
-        if (ec == http::error::body_limit)
-            return fail(413, "too_large", "The body is too large.");
-        if (ec) return fail(400, "bad_request", "The request is not HTTP/1.1 this server can read.");
+        if (ec) return fail(unreadableRequest(ec));
 
         http::request<http::string_body>& req = parser_->get();
         method_ = std::string(req.method_string());
         path_ = loggedPath(req.target());
-        ApiRequest request;
-        request.method = method_;
-        request.target = std::string(req.target());
-        request.body = req.body();
-        request.client = clientBehindProxies(req);
-        request.now = int64_t(std::time(nullptr));
-        const bool api = request.target.compare(0, 5, "/api/") == 0;
-        ApiResponse answer = options_.site && !api
-                                 ? options_.site->serve(method_, request.target, std::string(req[http::field::accept_encoding]))
-                                 : api_.handle(request);
-        respond(answer, req.keep_alive() && !stopping);
+        ApiRequest request = apiRequest(req, clientBehindProxies(req), int64_t(std::time(nullptr)));
+        // The page's files are read here; only the API may wait on the
+        // database.
+        if (options_.site && request.target.compare(0, 5, "/api/") != 0) {
+            respond(options_.site->serve(method_, request.target, std::string(req[http::field::accept_encoding])),
+                    req.keep_alive() && !stopping);
+            return;
+        }
+        // The API may wait on the database: off the socket threads, then
+        // back to this connection's strand to answer.
+        net::post(handlers_, [self = shared_from_this(), request = std::move(request), keep = req.keep_alive()] {
+            auto answer = std::make_shared<ApiResponse>(self->api_.handle(request));
+            net::post(self->stream_.get_executor(),
+                      [self, answer, keep] { self->respond(*answer, keep && !stopping); });
+        });
     }
 
     // The rightmost X-Forwarded-For address that is not a configured
@@ -136,10 +139,7 @@ private:
         return false;
     }
 
-    void fail(int status, const char* code, const char* message) {
-        ApiResponse answer;
-        answer.status = status;
-        answer.body = std::string("{\"error\":\"") + code + "\",\"message\":\"" + message + "\"}";
+    void fail(const ApiResponse& answer) {
         if (method_.empty()) method_ = "-";
         if (path_.empty()) path_ = "-";
         respond(answer, false);
@@ -188,6 +188,7 @@ private:
     Api& api_;
     const HttpOptions& options_;
     std::atomic<size_t>& open_;
+    net::thread_pool::executor_type handlers_;
     net::ip::address peer_;
     std::string client_, method_, path_;
     int status_ = 0;
@@ -196,8 +197,10 @@ private:
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(net::io_context& ioc, Api& api, const HttpOptions& options, std::atomic<size_t>& open)
-        : ioc_(ioc), acceptor_(net::make_strand(ioc)), api_(api), options_(options), open_(open) {
+    Listener(net::io_context& ioc, Api& api, const HttpOptions& options, std::atomic<size_t>& open,
+             net::thread_pool::executor_type handlers)
+        : ioc_(ioc), acceptor_(net::make_strand(ioc)), api_(api), options_(options), open_(open),
+          handlers_(handlers) {
         tcp::endpoint endpoint(net::ip::make_address(options.host), options.port);
         acceptor_.open(endpoint.protocol());
         acceptor_.set_option(net::socket_base::reuse_address(true));
@@ -229,7 +232,7 @@ private:
                 socket.close(ignored);
             } else {
                 ++open_;
-                std::make_shared<Session>(std::move(socket), api_, options_, open_)->start();
+                std::make_shared<Session>(std::move(socket), api_, options_, open_, handlers_)->start();
             }
         }
         accept();
@@ -240,6 +243,7 @@ private:
     Api& api_;
     const HttpOptions& options_;
     std::atomic<size_t>& open_;
+    net::thread_pool::executor_type handlers_;
 };
 
 }  // namespace
@@ -249,7 +253,10 @@ void serveHttp(Api& api, const HttpOptions& options) {
     // is destroyed count themselves out of this on their way.
     std::atomic<size_t> open{0};
     net::io_context ioc(options.threads);
-    auto listener = std::make_shared<Listener>(ioc, api, options, open);
+    // After the io_context, so destroyed before it: a request being handled
+    // finishes (its commit included) before the sessions go.
+    net::thread_pool handlers(size_t(options.handlers));
+    auto listener = std::make_shared<Listener>(ioc, api, options, open, handlers.get_executor());
     listener->accept();
 
     // On a signal: no new connection, no new keep-alive; requests being
@@ -283,4 +290,5 @@ void serveHttp(Api& api, const HttpOptions& options) {
     for (int i = 1; i < options.threads; ++i) pool.emplace_back([&] { ioc.run(); });
     ioc.run();
     for (std::thread& t : pool) t.join();
+    handlers.join();
 }

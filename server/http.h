@@ -15,7 +15,10 @@
 struct HttpOptions {
     std::string host = "127.0.0.1";
     unsigned short port = 8080;  // 0: any free port, printed at start
-    int threads = 4;
+    int threads = 4;  // reading and writing sockets, never blocked
+    // Threads running the API: a post waits there for its commit, so many
+    // posts may share one (group commit) while the sockets go on.
+    int handlers = 32;
     size_t maxConnections = 512;
     size_t headerLimit = 8 * 1024;  // the request line and every header
     size_t bodyLimit = 8 * 1024;    // after chunked decoding too

@@ -16,7 +16,7 @@ const char* kUsage =
     "usage: quarv-server --db sqlite:PATH --backup PATH        an online copy of the store\n"
     "       quarv-server --db sqlite:PATH --remove-name NAME   remove every result under NAME\n"
     "       quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
-    "                    [--read-timeout S] [--deny FILE] [--site DIR]\n"
+    "                    [--read-timeout S] [--max-connections N] [--deny FILE] [--site DIR]\n"
     "                    [--proxy ADDR]...\n"
     "  --db         sqlite:PATH, or postgresql://USER@HOST:PORT/DATABASE (libpq's URI) for several processes\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
@@ -26,6 +26,7 @@ const char* kUsage =
     "  --proxy      a reverse proxy whose X-Forwarded-For names the client (repeatable)\n"
     "  --deny       words names may not hold, one a line; SIGHUP reads the file again\n"
     "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n"
+    "  --max-connections  connections open at once; more are closed as they come (default 512)\n"
     "  --site       also serve the web build in DIR (build-web/site) from this origin, its page marked\n"
     "               as served by a score server\n";
 
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!number(value, 1, 64, n)) return usage("--threads takes 1 to 64");
             http.threads = int(n);
+        } else if (arg == "--max-connections") {
+            if (!number(value, 1, 100000, n)) return usage("--max-connections takes 1 to 100000");
+            http.maxConnections = size_t(n);
         } else if (arg == "--backup") {
             backupPath = value;
         } else if (arg == "--remove-name") {

@@ -1,24 +1,58 @@
 // The embedded engine: one connection, one writer at a time (SQLite has one
 // anyway), WAL so readers of other processes are not blocked, and
 // synchronous=FULL so a result is on disk before the client hears of it.
+// Results that arrive together share one commit, and so one fsync.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <unordered_map>
 
 #include "server/crypto.h"
 #include "server/store.h"
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+// A connection's prepared statements, kept by their SQL text (string
+// literals, so their address is the key): a post runs several, and
+// preparing each anew cost more than running it.
+struct StatementCache {
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+    void clear() {
+        for (auto& s : statements) sqlite3_finalize(s.second);
+        statements.clear();
+    }
+};
 
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+    Statement(sqlite3* db, const char* sql, StatementCache* cache = nullptr) : db_(db), cache_(cache) {
+        if (cache) {
+            auto it = cache->statements.find(sql);
+            if (it != cache->statements.end()) {
+                stmt_ = it->second;
+                return;
+            }
+        }
+        if (sqlite3_prepare_v3(db, sql, -1, cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
             throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db));
+        }
+        if (cache) cache->statements.emplace(sql, stmt_);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (cache_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -57,6 +91,7 @@ private:
         if (rc != SQLITE_OK) throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
     }
     sqlite3* db_;
+    StatementCache* cache_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -78,14 +113,17 @@ public:
         exec("PRAGMA foreign_keys=ON");
         migrate();
     }
-    ~SqliteStore() override { sqlite3_close(db_); }
+    ~SqliteStore() override {
+        cache_.clear();
+        sqlite3_close(db_);
+    }
 
     std::string secret() override { return secret_; }
 
     std::string health() override {
         std::lock_guard<std::mutex> lock(mutex_);
         try {
-            Statement s(db_, "SELECT count(*) FROM schema_version");
+            Statement s(db_, "SELECT count(*) FROM schema_version", &cache_);
             s.step();
             return "ok";
         } catch (const StoreError& e) {
@@ -93,33 +131,47 @@ public:
         }
     }
 
+    // Group commit: the first caller to find no commit under way commits
+    // every result queued by then in one transaction; the others wait for
+    // it. Nobody returns before the commit holding their result is on disk.
     PostOutcome post(const NewResult& r, StoredResult& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Transaction t(*this);
-        if (findLocked(r.day, r.playerHash, out)) return PostOutcome::AlreadyPosted;
-        if (r.cap > 0 && !below(kCaps, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
-        Statement ins(db_,
-                      "INSERT INTO results(day, player, name, score, shots, record, posted_at)"
-                      " VALUES(?, ?, ?, ?, ?, ?, ?)");
-        ins.bind(1, r.day).bindBlob(2, r.playerHash).bindText(3, r.name).bind(4, r.score)
-            .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
-        upsertPlayer(r.playerHash, r.name);
-        if (r.cap > 0) {
-            count(kCaps, r.capBucket, r.day);
-            // Days closed for certain: four before the one being posted.
-            Statement old(db_, "DELETE FROM caps WHERE window < ?");
-            old.bind(1, int64_t(r.day) - 3).run();
+        Pending mine;
+        mine.in = &r;
+        mine.out = &out;
+        std::unique_lock<std::mutex> queue(queueMutex_);
+        queue_.push_back(&mine);
+        arrived_.notify_one();
+        while (!mine.done) {
+            if (committing_) {
+                committed_.wait(queue);
+                continue;
+            }
+            committing_ = true;
+            // Under load the clients answered by the last commit come back
+            // together: a moment's wait for them (far shorter than an
+            // fsync) keeps the batches full instead of alternating between
+            // one result and the rest. A lone post waits for nobody.
+            if (queue_.size() < lastBatch_)
+                arrived_.wait_for(queue, std::chrono::microseconds(1500),
+                                  [&] { return queue_.size() >= lastBatch_; });
+            std::vector<Pending*> batch;
+            batch.swap(queue_);
+            lastBatch_ = batch.size();
+            queue.unlock();
+            commitBatch(batch);
+            queue.lock();
+            committing_ = false;
+            committed_.notify_all();
         }
-        findLocked(r.day, r.playerHash, out);
-        t.commit();
-        return PostOutcome::Stored;
+        if (mine.error) std::rethrow_exception(mine.error);
+        return mine.outcome;
     }
 
     std::vector<TopRow> top(int32_t day, int limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Statement s(db_,
                     "SELECT name, score, shots FROM results WHERE day = ?"
-                    " ORDER BY score DESC, id ASC LIMIT ?");
+                    " ORDER BY score DESC, id ASC LIMIT ?", &cache_);
         s.bind(1, day).bind(2, limit);
         std::vector<TopRow> rows;
         while (s.step()) {
@@ -146,10 +198,10 @@ public:
     int64_t removePlayer(const std::string& playerHash) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Transaction t(*this);
-        Statement del(db_, "DELETE FROM results WHERE player = ?");
+        Statement del(db_, "DELETE FROM results WHERE player = ?", &cache_);
         del.bindBlob(1, playerHash).run();
         int64_t n = sqlite3_changes(db_);
-        Statement p(db_, "DELETE FROM players WHERE player = ?");
+        Statement p(db_, "DELETE FROM players WHERE player = ?", &cache_);
         p.bindBlob(1, playerHash).run();
         t.commit();
         return n;
@@ -157,7 +209,7 @@ public:
 
     int64_t removeName(const std::string& name) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        Statement del(db_, "DELETE FROM results WHERE name = ?");
+        Statement del(db_, "DELETE FROM results WHERE name = ?", &cache_);
         del.bindText(1, name).run();
         return sqlite3_changes(db_);
     }
@@ -201,13 +253,76 @@ public:
         if (!below(kRates, bucket, window, limit)) return false;
         count(kRates, bucket, window);
         // Minutes that have passed are of no more use.
-        Statement old(db_, "DELETE FROM rates WHERE window < ?");
+        Statement old(db_, "DELETE FROM rates WHERE window < ?", &cache_);
         old.bind(1, window).run();
         t.commit();
         return true;
     }
 
 private:
+    struct Pending {
+        const NewResult* in = nullptr;
+        StoredResult* out = nullptr;
+        PostOutcome outcome = PostOutcome::Stored;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // One transaction for the whole batch. A result that fails alone (a
+    // statement refused) is rolled back to its savepoint and fails alone;
+    // a commit that fails fails them all, none being on disk.
+    void commitBatch(const std::vector<Pending*>& batch) {
+        std::exception_ptr failed;
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Transaction t(*this);
+            bool capped = false;
+            for (Pending* p : batch) {
+                exec("SAVEPOINT one");
+                try {
+                    p->outcome = postLocked(*p->in, *p->out);
+                    exec("RELEASE one");
+                } catch (...) {
+                    p->error = std::current_exception();
+                    exec("ROLLBACK TO one");
+                    exec("RELEASE one");
+                }
+                if (p->in->cap > 0) capped = true;
+            }
+            if (capped) {
+                // Days closed for certain: four before the newest posted.
+                int32_t newest = 0;
+                for (Pending* p : batch) newest = std::max(newest, p->in->day);
+                Statement old(db_, "DELETE FROM caps WHERE window < ?", &cache_);
+                old.bind(1, int64_t(newest) - 3).run();
+            }
+            t.commit();
+        } catch (...) {
+            // Whatever it was, every waiter must hear of it: a leader that
+            // left without marking its batch done would hold them for ever.
+            failed = std::current_exception();
+        }
+        std::lock_guard<std::mutex> queue(queueMutex_);
+        for (Pending* p : batch) {
+            if (failed) p->error = failed;
+            p->done = true;
+        }
+    }
+
+    PostOutcome postLocked(const NewResult& r, StoredResult& out) {
+        if (findLocked(r.day, r.playerHash, out)) return PostOutcome::AlreadyPosted;
+        if (r.cap > 0 && !below(kCaps, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;
+        Statement ins(db_,
+                      "INSERT INTO results(day, player, name, score, shots, record, posted_at)"
+                      " VALUES(?, ?, ?, ?, ?, ?, ?)", &cache_);
+        ins.bind(1, r.day).bindBlob(2, r.playerHash).bindText(3, r.name).bind(4, r.score)
+            .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
+        upsertPlayer(r.playerHash, r.name);
+        if (r.cap > 0) count(kCaps, r.capBucket, r.day);
+        findLocked(r.day, r.playerHash, out, true);
+        return PostOutcome::Stored;
+    }
+
     struct Transaction {
         explicit Transaction(SqliteStore& s) : store(s) { store.exec("BEGIN IMMEDIATE"); }
         void commit() {
@@ -235,7 +350,7 @@ private:
         exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
         int version = 0;
         {
-            Statement s(db_, "SELECT max(version) FROM schema_version");
+            Statement s(db_, "SELECT max(version) FROM schema_version", &cache_);
             if (s.step()) version = int(s.integer(0));
         }
         if (version > kSchemaVersion)
@@ -258,40 +373,71 @@ private:
             exec("CREATE TABLE caps(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
                  " count INTEGER NOT NULL, PRIMARY KEY(bucket, window))");
             exec("CREATE INDEX caps_window ON caps(window)");
-            Statement key(db_, "INSERT INTO meta(key, value) VALUES('hmac_secret', ?)");
+            Statement key(db_, "INSERT INTO meta(key, value) VALUES('hmac_secret', ?)", &cache_);
             key.bindBlob(1, randomBytes(32)).run();
             exec("INSERT INTO schema_version(version) VALUES(1)");
         }
-        Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'");
+        if (version < 2) {
+            // How many results of a day hold each score, kept by triggers,
+            // so that a rank costs a sum over the day's distinct scores
+            // rather than a count over all its results.
+            exec("CREATE TABLE day_scores(day INTEGER NOT NULL, score INTEGER NOT NULL,"
+                 " n INTEGER NOT NULL, PRIMARY KEY(day, score DESC)) WITHOUT ROWID");
+            exec("INSERT INTO day_scores(day, score, n)"
+                 " SELECT day, score, count(*) FROM results GROUP BY day, score");
+            exec("CREATE TRIGGER day_scores_add AFTER INSERT ON results BEGIN"
+                 " INSERT INTO day_scores(day, score, n) VALUES(new.day, new.score, 1)"
+                 " ON CONFLICT(day, score) DO UPDATE SET n = n + 1; END");
+            exec("CREATE TRIGGER day_scores_remove AFTER DELETE ON results BEGIN"
+                 " UPDATE day_scores SET n = n - 1 WHERE day = old.day AND score = old.score;"
+                 " DELETE FROM day_scores WHERE day = old.day AND score = old.score AND n <= 0; END");
+            exec("INSERT INTO schema_version(version) VALUES(2)");
+        }
+        Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'", &cache_);
         if (!s.step()) throw StoreError("the database has no HMAC secret");
         secret_ = s.text(0);
         if (secret_.size() < 32) throw StoreError("the database's HMAC secret is too short");
         t.commit();
     }
 
-    bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out) {
-        Statement s(db_,
-                    "SELECT r.name, r.score, r.shots, r.record,"
-                    " (SELECT count(*) FROM results o WHERE o.day = r.day AND"
-                    "   (o.score > r.score OR (o.score = r.score AND o.id < r.id))),"
-                    " (SELECT count(*) FROM results o WHERE o.day = r.day)"
-                    " FROM results r WHERE r.day = ? AND r.player = ?");
+    // `newest`: the result was inserted just now, so its id is the largest
+    // there has been (AUTOINCREMENT) and every equal score came before it;
+    // that spares counting the ties, which may be many on a popular score.
+    bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out, bool newest = false) {
+        Statement s(db_, "SELECT id, name, score, shots, record FROM results WHERE day = ? AND player = ?", &cache_);
         s.bind(1, day).bindBlob(2, playerHash);
         if (!s.step()) return false;
+        const int64_t id = s.integer(0);
         out.day = day;
-        out.name = s.text(0);
-        out.score = int32_t(s.integer(1));
-        out.shots = int32_t(s.integer(2));
-        out.record = s.text(3);
-        out.rank = s.integer(4) + 1;
-        out.of = s.integer(5);
+        out.name = s.text(1);
+        out.score = int32_t(s.integer(2));
+        out.shots = int32_t(s.integer(3));
+        out.record = s.text(4);
+        // Better scores from the per-score counts; an equal score posted
+        // earlier from the rank index.
+        Statement better(db_,
+                         "SELECT coalesce(sum(CASE WHEN score > ? THEN n ELSE 0 END), 0), coalesce(sum(n), 0)"
+                         " FROM day_scores WHERE day = ?", &cache_);
+        better.bind(1, out.score).bind(2, day).step();
+        int64_t earlier = 0;
+        if (newest) {
+            Statement equal(db_, "SELECT n FROM day_scores WHERE day = ? AND score = ?", &cache_);
+            equal.bind(1, day).bind(2, out.score);
+            earlier = equal.step() ? equal.integer(0) - 1 : 0;
+        } else {
+            Statement ties(db_, "SELECT count(*) FROM results WHERE day = ? AND score = ? AND id < ?", &cache_);
+            ties.bind(1, day).bind(2, out.score).bind(3, id).step();
+            earlier = ties.integer(0);
+        }
+        out.rank = better.integer(0) + earlier + 1;
+        out.of = better.integer(1);
         return true;
     }
 
     void upsertPlayer(const std::string& playerHash, const std::string& name) {
         Statement s(db_,
                     "INSERT INTO players(player, name) VALUES(?, ?)"
-                    " ON CONFLICT(player) DO UPDATE SET name = excluded.name");
+                    " ON CONFLICT(player) DO UPDATE SET name = excluded.name", &cache_);
         s.bindBlob(1, playerHash).bindText(2, name).run();
     }
 
@@ -310,18 +456,25 @@ private:
         " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1"};
 
     bool below(const CountTable& table, const std::string& bucket, int64_t window, int64_t limit) {
-        Statement s(db_, table.select);
+        Statement s(db_, table.select, &cache_);
         s.bindBlob(1, bucket).bind(2, window);
         return !s.step() || s.integer(0) < limit;
     }
 
     void count(const CountTable& table, const std::string& bucket, int64_t window) {
-        Statement s(db_, table.upsert);
+        Statement s(db_, table.upsert, &cache_);
         s.bindBlob(1, bucket).bind(2, window).run();
     }
 
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    StatementCache cache_;
+    std::mutex mutex_;  // the connection and cache_
+    std::mutex queueMutex_;  // queue_ and committing_
+    std::condition_variable committed_;
+    std::condition_variable arrived_;  // a result joined the queue
+    size_t lastBatch_ = 0;
+    std::vector<Pending*> queue_;
+    bool committing_ = false;
     std::string secret_;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package builds with CPack, lists the installed files under
-# /usr (the game in /usr/games), depends on no -dev package, and lintian
-# finds no error in it.
+# The Debian packages build with CPack: the game's lists the installed
+# files under /usr (the game in /usr/games), depends on no -dev package,
+# and lintian finds no error in it; so does the score server's, when the
+# build has the server, whose systemd unit systemd-analyze accepts.
 set -u
 build=$1
 out=$(mktemp -d)
@@ -38,3 +39,40 @@ status=$?
 grep -v 'running with root privileges' "$out/lintian.log"
 [ $status = 0 ] || fail "lintian reports errors"
 echo "ok: $(basename "$deb") built, $(wc -l <<<"$contents") entries, lintian clean of errors"
+
+server=$(ls "$out"/quarv-server_*.deb 2>/dev/null | head -n 1)
+if [ ! -x "$build/server/quarv-server" ]; then
+  echo "no score server in this build: its package is not checked"
+  exit 0
+fi
+[ -n "$server" ] || fail "no quarv-server package was made"
+contents=$(dpkg-deb -c "$server" | awk '{print $6}' | sed 's|^\./|/|')
+unit=/lib/systemd/system/quarv-server.service
+for f in /usr/bin/quarv-server $unit /usr/share/man/man1/quarv-server.1.gz \
+         /usr/share/doc/quarv-server/copyright; do
+  grep -qxF "$f" <<<"$contents" || fail "the server package lacks $f"
+done
+grep -q '/usr/share/quarv/\|/usr/games/' <<<"$contents" && fail "the server package carries the game's files"
+depends=$(dpkg-deb -f "$server" Depends)
+grep -q 'libsqlite3' <<<"$depends" || fail "SQLite is not among the server's dependencies: $depends"
+grep -q -- '-dev\|sdl\|libgl' <<<"$depends" && fail "the server depends on the game's or a -dev package: $depends"
+mkdir "$out/s" && dpkg-deb -x "$server" "$out/s"
+# What the unit must hold to run the server confined.
+for line in 'DynamicUser=yes' 'StateDirectory=quarv-server' 'ProtectSystem=strict' 'NoNewPrivileges=yes' \
+            'CapabilityBoundingSet=' \
+            'ExecStart=/usr/bin/quarv-server --db sqlite:/var/lib/quarv-server/scores.db --listen 127.0.0.1:8080'; do
+  grep -qxF "$line" "$out/s$unit" || fail "the unit lacks the line $line"
+done
+if command -v systemd-analyze >/dev/null; then
+  # The unit as installed, with the program where it was unpacked.
+  mkdir "$out/unit"
+  sed "s|/usr/bin/quarv-server|$out/s/usr/bin/quarv-server|" "$out/s$unit" >"$out/unit/quarv-server.service"
+  systemd-analyze verify --man=no "$out/unit/quarv-server.service" || fail "systemd-analyze rejects the unit"
+else
+  echo "systemd-analyze is not installed: the unit is not verified"
+fi
+lintian --fail-on error --no-tag-display-limit "$server" >"$out/lintian.log" 2>&1
+status=$?
+grep -v 'running with root privileges' "$out/lintian.log"
+[ $status = 0 ] || fail "lintian reports errors in the server package"
+echo "ok: $(basename "$server") built, lintian clean of errors, its unit verified"

@@ -389,6 +389,18 @@ def test_api(binary, tool, tmp):
 
     status, _, body = call(port, "GET", "/api/v1/health")
     check(status == 200 and body == {"service": "quarv", "database": "ok"}, f"health: {status} {body}")
+    # Another process on the same file: its cached table is at most 5 s
+    # old, while this process's own posts show at once (above).
+    other = Server(binary, os.path.join(tmp, "api.db"), "--rate", "0", "--daily-cap", "0")
+    before = call(other.port, "GET", base + "/top?limit=3")[2]["results"]
+    status, _, body = call(port, "POST", base + "/results", {"name": "Late", "player": key(), "record": best[3]})
+    check(status == 201 and body["rank"] <= 3, f"a post that enters the top 3: {status} {body}")
+    time.sleep(5.5)
+    after = call(other.port, "GET", base + "/top?limit=3")[2]["results"]
+    check("Late" in [r["name"] for r in after] and after != before,
+          f"another process's table is at most 5 s old: {after}")
+    other.stop()
+
     # An operator's tools: an online copy, then a name removed from the original.
     db = os.path.join(tmp, "api.db")
     copy = os.path.join(tmp, "copy.db")
@@ -451,8 +463,13 @@ def test_api(binary, tool, tmp):
     a, b = key(), key()
     check(call(port, "POST", base + "/results", {"name": "A", "player": a, "record": low[3]})[0] == 201, "cap: first")
     status, headers, body = call(port, "POST", base + "/results", {"name": "B", "player": b, "record": low[3]})
-    check(status == 429 and body["error"] == "daily_cap" and headers.get("Retry-After", "").isdigit(),
-          f"a second new result from one address: {status} {body}")
+    # The cap counts by the result's day, so it lasts until that day closes.
+    closes = datetime.datetime.combine(today() + datetime.timedelta(days=3), datetime.time(),
+                                       datetime.timezone.utc).timestamp()
+    retry = int(headers.get("Retry-After", "-1")) if headers.get("Retry-After", "").isdigit() else -1
+    check(status == 429 and body["error"] == "daily_cap" and abs(retry - (closes - time.time())) < 5,
+          f"a second new result from one address: {status} {body}, Retry-After {retry},"
+          f" expected about {int(closes - time.time())}")
     check(call(port, "POST", base + "/me", {"player": a})[0] == 200, "the third request of the minute")
     status, headers, body = call(port, "GET", base + "/top")
     check(status == 429 and body["error"] == "too_many" and 0 < int(headers.get("Retry-After", "0")) <= 60,
@@ -483,7 +500,7 @@ def test_api(binary, tool, tmp):
 
 def test_hostile(binary, tool, tmp):
     server = Server(binary, os.path.join(tmp, "hostile.db"), "--rate", "0", "--daily-cap", "0",
-                    "--read-timeout", "2")
+                    "--read-timeout", "2", "--threads", "2")
     port = server.port
     path = f"/api/v1/daily/{today().isoformat()}/results"
     big = b"x" * 100_000
@@ -510,24 +527,54 @@ def test_hostile(binary, tool, tmp):
         check(healthy(port), f"{what}: the server keeps serving")
     check(raw(port, cases[-1][1]).startswith("HTTP/1.1 400"), "invalid UTF-8 is malformed JSON")
 
-    # 64 slow clients, more than the 4 threads, a byte a second: others are
-    # still answered.
-    slow = []
-    for _ in range(64):
-        s = socket.create_connection(("127.0.0.1", port), timeout=5)
-        slow.append(s)
-    request = b"GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n"
-    for i in range(3):
-        for s in slow:
+    # 64 slow clients, far more than the server's 2 socket threads, each
+    # sending a byte a second: every other request is answered within 10 s,
+    # and each slow one gets a 4xx or is closed by the read deadline (2 s).
+    slow = [socket.create_connection(("127.0.0.1", port), timeout=5) for _ in range(64)]
+    request = b"POST " + path.encode() + b" HTTP/1.1\r\nHost: x\r\nContent-Length: 60\r\n\r\n" + b"{" * 60
+    ends = {}
+    for i in range(5):
+        for n, s in enumerate(slow):
+            if n in ends:
+                continue
             try:
                 s.sendall(request[i:i + 1])
             except OSError:
-                pass
+                ends[n] = ""
         start = time.monotonic()
-        check(healthy(port) and time.monotonic() - start < 10, "another client is answered beside 64 slow ones")
+        answered = healthy(port)
+        check(answered and time.monotonic() - start < 10, f"another client is answered beside 64 slow ones ({i} s)")
         time.sleep(1)
-    for s in slow:
+    for n, s in enumerate(slow):
+        if n not in ends:
+            s.settimeout(5)
+            try:
+                ends[n] = s.recv(4096).split(b"\r\n", 1)[0].decode("latin-1")
+            except (ConnectionResetError, socket.timeout):
+                ends[n] = "" if isinstance(sys.exc_info()[1], ConnectionResetError) else "no answer"
         s.close()
+    bad = {n: e for n, e in ends.items() if not (e == "" or e.startswith("HTTP/1.1 4"))}
+    check(not bad, f"each slow client gets a 4xx or a close: {bad}")
+
+    # A bounded number of connections: past it a connection is closed at
+    # once, and those already open are served.
+    bounded = Server(binary, os.path.join(tmp, "bounded.db"), "--max-connections", "8", "--threads", "2")
+    held = [socket.create_connection(("127.0.0.1", bounded.port), timeout=5) for _ in range(8)]
+    time.sleep(0.3)
+    extra = socket.create_connection(("127.0.0.1", bounded.port), timeout=5)
+    try:
+        got = extra.recv(16)
+    except ConnectionResetError:
+        got = b""
+    extra.close()
+    check(got == b"", f"a connection past the bound is closed: {got!r}")
+    held[0].sendall(b"GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n")
+    check(held[0].recv(4096).startswith(b"HTTP/1.1 200"), "a connection within the bound is served")
+    for s in held:
+        s.close()
+    time.sleep(0.3)
+    check(healthy(bounded.port), "closed connections free their places")
+    bounded.stop()
 
     # The read deadline: a request that stops halfway, and a kept
     # connection that idles, are closed.

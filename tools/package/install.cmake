@@ -4,6 +4,9 @@
 # package built from the same rules with CPack.
 
 set(QUARV_APP_ID org.quarv.Quarv)
+# The game's files form the `quarv` package; the score server's
+# (tools/package/server.cmake) name their own component.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME quarv)
 
 install(TARGETS quarv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Every picture, font and sound the generators drew into the build's data.
@@ -37,13 +40,20 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarv)
 
 set(CPACK_GENERATOR DEB)
+# One package per component: quarv, and quarv-server when the server is
+# built. include(CPack) comes once every component is known (CMakeLists.txt).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL quarv)
+set(CPACK_DEBIAN_QUARV_PACKAGE_NAME quarv)
 set(CPACK_PACKAGE_NAME quarv)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quarv developers")
 set(CPACK_PACKAGE_CONTACT "${QUARV_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game: shoot blocks into a board and clear colours")
-set(CPACK_PACKAGE_DESCRIPTION
-"Quarv is a puzzle game on an 8 x 8 board of coloured blocks. Fire the next
+# Each component's description is its summary line, then the long text:
+# CPack would put one package-wide summary in front of every component's.
+set(CPACK_DEBIAN_QUARV_DESCRIPTION
+"puzzle game: shoot blocks into a board and clear colours
+Quarv is a puzzle game on an 8 x 8 board of coloured blocks. Fire the next
 block into any row or column from one of the four edges: it pushes the
 whole lane one cell onward. Every block with two neighbours of its own
 colour clears with them in a burst of particles. Three game types (NORMAL,
@@ -52,12 +62,11 @@ stopped.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_QUARV_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUARV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL opens the OpenGL library at run time, which the scan cannot see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
+set(CPACK_DEBIAN_QUARV_PACKAGE_DEPENDS "libgl1")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/tools/package/deb_games.cmake)
-include(CPack)
