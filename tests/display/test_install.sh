@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-DESTDIR=$stage cmake --install "$build" --prefix /opt/quarv-test >/dev/null ||
+DESTDIR=$stage cmake --install "$build" --component quarv --prefix /opt/quarv-test >/dev/null ||
   fail "cmake --install failed"
 root=$stage/opt/quarv-test
 id=org.quarv.Quarv
