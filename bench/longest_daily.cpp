@@ -31,23 +31,6 @@ struct Node {
     int32_t rank = 0;
 };
 
-// As the replay settles a shot (game/daily.cpp): every moving block home,
-// then the shot's next step, until it has resolved.
-void settle()
-{
-    GameState& gs = gameState;
-    for (int step = 0; step < 4 && gs.shotActive != 0; ++step) {
-        for (int row = 0; row < kBoardSize; ++row) {
-            for (int column = 0; column < kBoardSize; ++column) {
-                if (gs.board[column][row].color <= 0) continue;
-                while (slideCell(column, row)) {
-                }
-            }
-        }
-        advanceShot(false);
-    }
-}
-
 std::string key(const RuleFields& r)
 {
     std::string k;
@@ -75,7 +58,7 @@ std::vector<DailyShot> longestOf(int32_t day, size_t beam)
                     putRules(node.rules, gameState);
                     shootBlock(side, lane, 0);
                     if (gameState.shotActive == 0) continue;  // an empty lane is refused
-                    settle();
+                    settleShot();
                     std::vector<DailyShot> shots = node.shots;
                     shots.push_back(DailyShot{static_cast<ShotSide>(side), lane});
                     const bool over = gameState.screen != Playing;

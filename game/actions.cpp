@@ -259,12 +259,20 @@ void doOnHelp(const Action& a)
     }
 }
 
-void doOnNameEntry(const Action& a)
+// A name typed by keys, or picked a character at a time by a pad: the
+// score tables' entry and the daily board's name alike.
+struct NameTyping {
+    void (*append)(int32_t code);
+    void (*erase)();
+    void (*confirm)();
+};
+
+void typeName(const Action& a, const NameTyping& name)
 {
     switch (a.act) {
     case Act::Type:
         interfaceState.nameOffer = 0;  // typing takes over from the picker
-        appendNameChar(a.code);
+        name.append(a.code);
         break;
     case Act::Offer: interfaceState.nameOffer = nextOffer(interfaceState.nameOffer, a.step == Step::Down ? -1 : 1); break;
     case Act::Keep:
@@ -273,14 +281,16 @@ void doOnNameEntry(const Action& a)
         if (interfaceState.nameOffer == 0) {
             interfaceState.nameOffer = nextOffer(0, 1);
         } else {
-            appendNameChar(interfaceState.nameOffer);
+            name.append(interfaceState.nameOffer);
         }
         break;
-    case Act::Erase: removeNameChar(); break;
-    case Act::Confirm: confirmName(); break;
+    case Act::Erase: name.erase(); break;
+    case Act::Confirm: name.confirm(); break;
     default: break;
     }
 }
+
+void doOnNameEntry(const Action& a) { typeName(a, NameTyping{appendNameChar, removeNameChar, confirmName}); }
 
 // Days turn from day 1 up to today, and stop there.
 void turnDailyDay(int32_t by)
@@ -305,24 +315,11 @@ void doOnDailyPage(const Action& a)
 
 void doOnBoardName(const Action& a)
 {
-    switch (a.act) {
-    case Act::Type:
-        interfaceState.nameOffer = 0;
-        typeBoardName(a.code);
-        break;
-    case Act::Offer: interfaceState.nameOffer = nextOffer(interfaceState.nameOffer, a.step == Step::Down ? -1 : 1); break;
-    case Act::Keep:
-        if (interfaceState.nameOffer == 0) {
-            interfaceState.nameOffer = nextOffer(0, 1);
-        } else {
-            typeBoardName(interfaceState.nameOffer);
-        }
-        break;
-    case Act::Erase: eraseBoardName(); break;
-    case Act::Confirm: confirmBoardName(); break;
-    case Act::No: leaveBoardName(); break;
-    default: break;
+    if (a.act == Act::No) {
+        leaveBoardName();
+        return;
     }
+    typeName(a, NameTyping{typeBoardName, eraseBoardName, confirmBoardName});
 }
 
 // Acts that wait while a shot runs, as every pointer event does. Typing,

@@ -44,25 +44,6 @@ bool readShot(const std::string& token, DailyShot& shot)
     return false;
 }
 
-// Slides every moving block home and takes the shot's next step, as the
-// tick does in the frame where nothing moves any more. Each block slides on
-// its own, so sliding one all the way before the next ends where the
-// tick's frames end; the tick, like this, slides only occupied cells.
-void settleShot()
-{
-    GameState& gs = gameState;
-    for (int step = 0; step < 4 && gs.shotActive != 0; ++step) {
-        for (int row = 0; row < kBoardSize; ++row) {
-            for (int column = 0; column < kBoardSize; ++column) {
-                if (gs.board[column][row].color <= 0) continue;
-                while (slideCell(column, row)) {
-                }
-            }
-        }
-        advanceShot(false);
-    }
-}
-
 class Replaying {
 public:
     Replaying() : before_(gameState.replaying) { gameState.replaying = true; }
@@ -79,6 +60,21 @@ private:
 };
 
 }  // namespace
+
+void settleShot()
+{
+    GameState& gs = gameState;
+    for (int step = 0; step < 4 && gs.shotActive != 0; ++step) {
+        for (int row = 0; row < kBoardSize; ++row) {
+            for (int column = 0; column < kBoardSize; ++column) {
+                if (gs.board[column][row].color <= 0) continue;
+                while (slideCell(column, row)) {
+                }
+            }
+        }
+        advanceShot(false);
+    }
+}
 
 uint32_t dailySeed(int32_t day)
 {

@@ -63,6 +63,13 @@ struct DailyReplay {
     std::string board;  // 64 digits 0..6, rows from the top, each left to right
 };
 
+// Slides every moving block home and takes the shot's next step, as the
+// tick does in the frame where nothing moves any more, until the shot has
+// resolved. Each block slides on its own, so sliding one all the way before
+// the next ends where the tick's frames end; the tick, like this, slides
+// only occupied cells.
+void settleShot();
+
 // Parses the text strictly, then replays it (below). A malformed record is
 // not replayed at all.
 DailyReplay replayDaily(const std::string& text);
