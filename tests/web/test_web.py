@@ -867,11 +867,12 @@ def pad_plays(test):
         if line(test.saved(), SCREEN) != MENU:
             raise Failure("a first visit does not open on the menu")
 
-        def press(button):
+        def press(button, hold=0.25):
             start = len(b.console)
-            for down in (True, False):
-                b.evaluate(f"window.quarvPadButton({button}, {'true' if down else 'false'})")
-                b.pump(0.25)
+            b.evaluate(f"window.quarvPadButton({button}, true)")
+            b.pump(hold)
+            b.evaluate(f"window.quarvPadButton({button}, false)")
+            b.pump(0.25)
             return b.console[start:]
 
         # The browser shows the pad with its first press, which the game may
@@ -883,7 +884,9 @@ def pad_plays(test):
         test.wait_settled(lambda t: line(t, SCREEN) == PLAYING and line(t, MODE) == "1", "the NORMAL game")
         if "80.000000,192.000000" not in b.console[start:]:
             raise Failure("A did not choose NORMAL")
-        press(PAD_DPAD_LEFT)  # the marker, on the top edge's first lane
+        # The marker, on the top edge's first lane. Let go well before a
+        # held direction repeats, even on a page slowed by load.
+        press(PAD_DPAD_LEFT, hold=0.08)
         start = len(b.console)
         press(PAD_A)
         b.pump(0.3)  # the trace line of a press handled late
