@@ -27,15 +27,19 @@ start_game() {
 find_game_window() {
   # Poll rather than --sync: a window that vanishes during xdotool's walk of
   # the window tree (SDL makes short-lived helper windows) makes it fail.
+  # SDL may also replace its first window with another one while it sets
+  # up GL: a window found is kept only if it still stands after the settle.
   local i
-  GAME_WINDOW=
   for i in $(seq 200); do
     GAME_WINDOW=$(xdotool search --onlyvisible --name '^Quarv$' 2>/dev/null | head -n 1)
-    [ -n "$GAME_WINDOW" ] && break
+    if [ -n "$GAME_WINDOW" ]; then
+      sleep 0.5
+      xdotool getwindowname "$GAME_WINDOW" >/dev/null 2>&1 && return 0
+    fi
     sleep 0.1
   done
-  [ -n "$GAME_WINDOW" ] || return 1
-  sleep 0.5
+  GAME_WINDOW=
+  return 1
 }
 
 # wait_exit: waits up to 15 s for the game to end; sets EXIT_STATUS.
