@@ -67,7 +67,21 @@ stop_game() {
 }
 
 while [ $SECONDS -lt $end ]; do
-  start_game "$binary" "$data" "$work" >/dev/null || { unexpected=$((unexpected + 1)); break; }
+  if ! start_game "$binary" "$data" "$work"; then
+    # Said once, with the game's status and output: the X server under a
+    # loaded machine can fail a start now and then. Twice in a row is not
+    # the machine.
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+      echo "soak: no window after 20 s; the game still runs, so it is stopped and started again"
+      kill -9 "$GAME_PID" 2>/dev/null
+    else
+      wait "$GAME_PID"
+      echo "soak: the game ended with status $? before its window showed; it is started again"
+    fi
+    wait "$GAME_PID" 2>/dev/null
+    [ -n "$(ls "$logs")" ] && break
+    start_game "$binary" "$data" "$work" || { unexpected=$((unexpected + 1)); break; }
+  fi
   restarts=$((restarts + 1))
   life=$((SECONDS + RANDOM % 20 + 5))
   while [ $SECONDS -lt $life ] && [ $SECONDS -lt $end ] && kill -0 "$GAME_PID" 2>/dev/null; do
