@@ -28,21 +28,25 @@ work=$(mktemp -d)
 silent= real=
 trap 'for p in $silent $real; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
+# listening_port FILE: the port a server printed on "listening on
+# 127.0.0.1:PORT", waiting up to 5 s; empty when it never did.
+listening_port() {
+  local port
+  for _ in $(seq 50); do
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$1")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  echo "$port"
+}
+
 python3 "$here/../tests/display/fake_score_server.py" "$work/silent.log" silent >"$work/silent.out" &
 silent=$!
-for _ in $(seq 50); do
-  port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/silent.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
+port=$(listening_port "$work/silent.out")
 [ -n "$port" ] || { echo "the silent server did not start"; exit 1; }
 "$server" --db "sqlite:$work/scores.db" --listen 127.0.0.1:0 --rate 0 --daily-cap 0 >"$work/real.out" 2>/dev/null &
 real=$!
-for _ in $(seq 50); do
-  real_port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/real.out")
-  [ -n "$real_port" ] && break
-  sleep 0.1
-done
+real_port=$(listening_port "$work/real.out")
 [ -n "$real_port" ] || { echo "quarv-server did not start"; exit 1; }
 
 # A ranked result of today, ended and waiting to be posted.

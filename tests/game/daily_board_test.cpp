@@ -6,6 +6,7 @@
 #include "game/daily_board.h"
 #include "game/daily_play.h"
 #include "game/state.h"
+#include "board_fixture.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ DailyDay day(int32_t number, bool ended, Posting posting)
 
 class DailyBoardTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetGameState();
-        resetDailyPlay();
-        resetDailyBoard();
-        dailyBoard.serverKnown = true;
-        dailyBoard.choice = PostChoice::Yes;
-        dailyBoard.name = "ann";
-    }
+    void SetUp() override { board_test::readyToPost(); }
 };
 
 TEST_F(DailyBoardTest, WhatAnAnswerMeans)

@@ -16,6 +16,7 @@
 #include "persist/player_key.h"
 #include "persist/save.h"
 #include "persist/settings.h"
+#include "board_fixture.h"
 
 namespace {
 using json = nlohmann::json;
@@ -60,12 +61,7 @@ class BoardRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetGameState();
-        resetDailyPlay();
-        resetDailyBoard();
-        dailyBoard.serverKnown = true;
-        dailyBoard.choice = PostChoice::Yes;
-        dailyBoard.name = "ann";
+        board_test::readyToPost();
         DailyDay d;
         d.result = DailyResult{17, 2100, 2, true};
         d.shots = {DailyShot{Right, 7}, DailyShot{Left, 6}};

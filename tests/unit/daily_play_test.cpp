@@ -30,6 +30,15 @@ int64_t testClock() { return clockNow; }
 // Noon UTC of a day.
 void setDay(int32_t day) { clockNow = unixTimeOfDay(day) + 12 * 3600; }
 
+// A fresh game and page on a given day, with no daily results yet.
+void startFresh(int32_t today)
+{
+    resetGameState();
+    resetInterfaceState();
+    resetDailyPlay();
+    setDay(today);
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -54,11 +63,8 @@ class DailyPlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetGameState();
-        resetInterfaceState();
-        resetDailyPlay();
         setUnixTimeSource(testClock);
-        setDay(17);
+        startFresh(17);
         char pattern[] = "/tmp/quarv_daily_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -293,10 +299,7 @@ TEST_F(DailyPlayTest, DaysTurnFromDayOneUpToToday)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        resetGameState();
-        resetInterfaceState();
-        resetDailyPlay();
-        setDay(c.today);
+        startFresh(c.today);
         dailyPlay.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, Posting::Pending, {}});
         doAction(Action{Act::StartDaily});
         ASSERT_EQ(gameState.screen, DailyPage);
@@ -331,10 +334,7 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        resetGameState();
-        resetInterfaceState();
-        resetDailyPlay();
-        setDay(c.today);
+        startFresh(c.today);
         for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         gameState.screen = DailyPage;
         interfaceState.dailyDay = c.shown;
