@@ -20,6 +20,8 @@ repeats=${3:-3}
 if [ -z "${QUARV_BENCH_INNER:-}" ]; then
   QUARV_BENCH_INNER=1 exec "$here/../tests/display/with_xvfb.sh" bash "$0" "$build" "$seconds" "$repeats"
 fi
+# find_game_window, as the end-to-end tests find the game's window.
+. "$here/../tests/display/lib.sh"
 game=$build/quarv
 records=$build/tests/server/server_records
 server=$build/server/quarv-server
@@ -73,12 +75,8 @@ run() {
   echo "$daily_line" >"$dir/daily.txt"
   (cd "$dir" && HOME=$dir XDG_DATA_HOME=$dir QUARV_FRAME_TRACE=$dir/trace.txt exec "$game" >/dev/null 2>&1) &
   pid=$!
-  for _ in $(seq 200); do
-    win=$(xdotool search --onlyvisible --name '^Quarv$' 2>/dev/null | head -n 1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  sleep 0.5
+  find_game_window || { echo "the game's window never showed ($name)" >&2; kill "$pid"; return 1; }
+  win=$GAME_WINDOW
   xdotool key --window "$win" d  # today's page: played, so the page
   : >"$dir/trace.txt.mark"
   local from; from=$(wc -l <"$dir/trace.txt")
