@@ -55,13 +55,20 @@ int32_t inRange(int64_t day) { return day >= kFirstDailyDay && day <= kLastDaily
 
 }  // namespace
 
+bool readDate(const std::string& text, int64_t& number)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    int64_t year, month, day;
+    if (!digitsAt(text, 0, 4, year) || !digitsAt(text, 5, 2, month) || !digitsAt(text, 8, 2, day)) return false;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
+    number = daysFromCivil(year, month, day) - kDayZero;
+    return true;
+}
+
 int32_t dayOfDate(const std::string& text)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return 0;
-    int64_t year, month, day;
-    if (!digitsAt(text, 0, 4, year) || !digitsAt(text, 5, 2, month) || !digitsAt(text, 8, 2, day)) return 0;
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return 0;
-    return inRange(daysFromCivil(year, month, day) - kDayZero);
+    int64_t number = 0;
+    return readDate(text, number) ? inRange(number) : 0;
 }
 
 std::string dateOfDay(int32_t day)

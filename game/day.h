@@ -16,6 +16,11 @@ constexpr int32_t kLastDailyDay = 2912109;
 // 1..kLastDailyDay.
 int32_t dayOfDate(const std::string& text);
 
+// Reads any real date "YYYY-MM-DD" into its day number on the same count,
+// which is 0 or negative before 2026-12-01; false when the text is no such
+// date. For a reader that must tell a date too early from no date at all.
+bool readDate(const std::string& text, int64_t& day);
+
 // "YYYY-MM-DD" of a day number, or "" outside 1..kLastDailyDay.
 std::string dateOfDay(int32_t day);
 

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
+#include <cstdio>
 #include <mutex>
 
 #include "game/daily.h"
@@ -21,12 +24,6 @@ std::mutex replayMutex;
 constexpr int64_t kOpensBefore = 15 * 60;
 constexpr int64_t kClosesAfter = 48 * 3600;
 
-struct Refusal {
-    int status;
-    std::string code;
-    std::string message;
-};
-
 ApiResponse error(int status, const std::string& code, const std::string& message) {
     ApiResponse r;
     r.status = status;
@@ -40,6 +37,14 @@ ApiResponse reply(int status, const json& body) {
     // Names and records are ASCII by the time they are stored; replace
     // anything else rather than throw.
     r.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    return r;
+}
+
+ApiResponse notFound() { return error(404, "not_found", "There is nothing at this address."); }
+
+ApiResponse tooMany(int64_t now) {
+    ApiResponse r = error(429, "too_many", "Too many requests: try again in a minute.");
+    r.headers.emplace_back("Retry-After", std::to_string(60 - now % 60));
     return r;
 }
 
@@ -109,19 +114,9 @@ bool Api::readName(const json& body, std::string& name, ApiResponse& fail) const
 }
 
 int32_t parseDay(const std::string& text) {
-    int32_t day = dayOfDate(text);
-    if (day > 0) return day;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !isDigits(text, 0, 4) ||
-        !isDigits(text, 5, 2) || !isDigits(text, 8, 2))
-        return -1;
-    int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)),
-        mday = std::stoi(text.substr(8, 2));
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (month < 1 || month > 12 || mday < 1 || mday > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
-        return -1;
-    // A real date that dayOfDate refused: before the first day.
-    return 0;
+    int64_t day = 0;
+    if (!readDate(text, day)) return -1;
+    return day < kFirstDailyDay ? 0 : int32_t(day);
 }
 
 int64_t dayWindow(int32_t day, int64_t now) {
@@ -130,170 +125,38 @@ int64_t dayWindow(int32_t day, int64_t now) {
     return now < unixTimeOfDay(day + 1) + kClosesAfter ? 0 : 1;
 }
 
+bool Api::allowed(const std::string& bucket, int64_t now) {
+    return limits_.ratePerMinute <= 0 || rates_.take(bucket, now / 60, limits_.ratePerMinute);
+}
+
+std::string Api::playerHash(const std::string& key) { return hmacSha256(store_.secret(), "player " + key); }
+
 ApiResponse Api::handle(const ApiRequest& request) {
     std::string path = request.target.substr(0, request.target.find('?'));
     std::string query = request.target.size() > path.size() ? request.target.substr(path.size() + 1) : "";
-    const std::string& method = request.method;
     const std::string prefix = "/api/v1/";
-    if (path.compare(0, prefix.size(), prefix) != 0)
-        return error(404, "not_found", "There is nothing at this address.");
+    if (path.compare(0, prefix.size(), prefix) != 0) return notFound();
     std::string rest = path.substr(prefix.size());
 
     try {
-        if (rest == "health") {
-            if (method != "GET") return error(405, "method", "Use GET.");
-            std::string state = store_.health();
-            if (state != "ok") return reply(503, json{{"service", "quarv"}, {"database", state}});
-            return reply(200, json{{"service", "quarv"}, {"database", "ok"}});
-        }
-
+        if (rest == "health") return health(request);
         // Everything else counts against the client address's rate.
-        const std::string addressHash = hmacSha256(store_.secret(), "address " + request.client);
-        const int64_t minute = request.now / 60;
-        auto limited = [&](const std::string& bucket) {
-            return limits_.ratePerMinute > 0 && !store_.take(bucket, minute, limits_.ratePerMinute);
-        };
-        auto tooMany = [&]() {
-            ApiResponse r = error(429, "too_many", "Too many requests: try again in a minute.");
-            r.headers.emplace_back("Retry-After", std::to_string(60 - request.now % 60));
-            return r;
-        };
-        if (limited("rate " + addressHash)) return tooMany();
+        if (!allowed("address " + request.client, request.now)) return tooMany(request.now);
+        if (rest == "player") return player(request);
 
-        json body;
-        ApiResponse fail;
-        std::string key;
-        auto playerHash = [&]() { return hmacSha256(store_.secret(), "player " + key); };
-
-        if (rest == "player") {
-            if (method != "PUT" && method != "DELETE") return error(405, "method", "Use PUT or DELETE.");
-            if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
-            std::string hash = playerHash();
-            if (limited("rate " + hash)) return tooMany();
-            if (method == "PUT") {
-                std::string name;
-                if (!readName(body, name, fail)) return fail;
-                store_.rename(hash, name);
-                return reply(200, json{{"name", name}});
-            }
-            int64_t deleted = store_.removePlayer(hash);
-            if (deleted > 0) topCache_.clear();
-            return reply(200, json{{"deleted", deleted}});
-        }
-
-        // daily/{day}/{results|top|me}
+        // daily/{day}/{what}
         const std::string daily = "daily/";
         size_t slash = rest.find('/', daily.size());
-        if (rest.compare(0, daily.size(), daily) != 0 || slash == std::string::npos)
-            return error(404, "not_found", "There is nothing at this address.");
-        std::string date = rest.substr(daily.size(), slash - daily.size());
+        if (rest.compare(0, daily.size(), daily) != 0 || slash == std::string::npos) return notFound();
         std::string what = rest.substr(slash + 1);
-        if (what != "results" && what != "top" && what != "me")
-            return error(404, "not_found", "There is nothing at this address.");
-        int32_t day = parseDay(date);
+        if (what != "results" && what != "top" && what != "me" && what != "histogram") return notFound();
+        int32_t day = parseDay(rest.substr(daily.size(), slash - daily.size()));
         if (day < 0) return error(400, "bad_date", "The day is a UTC date written YYYY-MM-DD.");
         if (day == 0) return error(404, "before_first_day", "The first daily board was 2026-12-01.");
-
-        if (what == "top") {
-            if (method != "GET") return error(405, "method", "Use GET.");
-            int limit = 10;
-            if (!query.empty()) {
-                const std::string lim = "limit=";
-                std::string n = query.compare(0, lim.size(), lim) == 0 ? query.substr(lim.size()) : "";
-                if (n.empty() || n.size() > 3 || !isDigits(n, 0, n.size()) || std::stoi(n) < 1 ||
-                    std::stoi(n) > kMaxTopLimit)
-                    return error(400, "bad_limit", "limit is a number from 1 to 100.");
-                limit = std::stoi(n);
-            }
-            ApiResponse cached;
-            cached.status = 200;
-            uint64_t generation = 0;
-            if (topCache_.get(day, limit, cached.body, generation)) return cached;
-            json rows = json::array();
-            for (const TopRow& row : store_.top(day, limit))
-                rows.push_back({{"rank", row.rank}, {"name", row.name}, {"score", row.score}, {"shots", row.shots}});
-            ApiResponse fresh = reply(200, json{{"day", dateOfDay(day)}, {"results", rows}});
-            topCache_.put(day, limit, fresh.body, generation);
-            return fresh;
-        }
-
-        if (method != "POST") return error(405, "method", "Use POST.");
-        if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
-        std::string hash = playerHash();
-        if (limited("rate " + hash)) return tooMany();
-
-        if (what == "me") {
-            StoredResult mine;
-            if (!store_.find(day, hash, mine))
-                return error(404, "no_result", "This player has no result for that day.");
-            return reply(200, resultJson(mine, true));
-        }
-
-        // results
-        std::string name;
-        if (!readName(body, name, fail)) return fail;
-        auto rec = body.find("record");
-        if (rec == body.end() || !rec->is_string())
-            return error(400, "malformed", "\"record\" is missing: the text QD1 <day> <shots>.");
-        const std::string text = rec->get<std::string>();
-        if (text.size() > kMaxRecordBytes)
-            return error(413, "record_too_large", "A record is at most 4096 bytes.");
-
-        int64_t window = dayWindow(day, request.now);
-        if (window < 0) {
-            ApiResponse r = error(425, "not_open", "That day's board is not open yet.");
-            r.headers.emplace_back("Retry-After", std::to_string(-window));
-            return r;
-        }
-        if (window > 0) return error(422, "closed", "That day is closed: results are taken until 48 hours after it ends.");
-
-        DailyRecord parsed;
-        std::string why;
-        if (!parseDailyRecord(text, parsed, why)) return error(422, "bad_record", "The record does not read: " + why);
-        if (parsed.shots.size() > kMaxRecordShots)
-            return error(422, "too_many_shots", "A record has at most 40 shots.");
-        if (parsed.day != day) return error(422, "other_day", "The record is of another day.");
-
-        DailyReplay replay;
-        {
-            std::lock_guard<std::mutex> lock(replayMutex);
-            replay = replayDailyRecord(parsed);
-        }
-        if (!replay.ok) return error(422, "bad_record", "The record does not replay: " + replay.error);
-
-        NewResult result;
-        result.day = day;
-        result.playerHash = hash;
-        result.name = name;
-        result.score = replay.score;
-        result.shots = replay.shots;
-        result.record = dailyRecordText(parsed);
-        result.postedAt = request.now;
-        result.capBucket = "cap " + addressHash;
-        result.cap = limits_.dailyCap;
-        StoredResult stored;
-        switch (store_.post(result, stored)) {
-        case PostOutcome::Stored:
-            // A result below every table anyone may ask for changes none;
-            // this process's own tables are then never stale, other
-            // processes' for at most the cache's life.
-            if (stored.rank <= kMaxTopLimit) topCache_.dropDay(day);
-            return reply(201, json{{"score", stored.score}, {"shots", stored.shots}, {"rank", stored.rank}, {"of", stored.of}});
-        case PostOutcome::AlreadyPosted: {
-            json j = resultJson(stored, true);
-            j["error"] = "already_posted";
-            j["message"] = "This player has a result for that day already; the first one counts.";
-            return reply(409, j);
-        }
-        case PostOutcome::Capped: {
-            ApiResponse r = error(429, "daily_cap", "Too many new results from this address today.");
-            // The cap counts by the result's day, so it holds until that
-            // day closes.
-            r.headers.emplace_back("Retry-After", std::to_string(unixTimeOfDay(day + 1) + kClosesAfter - request.now));
-            return r;
-        }
-        }
-        return error(500, "internal", "Something went wrong.");
+        if (what == "top") return top(request, day, query);
+        if (what == "histogram") return histogram(request, day);
+        if (what == "me") return me(request, day);
+        return results(request, day);
     } catch (const StoreError&) {
         return error(503, "database", "The database is unavailable; try again soon.");
     } catch (const std::exception&) {
@@ -301,4 +164,201 @@ ApiResponse Api::handle(const ApiRequest& request) {
         // take the server down with it.
         return error(500, "internal", "The server could not handle this request.");
     }
+}
+
+std::string Api::databaseState(int64_t now) {
+    std::lock_guard<std::mutex> lock(healthMutex_);
+    std::string state = store_.health();
+    if (state == "ok") {
+        // A database that reads may still take no writes (a full disk):
+        // try a small one now and then, so that a balancer that stopped
+        // sending posts still sees the recovery.
+        const auto at = std::chrono::steady_clock::now();
+        if (!written_ || at - lastWrite_ >= kHealthWriteEvery) {
+            written_ = true;
+            lastWrite_ = at;
+            try {
+                store_.probeWrite(now);
+                writeFault_.clear();
+            } catch (const StoreError& e) {
+                writeFault_ = e.what();
+            }
+        }
+        if (!writeFault_.empty()) state = "write failing";
+    }
+    // The cause goes to the log once per change, never to the client.
+    if (state != shownState_) {
+        if (state == "ok")
+            std::fprintf(stderr, "quarv-server: health: the database is ok again\n");
+        else if (state == "write failing")
+            std::fprintf(stderr, "quarv-server: health: the database takes no writes: %s\n", writeFault_.c_str());
+        else
+            std::fprintf(stderr, "quarv-server: health: the database is %s\n", state.c_str());
+        shownState_ = state;
+    }
+    return state;
+}
+
+ApiResponse Api::health(const ApiRequest& request) {
+    if (request.method != "GET") return error(405, "method", "Use GET.");
+    std::string state = databaseState(request.now);
+    return reply(state == "ok" ? 200 : 503, json{{"service", "quarv"}, {"database", state}});
+}
+
+ApiResponse Api::player(const ApiRequest& request) {
+    const std::string& method = request.method;
+    if (method != "PUT" && method != "DELETE") return error(405, "method", "Use PUT or DELETE.");
+    json body;
+    ApiResponse fail;
+    std::string key;
+    if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
+    std::string hash = playerHash(key);
+    if (!allowed("player " + hash, request.now)) return tooMany(request.now);
+    if (method == "PUT") {
+        std::string name;
+        if (!readName(body, name, fail)) return fail;
+        store_.rename(hash, name);
+        return reply(200, json{{"name", name}});
+    }
+    int64_t deleted = store_.removePlayer(hash);
+    if (deleted > 0) {
+        topCache_.clear();
+        histogramCache_.clear();
+    }
+    return reply(200, json{{"deleted", deleted}});
+}
+
+ApiResponse Api::top(const ApiRequest& request, int32_t day, const std::string& query) {
+    if (request.method != "GET") return error(405, "method", "Use GET.");
+    int limit = 10;
+    if (!query.empty()) {
+        const std::string lim = "limit=";
+        std::string n = query.compare(0, lim.size(), lim) == 0 ? query.substr(lim.size()) : "";
+        if (n.empty() || n.size() > 3 || !isDigits(n, 0, n.size()) || std::stoi(n) < 1 || std::stoi(n) > kMaxTopLimit)
+            return error(400, "bad_limit", "limit is a number from 1 to 100.");
+        limit = std::stoi(n);
+    }
+    ApiResponse cached;
+    uint64_t generation = 0;
+    if (topCache_.get(day, limit, cached.body, generation)) return cached;
+    json rows = json::array();
+    for (const TopRow& row : store_.top(day, limit))
+        rows.push_back({{"rank", row.rank}, {"name", row.name}, {"score", row.score}, {"shots", row.shots}});
+    ApiResponse fresh = reply(200, json{{"day", dateOfDay(day)}, {"results", rows}});
+    topCache_.put(day, limit, fresh.body, generation);
+    return fresh;
+}
+
+ApiResponse Api::histogram(const ApiRequest& request, int32_t day) {
+    if (request.method != "GET") return error(405, "method", "Use GET.");
+    ApiResponse cached;
+    uint64_t generation = 0;
+    if (histogramCache_.get(day, 0, cached.body, generation)) return cached;
+    std::vector<int64_t> counts(kHistogramBands, 0);
+    int64_t of = 0;
+    for (const ScoreCount& c : store_.scoreCounts(day)) {
+        int64_t band = std::max<int64_t>(c.score, 0) / kHistogramBand;
+        counts[size_t(std::min<int64_t>(band, kHistogramBands - 1))] += c.count;
+        of += c.count;
+    }
+    if (of < kMinHistogramResults)
+        return error(404, "too_few", "The day has fewer than 5 results: too few to show how they spread.");
+    json buckets = json::array();
+    for (int i = 0; i < kHistogramBands; ++i) {
+        json to = i + 1 < kHistogramBands ? json(int64_t(i + 1) * kHistogramBand - 1) : json(nullptr);
+        buckets.push_back({{"from", int64_t(i) * kHistogramBand}, {"to", to}, {"count", counts[size_t(i)]}});
+    }
+    ApiResponse fresh = reply(200, json{{"day", dateOfDay(day)}, {"of", of}, {"buckets", buckets}});
+    histogramCache_.put(day, 0, fresh.body, generation);
+    return fresh;
+}
+
+ApiResponse Api::me(const ApiRequest& request, int32_t day) {
+    if (request.method != "POST") return error(405, "method", "Use POST.");
+    json body;
+    ApiResponse fail;
+    std::string key;
+    if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
+    std::string hash = playerHash(key);
+    if (!allowed("player " + hash, request.now)) return tooMany(request.now);
+    StoredResult mine;
+    if (!store_.find(day, hash, mine)) return error(404, "no_result", "This player has no result for that day.");
+    return reply(200, resultJson(mine, true));
+}
+
+ApiResponse Api::results(const ApiRequest& request, int32_t day) {
+    if (request.method != "POST") return error(405, "method", "Use POST.");
+    json body;
+    ApiResponse fail;
+    std::string key;
+    if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
+    std::string hash = playerHash(key);
+    if (!allowed("player " + hash, request.now)) return tooMany(request.now);
+
+    std::string name;
+    if (!readName(body, name, fail)) return fail;
+    auto rec = body.find("record");
+    if (rec == body.end() || !rec->is_string())
+        return error(400, "malformed", "\"record\" is missing: the text QD1 <day> <shots>.");
+    const std::string text = rec->get<std::string>();
+    if (text.size() > kMaxRecordBytes) return error(413, "record_too_large", "A record is at most 4096 bytes.");
+
+    int64_t window = dayWindow(day, request.now);
+    if (window < 0) {
+        ApiResponse r = error(425, "not_open", "That day's board is not open yet.");
+        r.headers.emplace_back("Retry-After", std::to_string(-window));
+        return r;
+    }
+    if (window > 0) return error(422, "closed", "That day is closed: results are taken until 48 hours after it ends.");
+
+    DailyRecord parsed;
+    std::string why;
+    if (!parseDailyRecord(text, parsed, why)) return error(422, "bad_record", "The record does not read: " + why);
+    if (parsed.shots.size() > kMaxRecordShots) return error(422, "too_many_shots", "A record has at most 40 shots.");
+    if (parsed.day != day) return error(422, "other_day", "The record is of another day.");
+
+    DailyReplay replay;
+    {
+        std::lock_guard<std::mutex> lock(replayMutex);
+        replay = replayDailyRecord(parsed);
+    }
+    if (!replay.ok) return error(422, "bad_record", "The record does not replay: " + replay.error);
+
+    NewResult result;
+    result.day = day;
+    result.playerHash = hash;
+    result.name = name;
+    result.score = replay.score;
+    result.shots = replay.shots;
+    result.record = dailyRecordText(parsed);
+    result.postedAt = request.now;
+    if (limits_.dailyCap > 0) {
+        result.capBucket = "cap " + hmacSha256(store_.secret(), "address " + request.client);
+        result.cap = limits_.dailyCap;
+    }
+    StoredResult stored;
+    switch (store_.post(result, stored)) {
+    case PostOutcome::Stored:
+        // A result below every table anyone may ask for changes none;
+        // this process's own tables are then never stale, other
+        // processes' for at most the cache's life. Every result moves
+        // the histogram.
+        if (stored.rank <= kMaxTopLimit) topCache_.dropDay(day);
+        histogramCache_.dropDay(day);
+        return reply(201, json{{"score", stored.score}, {"shots", stored.shots}, {"rank", stored.rank}, {"of", stored.of}});
+    case PostOutcome::AlreadyPosted: {
+        json j = resultJson(stored, true);
+        j["error"] = "already_posted";
+        j["message"] = "This player has a result for that day already; the first one counts.";
+        return reply(409, j);
+    }
+    case PostOutcome::Capped: {
+        ApiResponse r = error(429, "daily_cap", "Too many new results from this address today.");
+        // The cap counts by the result's day, so it holds until that
+        // day closes.
+        r.headers.emplace_back("Retry-After", std::to_string(unixTimeOfDay(day + 1) + kClosesAfter - request.now));
+        return r;
+    }
+    }
+    return error(500, "internal", "Something went wrong.");
 }

@@ -2,14 +2,17 @@
 // The JSON API under /api/v1/, apart from the network: a request in, a
 // response out. The HTTP layer (server/http.cpp) has already bounded the
 // request's size and time.
+#include <chrono>
 #include <cstdint>
 
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "server/deny_list.h"
+#include "server/rate_limiter.h"
 #include "server/store.h"
 #include "server/top_cache.h"
 
@@ -26,6 +29,14 @@ constexpr size_t kMaxRecordShots = 40;
 constexpr size_t kMinPlayerKeyDigits = 32;
 constexpr size_t kMaxPlayerKeyDigits = 64;
 constexpr int kMaxTopLimit = 100;
+// The histogram's bands: fixed, whatever the day's results, the last one
+// open. Below kMinHistogramResults it is not shown, so that no single
+// player's score can be read off it.
+constexpr int32_t kHistogramBand = 500;
+constexpr int kHistogramBands = 21;
+constexpr int64_t kMinHistogramResults = 5;
+// Health writes to the database at most this often.
+constexpr std::chrono::seconds kHealthWriteEvery{5};
 
 struct ApiRequest {
     std::string method;
@@ -47,12 +58,34 @@ public:
     ApiResponse handle(const ApiRequest& request);
 
 private:
+    // One function per route; the rate of the client's address is taken
+    // before any but health.
+    ApiResponse health(const ApiRequest& request);
+    ApiResponse player(const ApiRequest& request);
+    ApiResponse top(const ApiRequest& request, int32_t day, const std::string& query);
+    ApiResponse histogram(const ApiRequest& request, int32_t day);
+    ApiResponse me(const ApiRequest& request, int32_t day);
+    ApiResponse results(const ApiRequest& request, int32_t day);
+
     bool readName(const nlohmann::json& body, std::string& name, ApiResponse& fail) const;
+    // False when the bucket has had its requests this minute.
+    bool allowed(const std::string& bucket, int64_t now);
+    std::string playerHash(const std::string& key);
+    // "ok", or the database's state; writes at most every kHealthWriteEvery.
+    std::string databaseState(int64_t now);
 
     Store& store_;
     ApiLimits limits_;
     const DenyList& deny_;
+    RateLimiter rates_;
     TopCache topCache_;
+    TopCache histogramCache_;
+
+    std::mutex healthMutex_;
+    std::chrono::steady_clock::time_point lastWrite_{};
+    bool written_ = false;
+    std::string writeFault_;   // "" while writes succeed
+    std::string shownState_ = "ok";  // the state the log last named
 };
 
 // The day a result may be posted for, given the time: from 15 minutes
@@ -60,6 +93,6 @@ private:
 // opens; 0: open; 1: closed.
 int64_t dayWindow(int32_t day, int64_t now);
 
-// The day of "YYYY-MM-DD": the day number from 1, 0 for a real date before
-// the first daily day, -1 for a text that is no date.
+// The day of "YYYY-MM-DD" (game/day.h): the day number from 1, 0 for a real
+// date before the first daily day, -1 for a text that is no date.
 int32_t parseDay(const std::string& text);

@@ -11,7 +11,7 @@ pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 # Requests to answers and the stores behind them (the PostgreSQL engine
 # because openStore names it); no sockets.
 set(QUARV_SERVER_API_SOURCES)
-foreach(source api.cpp crypto.cpp deny_list.cpp pg_store.cpp request.cpp sqlite_store.cpp top_cache.cpp)
+foreach(source api.cpp crypto.cpp deny_list.cpp pg_store.cpp rate_limiter.cpp request.cpp sqlite_store.cpp store.cpp top_cache.cpp)
   list(APPEND QUARV_SERVER_API_SOURCES ${CMAKE_SOURCE_DIR}/server/${source})
 endforeach()
 set(QUARV_SERVER_LIBRARIES quarv_game Boost::boost nlohmann_json::nlohmann_json

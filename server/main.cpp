@@ -17,14 +17,16 @@ const char* kUsage =
     "       quarv-server --db sqlite:PATH --remove-name NAME   remove every result under NAME\n"
     "       quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
     "                    [--read-timeout S] [--max-connections N] [--deny FILE] [--site DIR]\n"
-    "                    [--proxy ADDR]...\n"
+    "                    [--proxy ADDR]... [--allow FILE]\n"
     "  --db         sqlite:PATH, or postgresql://USER@HOST:PORT/DATABASE (libpq's URI) for several processes\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
-    "  --rate       requests per minute per client address and per player key (default 60, 0: no limit)\n"
+    "  --rate       requests per minute per client address and per player key, counted by each\n"
+    "               process (default 60, 0: no limit)\n"
     "  --daily-cap  new results per client address and day (default 20, 0: no cap)\n"
     "  --threads    threads serving requests (default 4)\n"
     "  --proxy      a reverse proxy whose X-Forwarded-For names the client (repeatable)\n"
     "  --deny       words names may not hold, one a line; SIGHUP reads the file again\n"
+    "  --allow      words --deny would wrongly catch (\"classic\"), one a line; SIGHUP reads it again\n"
     "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n"
     "  --max-connections  connections open at once; more are closed as they come (default 512)\n"
     "  --site       also serve the web build in DIR (build-web/site) from this origin, its page marked\n"
@@ -46,7 +48,7 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, denyPath, backupPath, removeName, siteDir;
+    std::string db, denyPath, allowPath, backupPath, removeName, siteDir;
     bool remove = false;
     ApiLimits limits;
     HttpOptions http;
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
             siteDir = value;
         } else if (arg == "--deny") {
             denyPath = value;
+        } else if (arg == "--allow") {
+            allowPath = value;
         } else if (arg == "--read-timeout") {
             if (!number(value, 1, 300, n)) return usage("--read-timeout takes 1 to 300 seconds");
             http.readTimeout = std::chrono::seconds(n);
@@ -120,16 +124,17 @@ int main(int argc, char** argv) {
 
     DenyList deny;
     std::string why;
-    if (!deny.load(denyPath, why)) {
+    if (!deny.load(denyPath, allowPath, why)) {
         std::fprintf(stderr, "quarv-server: %s\n", why.c_str());
         return 1;
     }
-    http.onHangup = [&deny, denyPath] {
+    http.onHangup = [&deny, denyPath, allowPath] {
         std::string fault;
-        if (deny.load(denyPath, fault))
-            std::fprintf(stderr, "quarv-server: deny-list read again: %zu words\n", deny.size());
+        if (deny.load(denyPath, allowPath, fault))
+            std::fprintf(stderr, "quarv-server: deny-list read again: %zu words denied, %zu allowed\n", deny.size(),
+                         deny.allowedSize());
         else
-            std::fprintf(stderr, "quarv-server: %s; the list stays as it was\n", fault.c_str());
+            std::fprintf(stderr, "quarv-server: %s; the lists stay as they were\n", fault.c_str());
     };
     std::unique_ptr<Site> site;
     if (!siteDir.empty()) {

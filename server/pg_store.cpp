@@ -73,7 +73,7 @@ bool lostConnection(const pqxx::sql_error& e) {
 
 class PgStore : public Store {
 public:
-    explicit PgStore(const std::string& url) : shown_(redactDatabaseUrl(url)) {
+    explicit PgStore(const std::string& url) : shown_(redactMessage(url, url)) {
         conninfo_ = url;
         // A database host that does not answer must not hold a request for
         // libpq's default of forever.
@@ -83,10 +83,9 @@ public:
         try {
             first = connect();
             migrate(*first);
-        } catch (const pqxx::failure& e) {
-            throw StoreError("cannot use the database " + shown_ + ": " + oneLine(e.what()));
-        } catch (const std::invalid_argument& e) {
-            throw StoreError("cannot use the database " + shown_ + ": " + oneLine(e.what()));
+        } catch (const std::exception& e) {
+            // libpq's own text included: a malformed URL is quoted whole.
+            throw StoreError("cannot use the database " + shown_ + ": " + tell(e.what()));
         }
         idle_.push_back(std::move(first));
         open_ = 1;
@@ -125,8 +124,8 @@ public:
                 return PostOutcome::AlreadyPosted;
             }
             if (r.cap > 0) {
-                if (!takeIn(w, "caps", r.capBucket, r.day, r.cap)) return PostOutcome::Capped;  // rolls back
-                pruneOld(w, "caps", int64_t(r.day) - 3, prunedCaps_);
+                if (!takeIn(w, r.capBucket, r.day, r.cap)) return PostOutcome::Capped;  // rolls back
+                pruneCaps(w, capsNeededFrom(r.day));
             }
             w.exec_params(
                 "INSERT INTO players(player, name) VALUES(decode($1, 'hex'), $2)"
@@ -135,6 +134,27 @@ public:
             findIn(w, r.day, r.playerHash, out);
             w.commit();
             return PostOutcome::Stored;
+        });
+    }
+
+    void probeWrite(int64_t now) override {
+        run([&](pqxx::connection& c) {
+            pqxx::work w(c);
+            w.exec_params("INSERT INTO meta(key, value) VALUES('health_written', decode($1, 'hex'))"
+                          " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                          hex(std::to_string(now)));
+            w.commit();
+            return 0;
+        });
+    }
+
+    std::vector<ScoreCount> scoreCounts(int32_t day) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction n(c);
+            pqxx::result res = n.exec_params("SELECT score, count(*) FROM results WHERE day = $1 GROUP BY score", day);
+            std::vector<ScoreCount> counts;
+            for (const auto& row : res) counts.push_back({row[0].as<int32_t>(), row[1].as<int64_t>()});
+            return counts;
         });
     }
 
@@ -198,17 +218,12 @@ public:
             "for example: pg_dump --format=custom --file=scores.dump DBNAME");
     }
 
-    bool take(const std::string& bucket, int64_t window, int64_t limit) override {
-        return run([&](pqxx::connection& c) {
-            pqxx::nontransaction n(c);
-            if (!takeIn(n, "rates", bucket, window, limit)) return false;
-            // Minutes that have passed are of no more use.
-            pruneOld(n, "rates", window, prunedRates_);
-            return true;
-        });
+private:
+    // libpq's messages may quote the URL, password and all.
+    std::string tell(const std::string& message) const {
+        return redactMessage(oneLine(redactMessage(message, conninfo_)), conninfo_);
     }
 
-private:
     // A connection lent to one operation; given back to the pool unless it
     // broke.
     struct Lease {
@@ -249,7 +264,7 @@ private:
             lock.lock();
             --open_;
             retryAt_ = std::chrono::steady_clock::now() + kRetryAfterFailure;
-            lastFault_ = "database unavailable: " + oneLine(e.what());
+            lastFault_ = "database unavailable: " + tell(e.what());
             // Once per outage, not once per request.
             if (!away_.exchange(true)) std::fprintf(stderr, "quarv-server: %s\n", lastFault_.c_str());
             poolFree_.notify_one();
@@ -292,24 +307,24 @@ private:
                 // The commit may or may not have happened; a retried post
                 // finds out through its 409.
                 lease.conn.reset();
-                throw StoreError("database unavailable: " + oneLine(e.what()));
+                throw StoreError("database unavailable: " + tell(e.what()));
             } catch (const pqxx::broken_connection& e) {
                 lease.conn.reset();
                 dropIdle();
-                if (!lease.reused || attempt > 0) throw StoreError("database unavailable: " + oneLine(e.what()));
+                if (!lease.reused || attempt > 0) throw StoreError("database unavailable: " + tell(e.what()));
                 retry = true;
             } catch (const pqxx::sql_error& e) {
-                if (!lostConnection(e)) throw StoreError("database: " + oneLine(e.what()));
+                if (!lostConnection(e)) throw StoreError("database: " + tell(e.what()));
                 lease.conn.reset();
                 dropIdle();
-                if (!lease.reused || attempt > 0) throw StoreError("database unavailable: " + oneLine(e.what()));
+                if (!lease.reused || attempt > 0) throw StoreError("database unavailable: " + tell(e.what()));
                 retry = true;
             } catch (const pqxx::failure& e) {
                 if (!lease.conn->is_open()) lease.conn.reset();
-                throw StoreError("database: " + oneLine(e.what()));
+                throw StoreError("database: " + tell(e.what()));
             } catch (const pqxx::usage_error& e) {
                 lease.conn.reset();
-                throw StoreError("database: " + oneLine(e.what()));
+                throw StoreError("database: " + tell(e.what()));
             }
             if (!retry) break;
         }
@@ -324,9 +339,7 @@ private:
         w.exec("CREATE TABLE IF NOT EXISTS schema_version(version integer NOT NULL)");
         pqxx::result v = w.exec("SELECT coalesce(max(version), 0) FROM schema_version");
         int version = v[0][0].as<int>();
-        if (version > kSchemaVersion)
-            throw StoreError("the database's schema (version " + std::to_string(version) +
-                             ") is newer than this server's (" + std::to_string(kSchemaVersion) + ")");
+        checkSchemaVersion(version, kSchemaVersion);
         if (version < 1) {
             w.exec("CREATE TABLE meta(key text PRIMARY KEY, value bytea NOT NULL)");
             w.exec("CREATE TABLE players(player bytea PRIMARY KEY, name text NOT NULL)");
@@ -340,7 +353,9 @@ private:
             w.exec("CREATE INDEX results_rank ON results(day, score DESC, id)");
             w.exec("CREATE INDEX results_player ON results(player)");
             w.exec("CREATE INDEX results_name ON results(name)");
-            // Rates count by the minute, caps by the result's day.
+            // Caps count by the result's day. rates, by the minute, is no
+            // longer written (the rate is counted in memory); it stays so
+            // that older servers, which count there, can share the database.
             w.exec("CREATE TABLE rates(bucket bytea NOT NULL, period bigint NOT NULL,"
                    " count bigint NOT NULL, PRIMARY KEY(bucket, period))");
             w.exec("CREATE INDEX rates_period ON rates(period)");
@@ -352,9 +367,8 @@ private:
             w.exec("INSERT INTO schema_version(version) VALUES(1)");
         }
         pqxx::result s = w.exec("SELECT encode(value, 'hex') FROM meta WHERE key = 'hmac_secret'");
-        if (s.empty()) throw StoreError("the database has no HMAC secret");
-        secret_ = unhex(s[0][0].as<std::string>());
-        if (secret_.size() < 32) throw StoreError("the database's HMAC secret is too short");
+        secret_ = s.empty() ? std::string() : unhex(s[0][0].as<std::string>());
+        checkSecret(secret_);
         w.commit();
     }
 
@@ -378,26 +392,24 @@ private:
         return true;
     }
 
-    // One more use of a bucket, counted only while below the limit; the row
-    // lock makes the test and the count one step across processes. `table`
-    // is one of two constants, never input.
-    static bool takeIn(pqxx::transaction_base& t, const std::string& table, const std::string& bucket,
-                       int64_t window, int64_t limit) {
+    // One more new result of a cap bucket, counted only while below the
+    // limit; the row lock makes the test and the count one step across
+    // processes.
+    static bool takeIn(pqxx::transaction_base& t, const std::string& bucket, int64_t day, int64_t limit) {
         pqxx::result res = t.exec_params(
-            "INSERT INTO " + table + "(bucket, period, count) VALUES(decode($1, 'hex'), $2, 1)"
-            " ON CONFLICT (bucket, period) DO UPDATE SET count = " + table + ".count + 1"
-            " WHERE " + table + ".count < $3 RETURNING count",
-            hex(bucket), window, limit);
+            "INSERT INTO caps(bucket, period, count) VALUES(decode($1, 'hex'), $2, 1)"
+            " ON CONFLICT (bucket, period) DO UPDATE SET count = caps.count + 1"
+            " WHERE caps.count < $3 RETURNING count",
+            hex(bucket), day, limit);
         return !res.empty();
     }
 
-    // Drops the counts of periods before `before`, once per period and
-    // process rather than on every request.
-    static void pruneOld(pqxx::transaction_base& t, const std::string& table, int64_t before,
-                         std::atomic<int64_t>& pruned) {
-        int64_t last = pruned.load();
-        if (before <= last || !pruned.compare_exchange_strong(last, before)) return;
-        t.exec_params("DELETE FROM " + table + " WHERE period < $1", before);
+    // Drops the counts of days before `before`, once per day and process
+    // rather than on every post.
+    void pruneCaps(pqxx::transaction_base& t, int64_t before) {
+        int64_t last = prunedCaps_.load();
+        if (before <= last || !prunedCaps_.compare_exchange_strong(last, before)) return;
+        t.exec_params("DELETE FROM caps WHERE period < $1", before);
     }
 
     std::string conninfo_;
@@ -412,31 +424,10 @@ private:
     std::string lastFault_;
     std::atomic<bool> away_{false};
 
-    std::atomic<int64_t> prunedRates_{-1};
     std::atomic<int64_t> prunedCaps_{-1};
 };
 
 }  // namespace
-
-std::string redactDatabaseUrl(std::string url) {
-    // user:PASSWORD@host
-    size_t scheme = url.find("://");
-    if (scheme != std::string::npos) {
-        size_t from = scheme + 3;
-        size_t end = url.find_first_of("/?", from);
-        size_t at = url.rfind('@', end == std::string::npos ? url.size() : end);
-        size_t colon = url.find(':', from);
-        if (at != std::string::npos && at >= from && colon != std::string::npos && colon < at)
-            url = url.substr(0, colon + 1) + "***" + url.substr(at);
-    }
-    // ?password=PASSWORD
-    for (size_t p = url.find("password="); p != std::string::npos; p = url.find("password=", p + 1)) {
-        size_t value = p + 9;
-        size_t end = url.find('&', value);
-        url = url.substr(0, value) + "***" + (end == std::string::npos ? "" : url.substr(end));
-    }
-    return url;
-}
 
 std::unique_ptr<Store> openPostgresStore(const std::string& url) {
     return std::make_unique<PgStore>(url);

@@ -167,6 +167,24 @@ public:
         return mine.outcome;
     }
 
+    void probeWrite(int64_t now) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Transaction t(*this);
+        Statement s(db_, "INSERT INTO meta(key, value) VALUES('health_written', ?)"
+                         " ON CONFLICT(key) DO UPDATE SET value = excluded.value", &cache_);
+        s.bind(1, now).run();
+        t.commit();
+    }
+
+    std::vector<ScoreCount> scoreCounts(int32_t day) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Statement s(db_, "SELECT score, n FROM day_scores WHERE day = ?", &cache_);
+        s.bind(1, day);
+        std::vector<ScoreCount> counts;
+        while (s.step()) counts.push_back({int32_t(s.integer(0)), s.integer(1)});
+        return counts;
+    }
+
     std::vector<TopRow> top(int32_t day, int limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Statement s(db_,
@@ -247,18 +265,6 @@ public:
         if (rc != SQLITE_DONE) throw StoreError("backup: " + why);
     }
 
-    bool take(const std::string& bucket, int64_t window, int64_t limit) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Transaction t(*this);
-        if (!below(kRates, bucket, window, limit)) return false;
-        count(kRates, bucket, window);
-        // Minutes that have passed are of no more use.
-        Statement old(db_, "DELETE FROM rates WHERE window < ?", &cache_);
-        old.bind(1, window).run();
-        t.commit();
-        return true;
-    }
-
 private:
     struct Pending {
         const NewResult* in = nullptr;
@@ -290,11 +296,10 @@ private:
                 if (p->in->cap > 0) capped = true;
             }
             if (capped) {
-                // Days closed for certain: four before the newest posted.
                 int32_t newest = 0;
                 for (Pending* p : batch) newest = std::max(newest, p->in->day);
                 Statement old(db_, "DELETE FROM caps WHERE window < ?", &cache_);
-                old.bind(1, int64_t(newest) - 3).run();
+                old.bind(1, capsNeededFrom(newest)).run();
             }
             t.commit();
         } catch (...) {
@@ -353,9 +358,7 @@ private:
             Statement s(db_, "SELECT max(version) FROM schema_version", &cache_);
             if (s.step()) version = int(s.integer(0));
         }
-        if (version > kSchemaVersion)
-            throw StoreError("the database's schema (version " + std::to_string(version) +
-                             ") is newer than this server's (" + std::to_string(kSchemaVersion) + ")");
+        checkSchemaVersion(version, kSchemaVersion);
         if (version < 1) {
             exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL)");
             exec("CREATE TABLE players(player BLOB PRIMARY KEY, name TEXT NOT NULL)");
@@ -366,7 +369,9 @@ private:
                  " posted_at INTEGER NOT NULL, UNIQUE(day, player))");
             exec("CREATE INDEX results_rank ON results(day, score DESC, id)");
             exec("CREATE INDEX results_player ON results(player)");
-            // Rates count by the minute, caps by the result's day.
+            // Caps count by the result's day. rates, by the minute, is no
+            // longer written (the rate is counted in memory); it stays so
+            // that older servers, which count there, can share the file.
             exec("CREATE TABLE rates(bucket BLOB NOT NULL, window INTEGER NOT NULL,"
                  " count INTEGER NOT NULL, PRIMARY KEY(bucket, window))");
             exec("CREATE INDEX rates_window ON rates(window)");
@@ -394,9 +399,8 @@ private:
             exec("INSERT INTO schema_version(version) VALUES(2)");
         }
         Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'", &cache_);
-        if (!s.step()) throw StoreError("the database has no HMAC secret");
-        secret_ = s.text(0);
-        if (secret_.size() < 32) throw StoreError("the database's HMAC secret is too short");
+        secret_ = s.step() ? s.text(0) : std::string();
+        checkSecret(secret_);
         t.commit();
     }
 
@@ -441,15 +445,11 @@ private:
         s.bindBlob(1, playerHash).bindText(2, name).run();
     }
 
-    // The two tables of counts; the names are constants, never input.
+    // The table of counts; its name is a constant, never input.
     struct CountTable {
         const char* select;
         const char* upsert;
     };
-    static constexpr CountTable kRates{
-        "SELECT count FROM rates WHERE bucket = ? AND window = ?",
-        "INSERT INTO rates(bucket, window, count) VALUES(?, ?, 1)"
-        " ON CONFLICT(bucket, window) DO UPDATE SET count = count + 1"};
     static constexpr CountTable kCaps{
         "SELECT count FROM caps WHERE bucket = ? AND window = ?",
         "INSERT INTO caps(bucket, window, count) VALUES(?, ?, 1)"
@@ -480,11 +480,4 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> openStore(const std::string& url) {
-    const std::string sqlite = "sqlite:";
-    if (url.compare(0, sqlite.size(), sqlite) == 0 && url.size() > sqlite.size())
-        return std::make_unique<SqliteStore>(url.substr(sqlite.size()));
-    if (url.compare(0, 13, "postgresql://") == 0 || url.compare(0, 11, "postgres://") == 0)
-        return openPostgresStore(url);
-    throw StoreError("--db " + redactDatabaseUrl(url) + ": expected sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE");
-}
+std::unique_ptr<Store> openSqliteStore(const std::string& path) { return std::make_unique<SqliteStore>(path); }

@@ -8,6 +8,28 @@ namespace {
 
 constexpr int64_t kDayOne = 1796083200;  // 2026-12-01 00:00:00 UTC
 
+// A date before day 1 still reads, so that a reader can tell it from a
+// text that is no date.
+TEST(DayTest, ReadDateTellsEarlyDatesFromNoDates)
+{
+    const struct { const char* text; bool real; int64_t day; } cases[] = {
+        {"2026-12-01", true, 1},
+        {"2026-11-30", true, 0},
+        {"2026-11-29", true, -1},
+        {"2024-02-29", true, -1005},
+        {"2027-02-29", false, 0},
+        {"2026-1-05", false, 0},
+        {"today", false, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t day = 12345;
+        EXPECT_EQ(readDate(c.text, day), c.real) << c.text;
+        if (c.real) {
+            EXPECT_EQ(day, c.day) << c.text;
+        }
+    }
+}
+
 TEST(DayTest, DatesAndDayNumbers)
 {
     const struct { const char* text; int32_t day; } cases[] = {

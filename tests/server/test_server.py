@@ -9,6 +9,10 @@ hostile  oversized, malformed and slow requests: a 4xx or a close, and
          the server keeps serving
 crash    kill -9 during a short load; every acknowledged result is there
          after a restart
+disk     (sqlite, root) the store on a small full tmpfs: health says the
+         writes fail, the log names the cause once, and both recover
+syncs    (sqlite) fsync calls per request under strace, limits on: none
+         for a read, at most one per post
 site     --site: the page marked, files sent as tools/web/serve.py sends
          them, nothing outside the folder, the API beside it
 pair     (postgresql) two server processes on one database, posting at
@@ -50,9 +54,9 @@ def check(ok, what):
 
 
 class Server:
-    def __init__(self, binary, db, *args):
-        self.log = open(db + ".log", "ab")
-        self.proc = subprocess.Popen([binary, "--db", ENGINE.url(db), "--listen", "127.0.0.1:0", *args],
+    def __init__(self, binary, db, *args, wrapper=(), log=None):
+        self.log = open(log or db + ".log", "ab")
+        self.proc = subprocess.Popen([*wrapper, binary, "--db", ENGINE.url(db), "--listen", "127.0.0.1:0", *args],
                                      stdout=subprocess.PIPE, stderr=self.log)
         SERVERS.append(self)
         line = self.proc.stdout.readline().decode()
@@ -79,6 +83,17 @@ class Sqlite:
 
     def stop(self):
         pass
+
+    def add_results(self, path, day, scores):
+        """Results written straight into the store, for a day the API no
+        longer takes."""
+        import sqlite3
+        db = sqlite3.connect(path, timeout=10)
+        with db:
+            for score in scores:
+                db.execute("INSERT INTO results(day, player, name, score, shots, record, posted_at)"
+                           " VALUES(?, ?, 'Old', ?, 1, 'QD1 1', 0)", (day, secrets.token_bytes(32), score))
+        db.close()
 
 
 class Postgres:
@@ -149,6 +164,12 @@ class Postgres:
                                 "-U", "quarv", name], check=True, timeout=30)
                 self.made.add(name)
         return f"postgresql://quarv@127.0.0.1:{self.port}/{name}"
+
+    def add_results(self, path, day, scores):
+        name = re.sub(r"\W", "_", os.path.basename(path).rsplit(".", 1)[0])
+        rows = ", ".join(f"({day}, '\\x{secrets.token_hex(32)}'::bytea, 'Old', {score}, 1, 'QD1 1', 0)"
+                         for score in scores)
+        self.sql(name, "INSERT INTO results(day, player, name, score, shots, record, posted_at) VALUES " + rows)
 
     def sql(self, name, statement):
         subprocess.run([os.path.join(self.bin, "psql"), "-h", "127.0.0.1", "-p", str(self.port), "-U", "quarv",
@@ -352,6 +373,32 @@ def test_api(binary, tool, tmp):
     status, _, body = call(port, "GET", "/api/v1/daily/2026-12-02/top")
     check(status == 200 and body["results"] == [], f"a past day with no results: {status} {body}")
 
+    # The histogram: fixed 500-point bands, the last open, every band
+    # shown, the counts summing to the day's results; none below 5.
+    def histogram(date):
+        return call(port, "GET", f"/api/v1/daily/{date}/histogram")
+
+    status, _, body = histogram(day)
+    buckets = body["buckets"] if status == 200 else []
+    check(status == 200 and body["day"] == day and body["of"] == len(names)
+          and sum(b["count"] for b in buckets) == body["of"]
+          and [b["from"] for b in buckets] == list(range(0, 500 * len(buckets), 500))
+          and all(b["to"] == b["from"] + 499 for b in buckets[:-1]) and buckets[-1]["to"] is None,
+          f"today's histogram: {status} {body}")
+    want = [0] * len(buckets)
+    for r in call(port, "GET", base + "/top?limit=100")[2]["results"]:
+        want[min(r["score"] // 500, len(buckets) - 1)] += 1
+    check([b["count"] for b in buckets] == want, f"each result in its band: {buckets}, expected {want}")
+    for what, date in [("an empty day", "2026-12-02"), ("a day not yet open", "2099-01-01")]:
+        status, _, body = histogram(date)
+        check(status == 404 and body["error"] == "too_few", f"{what}: {status} {body}")
+    ENGINE.add_results(os.path.join(tmp, "api.db"), 1, [0, 499, 500, 12000, 99999])
+    status, _, body = histogram(FIRST_DAY.isoformat())
+    check(status == 200 and body["of"] == 5 and [b["count"] for b in body["buckets"]][:2] == [2, 1]
+          and body["buckets"][-1]["count"] == 2, f"a closed day's histogram, the last band open: {status} {body}")
+    check(call(port, "POST", base + "/histogram", {})[0] == 405, "the histogram is read with GET")
+    of = histogram(day)[2]["of"]
+
     # me, a rename that leaves the posted result alone, DELETE.
     status, _, body = call(port, "POST", base + "/me", {"player": players["ann"].upper()})
     check(status == 200 and body["name"] == "Ann" and body["score"] == low[0] and body["rank"] == 3
@@ -366,8 +413,10 @@ def test_api(binary, tool, tmp):
     check(call(port, "POST", base + "/me", {"player": players["bob"]})[0] == 404, "a deleted player has no result")
     names = [r["name"] for r in call(port, "GET", base + "/top")[2]["results"]]
     check(names[:2] == ["Cy", "Ann"], f"a deleted result leaves the table: {names}")
+    check(histogram(day)[2]["of"] == of - 1, "a deletion leaves the cached histogram at once")
     status, _, body = call(port, "POST", base + "/results", {"name": "Bob", "player": players["bob"], "record": low[3]})
     check(status == 201, f"a deleted player may post again: {status} {body}")
+    check(histogram(day)[2]["of"] == of, "a post enters the cached histogram at once")
 
     # SIGHUP reads the deny-list again; a list that does not read is ignored.
     with open(deny, "w") as f:
@@ -386,6 +435,35 @@ def test_api(binary, tool, tmp):
     time.sleep(0.5)
     check(call(port, "PUT", "/api/v1/player", {"player": players["dee"], "name": "Another"})[0] == 422,
           "a deny-list that cannot be read leaves the list as it was")
+
+    # The lists match a normal form of the name: case, spaces, signs and
+    # digits for letters do not pass a word; an allowed word around one
+    # lets the name through. SIGHUP reads the allow file again too.
+    allow = os.path.join(tmp, "allow.txt")
+    with open(deny, "w") as f:
+        f.write("bad\nass\nhell\n")
+    with open(allow, "w") as f:
+        f.write("# names that only look bad\nclassic\nHello\n")
+    names_server = Server(binary, os.path.join(tmp, "names.db"), "--rate", "0", "--deny", deny, "--allow", allow)
+
+    def name_status(name):
+        return call(names_server.port, "PUT", "/api/v1/player", {"player": key(), "name": name})[0]
+
+    cases = [("b a d", 422), ("b.a.d", 422), ("B4D", 422), ("8-a-d!", 422), ("x_BAD_x", 422), ("H3|_|_", 422),
+             ("he11", 422), ("Brad", 200), ("Classic", 200), ("CL@SSIC", 200), ("classic ass", 422),
+             ("Hello Ann", 200), ("a s s", 422), ("Bob", 200)]
+    for name, want in cases:
+        got = name_status(name)
+        check(got == want, f"the name {name!r} against the lists: {got}, expected {want}")
+    with open(allow, "w") as f:
+        f.write("hello\n")
+    names_server.proc.send_signal(signal.SIGHUP)
+    for _ in range(50):
+        if name_status("Classic") == 422:
+            break
+        time.sleep(0.1)
+    check(name_status("Classic") == 422 and name_status("Hello") == 200, "SIGHUP reads the allow file again")
+    names_server.stop()
 
     status, _, body = call(port, "GET", "/api/v1/health")
     check(status == 200 and body == {"service": "quarv", "database": "ok"}, f"health: {status} {body}")
@@ -429,33 +507,44 @@ def test_api(binary, tool, tmp):
         check(k not in log and k.upper() not in log, "no player key in the log")
     check("POST /api/v1/daily/" in log and " 201 " in log, "one log line per request")
 
+    # A database the server cannot use stops it at start, with a message
+    # that names the database but never its password, libpq's own text
+    # included, whichever way it starts (serving, --backup, --remove-name).
+    cases = [
+        ("nothing listening", "postgresql://quarv@127.0.0.1:1/x", "cannot use the database"),
+        ("a password in the URL", "postgresql://quarv:s3cret@127.0.0.1:1/x?password=s3cret", "quarv:***@"),
+        ("a URL libpq cannot read", "postgresql://quarv:s3cret@[::1/x", "cannot use the database"),
+        ("a parameter libpq does not know", "postgresql://quarv:s3cret@127.0.0.1:1/x?nosuch=1", "nosuch"),
+        ("a bad sslmode", "postgresql://quarv@127.0.0.1:1/x?password=s3cret&sslmode=s3cret", "sslmode"),
+        ("a password with a slash", "postgresql://quarv:s3/cret@127.0.0.1:1/x", "cannot use the database"),
+        ("a percent-escaped password", "postgresql://quarv:s3%63ret@127.0.0.1:1/x", "cannot use the database"),
+        ("an engine it does not have", "mysql://quarv:s3cret@127.0.0.1/x", "expected sqlite:PATH or postgresql://"),
+    ]
     if ENGINE.name == "postgresql":
-        # A database the server cannot use stops it at start, with a message
-        # that names the database but never its password.
         newer = os.path.join(tmp, "newer.db")
         Server(binary, newer).stop()
         ENGINE.sql("newer", "INSERT INTO schema_version(version) VALUES(2)")
-        cases = [
-            ("nothing listening", "postgresql://quarv@127.0.0.1:1/x", "cannot use the database"),
-            ("a password in the URL", "postgresql://quarv:s3cret@127.0.0.1:1/x?password=s3cret", "quarv:***@"),
-            ("no such database", f"postgresql://quarv@127.0.0.1:{ENGINE.port}/nosuch", "nosuch"),
+        cases += [
+            ("no such database", f"postgresql://quarv:s3cret@127.0.0.1:{ENGINE.port}/nosuch", "nosuch"),
             ("a schema newer than the server", ENGINE.url(newer), "newer than this server's"),
-            ("an engine it does not have", "mysql://quarv:s3cret@127.0.0.1/x", "expected sqlite:PATH or postgresql://"),
         ]
-        for what, url, said in cases:
+    for what, url, said in cases:
+        for extra in ([], ["--remove-name", "x"], ["--backup", os.path.join(tmp, "never.db")]):
             try:
-                run = subprocess.run([binary, "--db", url, "--listen", "127.0.0.1:0"], capture_output=True,
+                run = subprocess.run([binary, "--db", url, "--listen", "127.0.0.1:0", *extra], capture_output=True,
                                      text=True, timeout=30)
-                check(run.returncode == 1 and said in run.stderr and "s3cret" not in run.stderr and not run.stdout,
-                      f"{what}: {run.returncode} {run.stdout!r} {run.stderr!r}")
+                check(run.returncode == 1 and said in run.stderr and "s3cret" not in run.stderr
+                      and "s3/cret" not in run.stderr and "s3%63ret" not in run.stderr and not run.stdout,
+                      f"{what} {extra}: {run.returncode} {run.stdout!r} {run.stderr!r}")
             except subprocess.TimeoutExpired:
                 check(False, f"{what}: the server started")
-        server = Server(binary, os.path.join(tmp, "api.db"))
-        check(call(server.port, "GET", "/api/v1/health")[0] == 200, "a good database after the bad ones")
-        server.stop()
+    server = Server(binary, os.path.join(tmp, "api.db"))
+    check(call(server.port, "GET", "/api/v1/health")[0] == 200, "a good database after the bad ones")
+    server.stop()
 
-    # Limits, kept in the database: 3 requests a minute, 1 new result a day.
-    # The counts are per clock minute, so the cases start early in one.
+    # Limits: 3 requests a minute, counted in memory; 1 new result a day,
+    # kept in the database. The rate counts per clock minute, so the cases
+    # start early in one.
     if time.time() % 60 > 40:
         time.sleep(61 - time.time() % 60)
     server = Server(binary, os.path.join(tmp, "limits.db"), "--rate", "3", "--daily-cap", "1")
@@ -476,9 +565,10 @@ def test_api(binary, tool, tmp):
           f"the fourth request of the minute: {status} {body} {headers.get('Retry-After')}")
     check(all(call(port, "GET", "/api/v1/health")[0] == 200 for _ in range(5)), "health is never limited")
     server.stop()
-    # A restart keeps the counts.
+    # A restart keeps the cap, which is in the database.
     server = Server(binary, os.path.join(tmp, "limits.db"), "--rate", "3", "--daily-cap", "1")
-    check(call(server.port, "GET", base + "/top")[0] == 429, "the rate holds across a restart")
+    status, _, body = call(server.port, "POST", base + "/results", {"name": "C", "player": key(), "record": low[3]})
+    check(status == 429 and body["error"] == "daily_cap", f"the cap holds across a restart: {status} {body}")
     server.stop()
 
     # Who the client is: behind a configured proxy, the rightmost
@@ -714,6 +804,129 @@ def test_site(binary, tool, tmp):
         plain.stop()
 
 
+def test_disk(binary, tool, tmp):
+    mount = os.path.join(tmp, "disk")
+    os.makedirs(mount)
+    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", mount]).returncode:
+        print("SKIP: a tmpfs cannot be mounted here (needs root)")
+        return
+    try:
+        # The log beside the disk, which it would not fit on.
+        server = Server(binary, os.path.join(mount, "disk.db"), "--rate", "0", "--daily-cap", "0",
+                        log=os.path.join(tmp, "disk.db.log"))
+        base = f"/api/v1/daily/{today().isoformat()}"
+        game = records(tool, today(), 1)[0]
+
+        def post():
+            return call(server.port, "POST", base + "/results", {"name": "D", "player": key(), "record": game[3]})[0]
+
+        def health_until(want, seconds):
+            deadline = time.monotonic() + seconds
+            while True:
+                got = call(server.port, "GET", "/api/v1/health")
+                if got[0] == want or time.monotonic() > deadline:
+                    return got
+                time.sleep(0.2)
+
+        check(post() == 201 and health_until(200, 0)[0] == 200, "a post and health before the disk fills")
+        filler = os.path.join(mount, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(fd, b"\0" * 4096) > 0:
+                pass
+        except OSError:
+            pass
+        os.close(fd)
+        failed = [post() for _ in range(200)]
+        check(503 in failed, f"posts fail on a full disk: {sorted(set(failed))}")
+        # The health write is tried at most every 5 s.
+        status, _, body = health_until(503, 7)
+        check(status == 503 and body == {"service": "quarv", "database": "write failing"},
+              f"health on a full disk: {status} {body}")
+        for _ in range(5):
+            call(server.port, "GET", "/api/v1/health")
+        os.remove(filler)
+        status, _, body = health_until(200, 7)
+        check(status == 200 and body["database"] == "ok", f"health after the disk has room again: {status} {body}")
+        check(post() == 201, "a post after the disk has room again")
+        server.stop()
+        log = open(os.path.join(tmp, "disk.db.log"), encoding="latin-1").read()
+        said = [line for line in log.splitlines() if "health:" in line]
+        check(len(said) == 2 and "takes no writes" in said[0] and "full" in said[0] and "ok again" in said[1],
+              f"the log names the cause once per change: {said}")
+    finally:
+        for server in SERVERS:
+            if server.proc.poll() is None:
+                server.proc.kill()
+                server.proc.wait()
+        subprocess.run(["umount", "-l", mount])
+
+
+def test_syncs(binary, tool, tmp):
+    if not shutil.which("strace"):
+        print("SKIP: strace is not installed")
+        return
+    trace = os.path.join(tmp, "trace")
+    db = os.path.join(tmp, "syncs.db")
+    Server(binary, db).stop()  # the schema, made before the count starts
+    server = Server(binary, db, "--rate", "100000", "--daily-cap", "100000",
+                    wrapper=["strace", "-f", "-qq", "-e", "trace=fsync,fdatasync", "-o", trace])
+    # strace leaves its tracee running when it is stopped itself: the
+    # server is stopped by its own pid.
+    child = int(subprocess.run(["pgrep", "-P", str(server.proc.pid), "quarv-server"], capture_output=True,
+                               text=True).stdout.split()[0])
+    try:
+        run_syncs(server, trace, tool)
+    finally:
+        os.kill(child, signal.SIGTERM)
+        server.proc.wait(timeout=20)
+        server.log.close()
+
+
+def run_syncs(server, trace, tool):
+    base = f"/api/v1/daily/{today().isoformat()}"
+    games = records(tool, today(), 2)
+    players = [key() for _ in range(40)]
+
+    def syncs():
+        time.sleep(0.3)
+        with open(trace) as f:
+            return sum(1 for line in f if "sync(" in line and "resumed" not in line)
+
+    def post(k):
+        return call(server.port, "POST", base + "/results", {"name": "S", "player": k, "record": games[0][3]})[0]
+
+    call(server.port, "GET", "/api/v1/health")  # its write, at most every 5 s
+    check(post(players[0]) == 201, "the first post")
+    # (what, requests sent, the most fsyncs they may cost)
+    reads = [("GET top", lambda i: call(server.port, "GET", base + "/top?limit=10"), 0),
+             ("GET histogram", lambda i: call(server.port, "GET", base + "/histogram"), 0),
+             ("POST me", lambda i: call(server.port, "POST", base + "/me", {"player": players[0]}), 0),
+             ("a repeated post", lambda i: post(players[0]), 0)]
+    for what, send, most in reads:
+        before = syncs()
+        for i in range(100):
+            send(i)
+        got = syncs() - before
+        check(got <= most, f"100 of {what}: {got} fsyncs, at most {most}")
+    # Posts one after another commit one by one; at once, they share.
+    before = syncs()
+    for k in players[1:21]:
+        post(k)
+    got = syncs() - before
+    check(got <= 20, f"20 posts one after another: {got} fsyncs, at most one each")
+    before = syncs()
+    many = [key() for _ in range(160)]
+    threads = [threading.Thread(target=lambda ks: [post(k) for k in ks], args=(many[i::16],)) for i in range(16)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=60)
+    got = syncs() - before
+    print(f"160 posts on 16 connections: {got} fsyncs")
+    check(got < 160, f"160 posts at once share commits: {got} fsyncs")
+
+
 def start_together(binary, db, count, *args):
     """Servers started at the same moment on one database: their schema
     migrations meet at the advisory lock."""
@@ -787,8 +1000,8 @@ def test_pair(binary, tool, tmp):
     a.stop()
     b.stop()
 
-    # The limits count across both: 3 requests a minute, 1 new result a day,
-    # the requests alternating between the two servers.
+    # The cap counts across both, the rate in each process: 3 requests a
+    # minute, 1 new result a day, the requests alternating between the two.
     if time.time() % 60 > 40:
         time.sleep(61 - time.time() % 60)
     c, d = start_together(binary, os.path.join(tmp, "pairlimits.db"), 2, "--rate", "3", "--daily-cap", "1")
@@ -797,9 +1010,9 @@ def test_pair(binary, tool, tmp):
           "cap: the first new result, through c")
     status, _, body = call(d.port, "POST", base + "/results", {"name": "B", "player": key(), "record": low[3]})
     check(status == 429 and body["error"] == "daily_cap", f"a second new result, through d: {status} {body}")
-    check(call(c.port, "GET", base + "/top")[0] == 200, "the third request of the minute, through c")
-    status, _, body = call(d.port, "GET", base + "/top")
-    check(status == 429 and body["error"] == "too_many", f"the fourth request, through d: {status} {body}")
+    check(call(c.port, "GET", base + "/top")[0] == 200, "the second request through c")
+    got = [call(d.port, "GET", base + "/top")[0] for _ in range(3)]
+    check(got == [200, 200, 429], f"d counts its own rate: {got}")
     c.stop()
     d.stop()
 
@@ -867,8 +1080,9 @@ def main():
     part, binary, tool = sys.argv[1:4]
     engine = sys.argv[4] if len(sys.argv) > 4 else "sqlite"
     parts = {"api": test_api, "hostile": test_hostile, "crash": test_crash, "pair": test_pair,
-             "outage": test_outage, "site": test_site}
-    if engine not in ("sqlite", "postgresql") or (part in ("pair", "outage") and engine != "postgresql"):
+             "outage": test_outage, "site": test_site, "disk": test_disk, "syncs": test_syncs}
+    if engine not in ("sqlite", "postgresql") or (part in ("pair", "outage") and engine != "postgresql") \
+            or (part in ("disk", "syncs") and engine != "sqlite"):
         raise SystemExit(f"{part} does not run on {engine}")
     # Leave through the finally below, so that servers and the cluster are
     # stopped: on SIGTERM, and on an alarm that rings before ctest's own

@@ -1,0 +1,28 @@
+#pragma once
+// Requests per clock minute, counted in this process's memory: a read
+// costs no write to the database. The table holds the current minute only
+// and at most `maxEntries` buckets, so random keys cannot grow it; once it
+// is full, a bucket it does not hold yet is refused until the minute ends.
+// Several processes each count their own requests.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class RateLimiter {
+public:
+    static constexpr size_t kDefaultMaxEntries = 100000;
+
+    explicit RateLimiter(size_t maxEntries = kDefaultMaxEntries) : maxEntries_(maxEntries) {}
+
+    // Counts one more use of `bucket` in `minute`; false, and not counted,
+    // when that would pass `limit` or the table is full.
+    bool take(const std::string& bucket, int64_t minute, int64_t limit);
+    size_t size() const;
+
+private:
+    size_t maxEntries_;
+    mutable std::mutex mutex_;
+    int64_t minute_ = INT64_MIN;
+    std::unordered_map<std::string, int64_t> counts_;
+};
