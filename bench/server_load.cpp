@@ -4,7 +4,12 @@
 // JSON, its own CPU time included, so that a run shows whether the
 // generator rather than the server was the limit.
 //
-//   server_load load PORT health|top|post SECONDS CONNECTIONS DAY RECORD
+//   server_load load PORT KIND SECONDS CONNECTIONS DAY RECORD [SPREAD]
+//     KIND: health, top, post (a new player each time), repeat (a post of
+//     the connection's one player again: 409), me (that player's rank).
+//     SPREAD: each client address, sent as X-Forwarded-For to a server
+//     started with --proxy 127.0.0.1, makes at most this many requests
+//     (0: every request from 127.0.0.1).
 //   server_load longest DAY        a long record of DAY, by random play
 //   server_load replay RECORD      microseconds of CPU per replay
 #include <sys/resource.h>
@@ -39,6 +44,7 @@ double cpuSeconds() {
 }
 
 struct Totals {
+    uint64_t requests = 0;          // sent, for the spread of addresses
     std::vector<double> latencies;  // ms, answered as expected
     long unexpected = 0;            // another status
     long failed = 0;                // a connection that broke
@@ -47,9 +53,11 @@ struct Totals {
 class Client : public std::enable_shared_from_this<Client> {
 public:
     Client(net::io_context& ioc, const tcp::endpoint& at, const std::string& kind, const std::string& day,
-           const std::string& record, Clock::time_point until, Totals& totals, uint64_t seed)
+           const std::string& record, Clock::time_point until, Totals& totals, uint64_t seed, uint64_t spread)
         : socket_(ioc), at_(at), kind_(kind), day_(day), record_(record), until_(until), totals_(totals),
-          rng_(seed) {}
+          rng_(seed), spread_(spread) {
+        std::snprintf(key_, sizeof key_, "%016llx%016llx", (unsigned long long)rng_(), (unsigned long long)rng_());
+    }
 
     void start() {
         socket_.async_connect(at_, [self = shared_from_this()](beast::error_code ec) {
@@ -68,7 +76,39 @@ private:
         req_.version(11);
         req_.set(http::field::host, "127.0.0.1");
         req_.keep_alive(true);
-        if (kind_ == "health") {
+        if (spread_ > 0) {
+            // One address for every `spread_` requests, of all clients
+            // together: 10.0.0.0/8 has room for any run's count.
+            uint64_t n = totals_.requests / spread_;
+            req_.set("X-Forwarded-For", "10." + std::to_string(n >> 16 & 255) + "." + std::to_string(n >> 8 & 255) +
+                                            "." + std::to_string(n & 255));
+        }
+        ++totals_.requests;
+        const bool first = !posted_;
+        if ((kind_ == "repeat" || kind_ == "me") && !first) {
+            req_.method(http::verb::post);
+            req_.set(http::field::content_type, "application/json");
+            if (kind_ == "me") {
+                req_.target("/api/v1/daily/" + day_ + "/me");
+                req_.body() = std::string("{\"player\":\"") + key_ + "\"}";
+                expected_ = 200;
+            } else {
+                req_.target("/api/v1/daily/" + day_ + "/results");
+                req_.body() = std::string("{\"name\":\"load\",\"player\":\"") + key_ + "\",\"record\":\"" +
+                              record_ + "\"}";
+                expected_ = 409;
+            }
+        } else if (kind_ == "repeat" || kind_ == "me") {
+            // The connection's one player posts first; that answer is not
+            // counted.
+            posted_ = true;
+            req_.method(http::verb::post);
+            req_.target("/api/v1/daily/" + day_ + "/results");
+            req_.set(http::field::content_type, "application/json");
+            req_.body() = std::string("{\"name\":\"load\",\"player\":\"") + key_ + "\",\"record\":\"" + record_ + "\"}";
+            expected_ = 201;
+            warmup_ = true;
+        } else if (kind_ == "health") {
             req_.method(http::verb::get);
             req_.target("/api/v1/health");
             expected_ = 200;
@@ -105,7 +145,10 @@ private:
             return;
         }
         Clock::time_point now = Clock::now();
-        if (res_.result_int() == expected_)
+        if (warmup_) {
+            warmup_ = false;
+            if (res_.result_int() != expected_) ++totals_.unexpected;
+        } else if (res_.result_int() == expected_)
             totals_.latencies.push_back(std::chrono::duration<double, std::milli>(now - sent_).count());
         else
             ++totals_.unexpected;
@@ -122,6 +165,10 @@ private:
     Clock::time_point until_, sent_;
     Totals& totals_;
     std::mt19937_64 rng_;
+    uint64_t spread_;
+    char key_[33];
+    bool posted_ = false;
+    bool warmup_ = false;
     beast::flat_buffer buffer_;
     http::request<http::string_body> req_;
     http::response<http::string_body> res_;
@@ -129,7 +176,8 @@ private:
 };
 
 int load(int argc, char** argv) {
-    if (argc != 8) return 2;
+    if (argc != 8 && argc != 9) return 2;
+    const uint64_t spread = argc == 9 ? uint64_t(std::atoll(argv[8])) : 0;
     const unsigned short port = (unsigned short)std::atoi(argv[2]);
     const std::string kind = argv[3];
     const double seconds = std::atof(argv[4]);
@@ -143,7 +191,7 @@ int load(int argc, char** argv) {
     tcp::endpoint at(net::ip::make_address("127.0.0.1"), port);
     for (int i = 0; i < connections; ++i)
         std::make_shared<Client>(ioc, at, kind, argv[6], argv[7], until, totals,
-                                 (uint64_t(seed()) << 32) ^ seed())->start();
+                                 (uint64_t(seed()) << 32) ^ seed(), spread)->start();
     ioc.run();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = cpuSeconds() - cpu0;
@@ -221,7 +269,7 @@ int main(int argc, char** argv) {
            : mode == "replay" ? replayCost(argc, argv) : 2;
     if (rc == 2)
         std::fprintf(stderr,
-                     "usage: server_load load PORT health|top|post SECONDS CONNECTIONS DAY RECORD\n"
+                     "usage: server_load load PORT health|top|post|repeat|me SECONDS CONNECTIONS DAY RECORD [SPREAD]\n"
                      "       server_load longest DAY\n"
                      "       server_load replay RECORD\n");
     return rc;

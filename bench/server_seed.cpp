@@ -1,10 +1,14 @@
 // Fills an SQLite score store with results for one day, straight into the
 // file in one transaction, so that a load run starts from a full table:
-//   server_seed DB DAY COUNT MAX_SCORE
-// Scores spread evenly from 0 to MAX_SCORE in hundreds; player hashes are
-// random. The records are stand-ins (never replayed); only their size
-// matters to the table.
+//   server_seed DB DAY COUNT MAX_SCORE [equal]
+// Scores spread evenly from 0 to MAX_SCORE in hundreds, or with "equal"
+// all MAX_SCORE; player hashes are random. The records are stand-ins
+// (never replayed); only their size matters to the table. A DB that exists
+// already keeps the schema of the server that made it, so that an older
+// server's store can be seeded too.
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +18,18 @@
 #include "server/store.h"
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: server_seed DB DAY COUNT MAX_SCORE\n");
+    if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "equal")) {
+        std::fprintf(stderr, "usage: server_seed DB DAY COUNT MAX_SCORE [equal]\n");
         return 2;
     }
     const std::string path = argv[1];
     const int day = std::atoi(argv[2]);
     const long count = std::atol(argv[3]);
     const int maxScore = std::atoi(argv[4]);
+    const bool equal = argc == 6;
+    struct stat st {};
     try {
-        openStore("sqlite:" + path);  // the schema, as the server makes it
+        if (stat(path.c_str(), &st) != 0) openStore("sqlite:" + path);  // the schema, as the server makes it
     } catch (const std::exception& e) {
         std::fprintf(stderr, "server_seed: %s\n", e.what());
         return 1;
@@ -42,7 +48,7 @@ int main(int argc, char** argv) {
         std::string hash(32, '\0');
         for (char& c : hash) c = char(rng());
         std::string name = "seed" + std::to_string(i);
-        int score = int(rng() % uint64_t(maxScore / 100 + 1)) * 100;
+        int score = equal ? maxScore : int(rng() % uint64_t(maxScore / 100 + 1)) * 100;
         sqlite3_bind_int(ins, 1, day);
         sqlite3_bind_blob(ins, 2, hash.data(), int(hash.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 3, name.c_str(), -1, SQLITE_TRANSIENT);

@@ -125,8 +125,15 @@ int64_t dayWindow(int32_t day, int64_t now) {
     return now < unixTimeOfDay(day + 1) + kClosesAfter ? 0 : 1;
 }
 
-bool Api::allowed(const std::string& bucket, int64_t now) {
-    return limits_.ratePerMinute <= 0 || rates_.take(bucket, now / 60, limits_.ratePerMinute);
+bool Api::allowed(const std::string& hash, int64_t now) {
+    if (limits_.ratePerMinute <= 0) return true;
+    uint64_t bucket = 0;
+    for (size_t i = 0; i < 8 && i < hash.size(); ++i) bucket = bucket << 8 | uint8_t(hash[i]);
+    return rates_.take(bucket, now / 60, limits_.ratePerMinute);
+}
+
+std::string Api::addressHash(const std::string& client) {
+    return hmacSha256(store_.secret(), "address " + client);
 }
 
 std::string Api::playerHash(const std::string& key) { return hmacSha256(store_.secret(), "player " + key); }
@@ -141,7 +148,7 @@ ApiResponse Api::handle(const ApiRequest& request) {
     try {
         if (rest == "health") return health(request);
         // Everything else counts against the client address's rate.
-        if (!allowed("address " + request.client, request.now)) return tooMany(request.now);
+        if (!allowed(addressHash(request.client), request.now)) return tooMany(request.now);
         if (rest == "player") return player(request);
 
         // daily/{day}/{what}
@@ -213,7 +220,7 @@ ApiResponse Api::player(const ApiRequest& request) {
     std::string key;
     if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
     std::string hash = playerHash(key);
-    if (!allowed("player " + hash, request.now)) return tooMany(request.now);
+    if (!allowed(hash, request.now)) return tooMany(request.now);
     if (method == "PUT") {
         std::string name;
         if (!readName(body, name, fail)) return fail;
@@ -280,7 +287,7 @@ ApiResponse Api::me(const ApiRequest& request, int32_t day) {
     std::string key;
     if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
     std::string hash = playerHash(key);
-    if (!allowed("player " + hash, request.now)) return tooMany(request.now);
+    if (!allowed(hash, request.now)) return tooMany(request.now);
     StoredResult mine;
     if (!store_.find(day, hash, mine)) return error(404, "no_result", "This player has no result for that day.");
     return reply(200, resultJson(mine, true));
@@ -293,7 +300,7 @@ ApiResponse Api::results(const ApiRequest& request, int32_t day) {
     std::string key;
     if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
     std::string hash = playerHash(key);
-    if (!allowed("player " + hash, request.now)) return tooMany(request.now);
+    if (!allowed(hash, request.now)) return tooMany(request.now);
 
     std::string name;
     if (!readName(body, name, fail)) return fail;
@@ -333,7 +340,7 @@ ApiResponse Api::results(const ApiRequest& request, int32_t day) {
     result.record = dailyRecordText(parsed);
     result.postedAt = request.now;
     if (limits_.dailyCap > 0) {
-        result.capBucket = "cap " + hmacSha256(store_.secret(), "address " + request.client);
+        result.capBucket = "cap " + addressHash(request.client);
         result.cap = limits_.dailyCap;
     }
     StoredResult stored;

@@ -69,8 +69,9 @@ private:
 
     bool readName(const nlohmann::json& body, std::string& name, ApiResponse& fail) const;
     // False when the bucket has had its requests this minute.
-    bool allowed(const std::string& bucket, int64_t now);
+    bool allowed(const std::string& hash, int64_t now);
     std::string playerHash(const std::string& key);
+    std::string addressHash(const std::string& client);
     // "ok", or the database's state; writes at most every kHealthWriteEvery.
     std::string databaseState(int64_t now);
 

@@ -1,6 +1,6 @@
 #include "server/rate_limiter.h"
 
-bool RateLimiter::take(const std::string& bucket, int64_t minute, int64_t limit) {
+bool RateLimiter::take(uint64_t bucket, int64_t minute, int64_t limit) {
     std::lock_guard<std::mutex> lock(mutex_);
     // A clock stepped back counts on in the minute it had reached rather
     // than forgive what was counted.
@@ -14,7 +14,7 @@ bool RateLimiter::take(const std::string& bucket, int64_t minute, int64_t limit)
         counts_.emplace(bucket, 1);
         return true;
     }
-    if (it->second >= limit) return false;
+    if (int64_t(it->second) >= limit) return false;
     ++it->second;
     return true;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // A connection's prepared statements, kept by their SQL text (string
 // literals, so their address is the key): a post runs several, and
@@ -324,7 +324,7 @@ private:
             .bind(5, r.shots).bindText(6, r.record).bind(7, r.postedAt).run();
         upsertPlayer(r.playerHash, r.name);
         if (r.cap > 0) count(kCaps, r.capBucket, r.day);
-        findLocked(r.day, r.playerHash, out, true);
+        findLocked(r.day, r.playerHash, out);
         return PostOutcome::Stored;
     }
 
@@ -398,20 +398,50 @@ private:
                  " DELETE FROM day_scores WHERE day = old.day AND score = old.score AND n <= 0; END");
             exec("INSERT INTO schema_version(version) VALUES(2)");
         }
+        if (version < 3) {
+            // Each result keeps how many of its day and score were posted
+            // before it (`tie`, deleted ones included), and a deletion
+            // leaves its tie in removed_ties: the equal scores before a
+            // result are then its tie less the few removed before it, found
+            // through an index, however many results share its score.
+            exec("ALTER TABLE results ADD COLUMN tie INTEGER NOT NULL DEFAULT 0");
+            exec("UPDATE results SET tie = earlier.n FROM (SELECT id, row_number() OVER"
+                 " (PARTITION BY day, score ORDER BY id) - 1 AS n FROM results) AS earlier"
+                 " WHERE results.id = earlier.id");
+            exec("ALTER TABLE day_scores ADD COLUMN posted INTEGER NOT NULL DEFAULT 0");
+            exec("UPDATE day_scores SET posted = n");
+            exec("CREATE TABLE removed_ties(day INTEGER NOT NULL, score INTEGER NOT NULL, tie INTEGER NOT NULL,"
+                 " PRIMARY KEY(day, score, tie)) WITHOUT ROWID");
+            exec("DROP TRIGGER day_scores_add");
+            exec("DROP TRIGGER day_scores_remove");
+            exec("CREATE TRIGGER day_scores_add AFTER INSERT ON results BEGIN"
+                 " INSERT INTO day_scores(day, score, n, posted) VALUES(new.day, new.score, 1, 1)"
+                 " ON CONFLICT(day, score) DO UPDATE SET n = n + 1, posted = posted + 1;"
+                 " UPDATE results SET tie = (SELECT posted - 1 FROM day_scores"
+                 "   WHERE day = new.day AND score = new.score) WHERE id = new.id; END");
+            // When a score's last result goes, its count and removed ties go
+            // with it, and the next result of that score starts again at 0.
+            exec("CREATE TRIGGER day_scores_remove AFTER DELETE ON results BEGIN"
+                 " INSERT OR IGNORE INTO removed_ties(day, score, tie) VALUES(old.day, old.score, old.tie);"
+                 " UPDATE day_scores SET n = n - 1 WHERE day = old.day AND score = old.score;"
+                 " DELETE FROM removed_ties WHERE day = old.day AND score = old.score AND"
+                 "   NOT EXISTS (SELECT 1 FROM day_scores WHERE day = old.day AND score = old.score AND n > 0);"
+                 " DELETE FROM day_scores WHERE day = old.day AND score = old.score AND n <= 0; END");
+            exec("INSERT INTO schema_version(version) VALUES(3)");
+        }
         Statement s(db_, "SELECT value FROM meta WHERE key = 'hmac_secret'", &cache_);
         secret_ = s.step() ? s.text(0) : std::string();
         checkSecret(secret_);
         t.commit();
     }
 
-    // `newest`: the result was inserted just now, so its id is the largest
-    // there has been (AUTOINCREMENT) and every equal score came before it;
-    // that spares counting the ties, which may be many on a popular score.
-    bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out, bool newest = false) {
-        Statement s(db_, "SELECT id, name, score, shots, record FROM results WHERE day = ? AND player = ?", &cache_);
+    // The rank costs a sum over the day's distinct scores and a look at
+    // the few removed ties, never a count over the results of one score.
+    bool findLocked(int32_t day, const std::string& playerHash, StoredResult& out) {
+        Statement s(db_, "SELECT tie, name, score, shots, record FROM results WHERE day = ? AND player = ?", &cache_);
         s.bind(1, day).bindBlob(2, playerHash);
         if (!s.step()) return false;
-        const int64_t id = s.integer(0);
+        const int64_t tie = s.integer(0);
         out.day = day;
         out.name = s.text(1);
         out.score = int32_t(s.integer(2));
@@ -423,17 +453,10 @@ private:
                          "SELECT coalesce(sum(CASE WHEN score > ? THEN n ELSE 0 END), 0), coalesce(sum(n), 0)"
                          " FROM day_scores WHERE day = ?", &cache_);
         better.bind(1, out.score).bind(2, day).step();
-        int64_t earlier = 0;
-        if (newest) {
-            Statement equal(db_, "SELECT n FROM day_scores WHERE day = ? AND score = ?", &cache_);
-            equal.bind(1, day).bind(2, out.score);
-            earlier = equal.step() ? equal.integer(0) - 1 : 0;
-        } else {
-            Statement ties(db_, "SELECT count(*) FROM results WHERE day = ? AND score = ? AND id < ?", &cache_);
-            ties.bind(1, day).bind(2, out.score).bind(3, id).step();
-            earlier = ties.integer(0);
-        }
-        out.rank = better.integer(0) + earlier + 1;
+        Statement removed(db_, "SELECT count(*) FROM removed_ties WHERE day = ? AND score = ? AND tie < ?",
+                          &cache_);
+        removed.bind(1, day).bind(2, out.score).bind(3, tie).step();
+        out.rank = better.integer(0) + tie - removed.integer(0) + 1;
         out.of = better.integer(1);
         return true;
     }

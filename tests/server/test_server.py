@@ -417,6 +417,13 @@ def test_api(binary, tool, tmp):
     status, _, body = call(port, "POST", base + "/results", {"name": "Bob", "player": players["bob"], "record": low[3]})
     check(status == 201, f"a deleted player may post again: {status} {body}")
     check(histogram(day)[2]["of"] == of, "a post enters the cached histogram at once")
+    # After a deletion among equal scores, every rank is still the table's.
+    table = call(port, "GET", base + "/top?limit=100")[2]["results"]
+    for name, k in players.items():
+        status, _, mine = call(port, "POST", base + "/me", {"player": k})
+        if status == 200:
+            check(table[mine["rank"] - 1]["name"] == mine["name"] and mine["of"] == len(table),
+                  f"{name}'s rank after a deletion: {mine['rank']} in {[r['name'] for r in table]}")
 
     # SIGHUP reads the deny-list again; a list that does not read is ignored.
     with open(deny, "w") as f:
