@@ -4,12 +4,13 @@
 // JSON, its own CPU time included, so that a run shows whether the
 // generator rather than the server was the limit.
 //
-//   server_load load PORT KIND SECONDS CONNECTIONS DAY RECORD [SPREAD]
+//   server_load load PORT KIND SECONDS CONNECTIONS DAY RECORD [SPREAD [FIRST]]
 //     KIND: health, top, post (a new player each time), repeat (a post of
 //     the connection's one player again: 409), me (that player's rank).
 //     SPREAD: each client address, sent as X-Forwarded-For to a server
 //     started with --proxy 127.0.0.1, makes at most this many requests
-//     (0: every request from 127.0.0.1).
+//     (0: every request from 127.0.0.1); FIRST numbers the first address,
+//     so that two generators at once use different ones.
 //   server_load longest DAY        a long record of DAY, by random play
 //   server_load replay RECORD      microseconds of CPU per replay
 #include <sys/resource.h>
@@ -45,6 +46,7 @@ double cpuSeconds() {
 
 struct Totals {
     uint64_t requests = 0;          // sent, for the spread of addresses
+    uint64_t firstAddress = 0;
     std::vector<double> latencies;  // ms, answered as expected
     long unexpected = 0;            // another status
     long failed = 0;                // a connection that broke
@@ -79,7 +81,7 @@ private:
         if (spread_ > 0) {
             // One address for every `spread_` requests, of all clients
             // together: 10.0.0.0/8 has room for any run's count.
-            uint64_t n = totals_.requests / spread_;
+            uint64_t n = totals_.firstAddress + totals_.requests / spread_;
             req_.set("X-Forwarded-For", "10." + std::to_string(n >> 16 & 255) + "." + std::to_string(n >> 8 & 255) +
                                             "." + std::to_string(n & 255));
         }
@@ -176,14 +178,15 @@ private:
 };
 
 int load(int argc, char** argv) {
-    if (argc != 8 && argc != 9) return 2;
-    const uint64_t spread = argc == 9 ? uint64_t(std::atoll(argv[8])) : 0;
+    if (argc < 8 || argc > 10) return 2;
+    const uint64_t spread = argc >= 9 ? uint64_t(std::atoll(argv[8])) : 0;
     const unsigned short port = (unsigned short)std::atoi(argv[2]);
     const std::string kind = argv[3];
     const double seconds = std::atof(argv[4]);
     const int connections = std::atoi(argv[5]);
     net::io_context ioc(1);
     Totals totals;
+    totals.firstAddress = argc == 10 ? uint64_t(std::atoll(argv[9])) : 0;
     const double cpu0 = cpuSeconds();
     const Clock::time_point start = Clock::now();
     const Clock::time_point until = start + std::chrono::milliseconds(long(seconds * 1000));
@@ -269,7 +272,7 @@ int main(int argc, char** argv) {
            : mode == "replay" ? replayCost(argc, argv) : 2;
     if (rc == 2)
         std::fprintf(stderr,
-                     "usage: server_load load PORT health|top|post|repeat|me SECONDS CONNECTIONS DAY RECORD [SPREAD]\n"
+                     "usage: server_load load PORT health|top|post|repeat|me SECONDS CONNECTIONS DAY RECORD [SPREAD [FIRST]]\n"
                      "       server_load longest DAY\n"
                      "       server_load replay RECORD\n");
     return rc;

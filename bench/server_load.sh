@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The score server under load on loopback, SQLite:
 #
-#   bench/server_load.sh [--short] [--baseline QUARV_SERVER] [SECONDS [CONNECTIONS]]
+#   bench/server_load.sh [--short] [--baseline QUARV_SERVER] [--postgresql] [SECONDS [CONNECTIONS]]
 #
 # Two stores of 100,000 results for today (QUARV_BENCH_RESULTS): one with
 # scores spread, one where every result has the score of the record posted,
@@ -17,17 +17,23 @@
 # With --baseline, a second quarv-server (say, built from main) runs the
 # same phases, each phase alternating between the two, on stores of its
 # own schema. Then short runs under strace count fsyncs per answer, limits
-# on. Builds server_load, server_seed and quarv-server in QUARV_BUILD_DIR
+# on. With --postgresql, the same with the limits on and the equal scores
+# on a private PostgreSQL cluster (initdb in the run's folder, as the user
+# postgres when run as root, synchronous_commit on), through one server
+# process and then two, each generator on its own addresses; its WAL syncs
+# (pg_stat_wal) are counted per answer. Builds server_load, server_seed and quarv-server in QUARV_BUILD_DIR
 # (default build/); installs nothing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARV_BUILD_DIR:-$top/build}
 seconds=60
 baseline=
+postgresql=
 while [ $# -gt 0 ]; do
   case "$1" in
     --short) seconds=3; shift ;;
     --baseline) baseline=$(realpath "$2"); shift 2 ;;
+    --postgresql) postgresql=1; shift ;;
     *) break ;;
   esac
 done
@@ -47,10 +53,13 @@ loadgen=$build/bench/server_load
 
 work=$(mktemp -d)
 declare -A pid port
+pg_ctl=
+as_owner=()
 cleanup() {
   for s in "${!pid[@]}"; do
     [ -n "${pid[$s]}" ] && kill "${pid[$s]}" 2>/dev/null && wait "${pid[$s]}" 2>/dev/null
   done
+  [ -n "$pg_ctl" ] && "${as_owner[@]}" "$pg_ctl" -D "$work/pg/data" -m fast -w stop >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -63,11 +72,13 @@ read -r shots score record < <("$loadgen" longest "$dayno")
 echo "record: $shots shots, score $score"
 
 # start_server NAME DB [OPTIONS...]: NAME's binary on a free port, under
-# $wrap when set; sets pid[NAME] and port[NAME].
+# $wrap when set; sets pid[NAME] and port[NAME]. DB is a file for SQLite,
+# or a postgresql:// URL.
 start_server() {
   local name=$1 db=$2
   shift 2
-  ${wrap:-} "${binary[$name]}" --db "sqlite:$db" --listen 127.0.0.1:0 "$@" >"$work/$name.out" 2>>"$work/$name.log" &
+  case "$db" in postgresql://*) ;; *) db=sqlite:$db ;; esac
+  ${wrap:-} "${binary[$name]}" --db "$db" --listen 127.0.0.1:0 "$@" >"$work/$name.out" 2>>"$work/$name.log" &
   pid[$name]=$!
   for _ in $(seq 100); do
     grep -q '^listening on' "$work/$name.out" 2>/dev/null && break
@@ -98,6 +109,10 @@ echo "seeded $results results for $day in each store"
 
 ticks=$(getconf CLK_TCK)
 rows=()
+# Every run of the generator gets client addresses of its own (2^18 of
+# them), so that no phase meets the counts of an earlier one.
+generator_runs=0
+first_address() { echo $(( generator_runs << 18 )); }
 # phase LABEL STORE KIND SPREAD OPTIONS...: one phase on each server in turn.
 run_phases() {
   local label=$1 store=$2 spread_here=$3
@@ -109,7 +124,9 @@ run_phases() {
     for s in "${servers[@]}"; do
       local before after out
       before=$(server_cpu "$s")
-      out=$("$loadgen" load "${port[$s]}" "$kind" "$seconds" "$connections" "$day" "$record" "$spread_here")
+      local first
+      first=$(first_address); generator_runs=$(( generator_runs + 1 ))
+      out=$("$loadgen" load "${port[$s]}" "$kind" "$seconds" "$connections" "$day" "$record" "$spread_here" "$first")
       after=$(server_cpu "$s")
       rows+=("$label|$s|$kind|$(( after - before ))|$out")
     done
@@ -127,7 +144,8 @@ if command -v strace >/dev/null; then
   for s in "${servers[@]}"; do
     for kind in top post; do
       wrap="strace -f -c -e trace=fsync,fdatasync -o $work/strace" start_server "$s" "$work/$s-spread.db" --proxy 127.0.0.1
-      out=$("$loadgen" load "${port[$s]}" "$kind" 3 "$connections" "$day" "$record" "$spread")
+      first=$(first_address); generator_runs=$(( generator_runs + 1 ))
+      out=$("$loadgen" load "${port[$s]}" "$kind" 3 "$connections" "$day" "$record" "$spread" "$first")
       # strace ends when the server does, and writes its counts then.
       stop_server "$s"
       n=$(awk '$NF == "fsync" || $NF == "fdatasync" {n += $4} END {print n + 0}' "$work/strace")
@@ -138,12 +156,83 @@ else
   echo "strace is not installed: fsyncs not counted"
 fi
 
+if [ -n "$postgresql" ]; then
+  pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
+  pg_ctl=$pgbin/pg_ctl
+  mkdir "$work/pg"
+  chmod 755 "$work"
+  if [ "$(id -u)" = 0 ]; then
+    chown postgres: "$work/pg"
+    as_owner=(runuser -u postgres --)
+  fi
+  pgport=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "${as_owner[@]}" "$pgbin/initdb" -D "$work/pg/data" -U quarv --auth=trust -E UTF8 --locale=C >/dev/null
+  "${as_owner[@]}" "$pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w \
+    -o "-p $pgport -k $work/pg -c listen_addresses=127.0.0.1 -c synchronous_commit=on" start >/dev/null
+  pg_sql() { "$pgbin/psql" -h 127.0.0.1 -p "$pgport" -U quarv -d "$1" -Atq -v ON_ERROR_STOP=1 -c "$2"; }
+  for store in spread equal; do
+    "$pgbin/createdb" -h 127.0.0.1 -p "$pgport" -U quarv "pg_$store"
+    start_server new "postgresql://quarv@127.0.0.1:$pgport/pg_$store"
+    stop_server new
+    scoring="(floor(random() * ($score * 2 / 100 + 1)))::int * 100"
+    [ $store = equal ] && scoring=$score
+    pg_sql "pg_$store" "INSERT INTO results(day, player, name, score, shots, record, posted_at)
+      SELECT $dayno, decode(md5(i::text) || md5((-i)::text), 'hex'), 'seed' || i, $scoring, 5 + i % 20,
+        'QD1 $dayno' || repeat(' ', 60), 0 FROM generate_series(1, $results) AS i; ANALYZE"
+  done
+  echo "seeded $results results in each PostgreSQL store"
+  wal_syncs() { pg_sql postgres "SELECT wal_sync FROM pg_stat_wal"; }
+  binary[two]=${binary[new]}
+  # pg_phases LABEL STORE SPREAD KINDS PROCESSES OPTIONS...
+  pg_phases() {
+    local label=$1 store=$2 spread_here=$3 kinds=$4 processes=$5
+    shift 5
+    local names=(new)
+    [ "$processes" = 2 ] && names=(new two)
+    for s in "${names[@]}"; do start_server "$s" "postgresql://quarv@127.0.0.1:$pgport/pg_$store" "$@"; done
+    for kind in $kinds; do
+      local before=0 after=0 w0 outs=() generators=() first
+      for s in "${names[@]}"; do before=$(( before + $(server_cpu "$s") )); done
+      w0=$(wal_syncs)
+      for s in "${names[@]}"; do
+        first=$(first_address); generator_runs=$(( generator_runs + 1 ))
+        "$loadgen" load "${port[$s]}" "$kind" "$seconds" $(( connections / processes )) "$day" "$record" \
+          "$spread_here" "$first" >"$work/pg-$s.json" &
+        generators+=($!)
+      done
+      wait "${generators[@]}"
+      for s in "${names[@]}"; do after=$(( after + $(server_cpu "$s") )); outs+=("$(cat "$work/pg-$s.json")"); done
+      rows+=("$label|new|$kind|$(( after - before ))|$(IFS=';'; echo "${outs[*]}")")
+      syncs+=("$label|$kind|$(( $(wal_syncs) - w0 ))|$(IFS=';'; echo "${outs[*]}")|wal")
+    done
+    for s in "${names[@]}"; do stop_server "$s"; done
+  }
+  pg_phases "pg 1 process" spread "$spread" "health top post" 1 --proxy 127.0.0.1
+  pg_phases "pg 2 processes" spread "$spread" "health top post" 2 --proxy 127.0.0.1
+  pg_phases "pg equal" equal 0 "repeat me" 1 --rate 0 --daily-cap 0
+fi
+
 python3 - "$seconds" "$connections" "$ticks" "$replay_us" "$shots" "$results" "${#rows[@]}" "${rows[@]}" \
   "${syncs[@]}" <<'PY'
 import json, os, sys
 seconds, connections, ticks, replay_us, shots, results, count = sys.argv[1:8]
+
+
+def merged(text):
+    """One phase's answer, or two generators' at once: their sum, and the
+    slower one's latencies."""
+    parts = [json.loads(t) for t in text.split(";")]
+    r = dict(parts[0])
+    for p in parts[1:]:
+        for k in ("answered", "unexpected", "failed", "per_second", "client_cpu_seconds"):
+            r[k] += p[k]
+        for k in ("p50_ms", "p99_ms", "max_ms", "seconds"):
+            r[k] = max(r[k], p[k])
+    return r
+
+
 rows = [r.split("|", 4) for r in sys.argv[8:8 + int(count)]]
-syncs = [r.split("|", 3) for r in sys.argv[8 + int(count):]]
+syncs = [r.split("|") for r in sys.argv[8 + int(count):]]
 cores = os.cpu_count()
 print(f"\n{connections} connections, {seconds} s a phase, {cores} cores; stores of {results} results;"
       f" 'base' is the --baseline server")
@@ -151,7 +240,7 @@ print(f"{'':13} {'server':6} {'':7} {'per s':>9} {'p50 ms':>8} {'p99 ms':>8} {'v
       f" {'server CPU':>11} {'client CPU':>11}")
 health = {}
 for label, server, kind, cpu, out in rows:
-    r = json.loads(out)
+    r = merged(out)
     if kind == "health":
         health[(label, server)] = r["per_second"]
     base = health.get((label, server))
@@ -166,9 +255,14 @@ for label, server, kind, cpu, out in rows:
         per_post_us = int(cpu) / int(ticks) / max(r["answered"], 1) * 1e6
         print(f"{server}: server CPU per post {per_post_us:.0f} us; one replay of the {shots}-shot record:"
               f" {float(replay_us):.0f} us = {float(replay_us) / per_post_us * 100:.1f}% of it")
-for server, kind, n, out in syncs:
-    r = json.loads(out)
-    print(f"{server}: {n} fsync/fdatasync calls for {r['answered']} answered {kind} under strace, limits on:"
-          f" {int(n) / max(r['answered'], 1):.3f} per answer")
+for row in syncs:
+    server, kind, n, out = row[:4]
+    r = merged(out)
+    if len(row) > 4:
+        print(f"{server}: {n} PostgreSQL WAL syncs for {r['answered']} answered {kind}:"
+              f" {int(n) / max(r['answered'], 1):.3f} per answer")
+    else:
+        print(f"{server}: {n} fsync/fdatasync calls for {r['answered']} answered {kind} under strace, limits on:"
+              f" {int(n) / max(r['answered'], 1):.3f} per answer")
 PY
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
