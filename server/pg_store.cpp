@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Any fixed number will do: every quarv-server agrees on it, so only one
 // of them migrates at a time.
 constexpr int64_t kMigrationLock = 0x517561727631LL;
@@ -151,7 +151,8 @@ public:
     std::vector<ScoreCount> scoreCounts(int32_t day) override {
         return run([&](pqxx::connection& c) {
             pqxx::nontransaction n(c);
-            pqxx::result res = n.exec_params("SELECT score, count(*) FROM results WHERE day = $1 GROUP BY score", day);
+            pqxx::result res = n.exec_params(
+                "SELECT score, sum(n) FROM day_scores WHERE day = $1 GROUP BY score HAVING sum(n) > 0", day);
             std::vector<ScoreCount> counts;
             for (const auto& row : res) counts.push_back({row[0].as<int32_t>(), row[1].as<int64_t>()});
             return counts;
@@ -366,6 +367,30 @@ private:
                           hex(randomBytes(32)));
             w.exec("INSERT INTO schema_version(version) VALUES(1)");
         }
+        if (version < 2) {
+            // How many results of a day hold each score, kept by a trigger,
+            // so that a rank sums over the day's distinct scores rather
+            // than counting its results. Each connection counts into a
+            // stripe of its own (its backend's pid), so that posts of one
+            // score through several connections do not wait for each
+            // other's commits on one row; a stripe may go below 0, only
+            // the sum means anything.
+            w.exec("CREATE TABLE day_scores(day integer NOT NULL, score integer NOT NULL, stripe integer NOT NULL,"
+                   " n bigint NOT NULL, PRIMARY KEY(day, score, stripe))");
+            w.exec("INSERT INTO day_scores(day, score, stripe, n)"
+                   " SELECT day, score, 0, count(*) FROM results GROUP BY day, score");
+            w.exec("CREATE FUNCTION day_scores_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                   " IF TG_OP = 'INSERT' THEN"
+                   "  INSERT INTO day_scores(day, score, stripe, n) VALUES(NEW.day, NEW.score, pg_backend_pid() % 16, 1)"
+                   "  ON CONFLICT (day, score, stripe) DO UPDATE SET n = day_scores.n + 1;"
+                   " ELSE"
+                   "  INSERT INTO day_scores(day, score, stripe, n) VALUES(OLD.day, OLD.score, pg_backend_pid() % 16, -1)"
+                   "  ON CONFLICT (day, score, stripe) DO UPDATE SET n = day_scores.n - 1;"
+                   " END IF; RETURN NULL; END $$");
+            w.exec("CREATE TRIGGER day_scores_count AFTER INSERT OR DELETE ON results"
+                   " FOR EACH ROW EXECUTE FUNCTION day_scores_count()");
+            w.exec("INSERT INTO schema_version(version) VALUES(2)");
+        }
         pqxx::result s = w.exec("SELECT encode(value, 'hex') FROM meta WHERE key = 'hmac_secret'");
         secret_ = s.empty() ? std::string() : unhex(s[0][0].as<std::string>());
         checkSecret(secret_);
@@ -373,11 +398,13 @@ private:
     }
 
     static bool findIn(pqxx::transaction_base& t, int32_t day, const std::string& playerHash, StoredResult& out) {
+        // Better scores from the per-score counts; equal ones posted
+        // earlier through the rank index.
         pqxx::result res = t.exec_params(
             "SELECT r.name, r.score, r.shots, r.record,"
-            " (SELECT count(*) FROM results o WHERE o.day = r.day AND"
-            "   (o.score > r.score OR (o.score = r.score AND o.id < r.id))),"
-            " (SELECT count(*) FROM results o WHERE o.day = r.day)"
+            " (SELECT coalesce(sum(s.n), 0) FROM day_scores s WHERE s.day = r.day AND s.score > r.score) +"
+            " (SELECT count(*) FROM results o WHERE o.day = r.day AND o.score = r.score AND o.id < r.id),"
+            " (SELECT coalesce(sum(s.n), 0) FROM day_scores s WHERE s.day = r.day)"
             " FROM results r WHERE r.day = $1 AND r.player = decode($2, 'hex')",
             day, hex(playerHash));
         if (res.empty()) return false;

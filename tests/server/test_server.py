@@ -530,7 +530,7 @@ def test_api(binary, tool, tmp):
     if ENGINE.name == "postgresql":
         newer = os.path.join(tmp, "newer.db")
         Server(binary, newer).stop()
-        ENGINE.sql("newer", "INSERT INTO schema_version(version) VALUES(2)")
+        ENGINE.sql("newer", "INSERT INTO schema_version(version) VALUES(99)")
         cases += [
             ("no such database", f"postgresql://quarv:s3cret@127.0.0.1:{ENGINE.port}/nosuch", "nosuch"),
             ("a schema newer than the server", ENGINE.url(newer), "newer than this server's"),
