@@ -8,9 +8,10 @@
 //     KIND: health, top, post (a new player each time), repeat (a post of
 //     the connection's one player again: 409), me (that player's rank).
 //     SPREAD: each client address, sent as X-Forwarded-For to a server
-//     started with --proxy 127.0.0.1, makes at most this many requests
-//     (0: every request from 127.0.0.1); FIRST numbers the first address,
-//     so that two generators at once use different ones.
+//     started with --proxy 127.0.0.1, makes at most this many requests,
+//     all on one connection, as one client would (0: every request from
+//     127.0.0.1); FIRST numbers the first address, so that two generators
+//     at once use different ones.
 //   server_load longest DAY        a long record of DAY, by random play
 //   server_load replay RECORD      microseconds of CPU per replay
 #include <sys/resource.h>
@@ -45,8 +46,8 @@ double cpuSeconds() {
 }
 
 struct Totals {
-    uint64_t requests = 0;          // sent, for the spread of addresses
     uint64_t firstAddress = 0;
+    uint64_t connections = 1;
     std::vector<double> latencies;  // ms, answered as expected
     long unexpected = 0;            // another status
     long failed = 0;                // a connection that broke
@@ -55,9 +56,10 @@ struct Totals {
 class Client : public std::enable_shared_from_this<Client> {
 public:
     Client(net::io_context& ioc, const tcp::endpoint& at, const std::string& kind, const std::string& day,
-           const std::string& record, Clock::time_point until, Totals& totals, uint64_t seed, uint64_t spread)
+           const std::string& record, Clock::time_point until, Totals& totals, uint64_t seed, uint64_t spread,
+           uint64_t index)
         : socket_(ioc), at_(at), kind_(kind), day_(day), record_(record), until_(until), totals_(totals),
-          rng_(seed), spread_(spread) {
+          rng_(seed), spread_(spread), index_(index) {
         std::snprintf(key_, sizeof key_, "%016llx%016llx", (unsigned long long)rng_(), (unsigned long long)rng_());
     }
 
@@ -79,13 +81,13 @@ private:
         req_.set(http::field::host, "127.0.0.1");
         req_.keep_alive(true);
         if (spread_ > 0) {
-            // One address for every `spread_` requests, of all clients
-            // together: 10.0.0.0/8 has room for any run's count.
-            uint64_t n = totals_.firstAddress + totals_.requests / spread_;
+            // The connection's own addresses in turn, each for `spread_`
+            // requests: 10.0.0.0/8 has room for any run's count.
+            uint64_t n = totals_.firstAddress + sentCount_ / spread_ * totals_.connections + index_;
             req_.set("X-Forwarded-For", "10." + std::to_string(n >> 16 & 255) + "." + std::to_string(n >> 8 & 255) +
                                             "." + std::to_string(n & 255));
         }
-        ++totals_.requests;
+        ++sentCount_;
         const bool first = !posted_;
         if ((kind_ == "repeat" || kind_ == "me") && !first) {
             req_.method(http::verb::post);
@@ -168,6 +170,8 @@ private:
     Totals& totals_;
     std::mt19937_64 rng_;
     uint64_t spread_;
+    uint64_t index_;
+    uint64_t sentCount_ = 0;
     char key_[33];
     bool posted_ = false;
     bool warmup_ = false;
@@ -187,6 +191,7 @@ int load(int argc, char** argv) {
     net::io_context ioc(1);
     Totals totals;
     totals.firstAddress = argc == 10 ? uint64_t(std::atoll(argv[9])) : 0;
+    totals.connections = uint64_t(std::max(connections, 1));
     const double cpu0 = cpuSeconds();
     const Clock::time_point start = Clock::now();
     const Clock::time_point until = start + std::chrono::milliseconds(long(seconds * 1000));
@@ -194,7 +199,7 @@ int load(int argc, char** argv) {
     tcp::endpoint at(net::ip::make_address("127.0.0.1"), port);
     for (int i = 0; i < connections; ++i)
         std::make_shared<Client>(ioc, at, kind, argv[6], argv[7], until, totals,
-                                 (uint64_t(seed()) << 32) ^ seed(), spread)->start();
+                                 (uint64_t(seed()) << 32) ^ seed(), spread, uint64_t(i))->start();
     ioc.run();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = cpuSeconds() - cpu0;

@@ -80,7 +80,8 @@ start_server() {
   case "$db" in postgresql://*) ;; *) db=sqlite:$db ;; esac
   ${wrap:-} "${binary[$name]}" --db "$db" --listen 127.0.0.1:0 "$@" >"$work/$name.out" 2>>"$work/$name.log" &
   pid[$name]=$!
-  for _ in $(seq 100); do
+  # Up to 30 s: a loaded machine may be slow to open a big store.
+  for _ in $(seq 300); do
     grep -q '^listening on' "$work/$name.out" 2>/dev/null && break
     sleep 0.1
   done
