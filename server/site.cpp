@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 std::string notFound()
@@ -42,14 +41,18 @@ std::string typeOf(const std::string& path)
     return "application/octet-stream";
 }
 
+// Read in one piece of the file's size: a large file costs its size once,
+// not the doublings of a growing buffer.
 bool readWhole(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(&out[0], size);
+    return in.gcount() == size;
 }
 
 int hexDigit(char c)

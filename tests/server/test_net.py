@@ -242,8 +242,14 @@ def test_connections(binary, tmp):
 
     # At start: a --max-connections the limit on open files cannot hold is
     # refused with the numbers; a soft limit below the hard one is raised.
+    # The packaged unit's LimitNOFILE= holds the default --max-connections
+    # with the most the check asks beside them.
     # (limit on open files (soft, hard), options, starts)
+    unit = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools/package/quarv-server.service")
+    with open(unit) as f:
+        packaged = [int(line.split("=")[1]) for line in f if line.startswith("LimitNOFILE=")][0]
     starts = [
+        ((packaged, packaged), ["--max-connections", "512", "--site", tmp, "--threads", "64"], True),
         ((256, 256), ["--max-connections", "512"], False),
         ((256, 256), ["--max-connections", "224"], True),
         ((256, 256), ["--max-connections", "224", "--site", tmp], False),
