@@ -254,6 +254,7 @@ public:
 private:
     void read() {
         connections_.quiet(id_);
+        head_ = false;
         parser_.emplace();
         parser_->header_limit(uint32_t(options_.headerLimit));
         parser_->body_limit(options_.bodyLimit);
@@ -342,7 +343,6 @@ private:
     void fail(const ApiResponse& answer) {
         if (method_.empty()) method_ = "-";
         if (path_.empty()) path_ = "-";
-        head_ = false;
         respond(answer, std::make_shared<const std::string>(answer.body), false);
     }
 
@@ -504,8 +504,12 @@ private:
             }
             spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         }
-        if (delay_.count() == 0)
+        const auto now = std::chrono::steady_clock::now();
+        if (!pausedBefore_ || now - lastPauseTold_ >= std::chrono::minutes(1)) {
             std::fprintf(stderr, "quarv-server: cannot accept a connection (%s); pausing\n", ec.message().c_str());
+            pausedBefore_ = true;
+            lastPauseTold_ = now;
+        }
         delay_ = std::min(std::chrono::milliseconds(1000), std::max(std::chrono::milliseconds(10), delay_ * 2));
         if (shed) refusals_.shed(shed);
         backoff_.expires_after(delay_);
@@ -524,6 +528,8 @@ private:
     int spare_ = -1;
     uint64_t lastId_ = 0;
     std::chrono::milliseconds delay_{0};
+    bool pausedBefore_ = false;
+    std::chrono::steady_clock::time_point lastPauseTold_;
     RefusalLog refusals_;
 };
 
