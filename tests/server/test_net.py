@@ -79,6 +79,12 @@ class Server:
         self.log.close()
         return code
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
+
 
 def get(host, port, path, source="", headers=None):
     conn = http.client.HTTPConnection(host, port, timeout=10, source_address=(source, 0) if source else None)
@@ -176,21 +182,17 @@ def test_proxies(binary, tmp):
             server.stop()
 
     # Behind a proxy on [::], the clients it names have a rate each.
-    server = Server(binary, os.path.join(tmp, "proxyrate.db"), "[::]:0", "--proxy", "127.0.0.1", "--rate", "1")
-    try:
+    with Server(binary, os.path.join(tmp, "proxyrate.db"), "[::]:0", "--proxy", "127.0.0.1", "--rate", "1") as server:
         top = f"/api/v1/daily/{ts.today().isoformat()}/top"
         got = [get("127.0.0.1", server.port, top, headers={"X-Forwarded-For": f})
                for f in ("192.0.2.1", "192.0.2.2", "192.0.2.1")]
         check(got == [200, 200, 429], f"two clients behind a proxy on [::], a request a minute: {got}")
-    finally:
-        server.stop()
 
 
 def test_connections(binary, tmp):
     # The cap per address: the fifth from one address is refused, a probe
     # from another is answered, and a place freed is taken again.
-    server = Server(binary, os.path.join(tmp, "cap.db"), "127.0.0.1:0", "--max-connections-per-address", "4")
-    try:
+    with Server(binary, os.path.join(tmp, "cap.db"), "127.0.0.1:0", "--max-connections-per-address", "4") as server:
         held = [connect(server.port, "127.0.0.1") for _ in range(4)]
         time.sleep(0.2)
         fifth = connect(server.port, "127.0.0.1")
@@ -204,25 +206,19 @@ def test_connections(binary, tmp):
         check(served(again), "a place freed is taken again")
         for s in held + [fifth, again]:
             s.close()
-    finally:
-        server.stop()
 
     # A proxy's address is exempt: every proxied client arrives from it.
-    server = Server(binary, os.path.join(tmp, "capproxy.db"), "127.0.0.1:0", "--max-connections-per-address", "2",
-                    "--proxy", "127.0.0.1")
-    try:
+    with Server(binary, os.path.join(tmp, "capproxy.db"), "127.0.0.1:0", "--max-connections-per-address", "2",
+                "--proxy", "127.0.0.1") as server:
         held = [connect(server.port, "127.0.0.1") for _ in range(5)]
         check(all(served(s) for s in held), "five connections from a proxy, over a cap of 2")
         for s in held:
             s.close()
-    finally:
-        server.stop()
 
     # Full: room is made by closing the one silent longest from the address
     # holding most, not the one silent longest overall.
-    server = Server(binary, os.path.join(tmp, "full.db"), "127.0.0.1:0", "--max-connections", "6",
-                    "--max-connections-per-address", "0")
-    try:
+    with Server(binary, os.path.join(tmp, "full.db"), "127.0.0.1:0", "--max-connections", "6",
+                "--max-connections-per-address", "0") as server:
         few = [connect(server.port, "127.0.0.2") for _ in range(2)]
         time.sleep(0.1)
         many = []
@@ -237,8 +233,6 @@ def test_connections(binary, tmp):
         check(served(newcomer) and served(few[0]) and served(many[1]), "the newcomer and the others are served")
         for s in few + many + [newcomer]:
             s.close()
-    finally:
-        server.stop()
 
     # At start: a --max-connections the limit on open files cannot hold is
     # refused with the numbers; a soft limit below the hard one is raised.
@@ -274,9 +268,8 @@ def test_connections(binary, tmp):
     # Reached while running: the connections that cannot be served are
     # answered 503 or closed, the server does not spin, and it serves again
     # once files are free.
-    server = Server(binary, os.path.join(tmp, "files.db"), "127.0.0.1:0", "--max-connections", "200",
-                    "--max-connections-per-address", "0")
-    try:
+    with Server(binary, os.path.join(tmp, "files.db"), "127.0.0.1:0", "--max-connections", "200",
+                "--max-connections-per-address", "0") as server:
         resource.prlimit(server.proc.pid, resource.RLIMIT_NOFILE, (40, 40))
         held = [connect(server.port, "127.0.0.1") for _ in range(60)]
         time.sleep(0.5)
@@ -293,8 +286,6 @@ def test_connections(binary, tmp):
             s.close()
         time.sleep(1.5)
         check(ts.healthy(server.port), "served again once files are free")
-    finally:
-        server.stop()
 
 
 def test_site_memory(binary, tmp):
@@ -307,9 +298,8 @@ def test_site_memory(binary, tmp):
     big = os.path.join(site, "help.data")
     with open(big, "wb") as f:
         f.write(os.urandom(4_500_000))
-    server = Server(binary, os.path.join(tmp, "memory.db"), "127.0.0.1:0", "--site", site,
-                    "--max-connections-per-address", "0", "--read-timeout", "30")
-    try:
+    with Server(binary, os.path.join(tmp, "memory.db"), "127.0.0.1:0", "--site", site,
+                "--max-connections-per-address", "0", "--read-timeout", "30") as server:
         check(get("127.0.0.1", server.port, "/help.data") == 200, "the file once")
         before = server.rss_kib()
         readers = []
@@ -340,8 +330,6 @@ def test_site_memory(binary, tmp):
         body = conn.getresponse().read()
         conn.close()
         check(body == b"changed", f"a changed file is read again: {body[:20]!r}")
-    finally:
-        server.stop()
 
 
 def test_framing(binary, tmp):
