@@ -275,10 +275,10 @@ private:
         method_ = std::string(req.method_string());
         path_ = loggedPath(req.target());
         head_ = req.method() == http::verb::head;
+        client_ = clientBehindProxies(req);
         ApiResponse refused = refusedFraming(req);
         if (refused.status != 0) return fail(refused);
-        ApiRequest request = apiRequest(req, clientBehindProxies(req), int64_t(std::time(nullptr)));
-        client_ = request.client;
+        ApiRequest request = apiRequest(req, client_, int64_t(std::time(nullptr)));
         // HEAD is GET's answer without its body, wherever GET is answered.
         if (head_) request.method = "GET";
         // The page's files are read here; only the API may wait on the
