@@ -20,6 +20,8 @@ struct HttpOptions {
     // posts may share one (group commit) while the sockets go on.
     int handlers = 32;
     size_t maxConnections = 512;
+    // Per client address, IPv6 by its /64; the proxies are exempt. 0: none.
+    size_t maxConnectionsPerAddress = 32;
     size_t headerLimit = 8 * 1024;  // the request line and every header
     size_t bodyLimit = 8 * 1024;    // after chunked decoding too
     // A whole request, from the connection's start or the last answer.
@@ -29,6 +31,22 @@ struct HttpOptions {
     std::function<void()> onHangup;  // SIGHUP: the operator's files changed
     const Site* site = nullptr;      // --site: every path outside /api/ is the web build's
 };
+
+// Files the process needs open beside its connections: the standard
+// streams, the listener and a spare, the event loop's own, the store's
+// files or sockets, and the site's files being read (one per socket thread).
+size_t filesBesideConnections(const HttpOptions& options);
+
+// Raises the soft limit on open files as far as the connections need and
+// the hard limit allows; "" when they fit, else why not, with the numbers.
+std::string fitFileLimit(const HttpOptions& options);
+
+// The address the limits count by: IPv4 as it is (an IPv4-mapped IPv6
+// address too), IPv6 by its /64.
+std::string clientOf(const boost::asio::ip::address& a);
+
+// An IPv4-mapped IPv6 address as the IPv4 address it is; any other as it is.
+boost::asio::ip::address canonicalAddress(const boost::asio::ip::address& a);
 
 // Serves until SIGTERM or SIGINT, then stops accepting, lets the requests
 // in flight finish and returns. Throws std::exception when it cannot listen.

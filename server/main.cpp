@@ -17,18 +17,23 @@ const char* kUsage =
     "       quarv-server --db sqlite:PATH --remove-name NAME   remove every result under NAME\n"
     "       quarv-server --db sqlite:PATH [--listen HOST:PORT] [--rate N] [--daily-cap N] [--threads N]\n"
     "                    [--read-timeout S] [--max-connections N] [--deny FILE] [--site DIR]\n"
-    "                    [--proxy ADDR]... [--allow FILE]\n"
+    "                    [--proxy ADDR]... [--max-connections-per-address N] [--allow FILE]\n"
     "  --db         sqlite:PATH, or postgresql://USER@HOST:PORT/DATABASE (libpq's URI) for several processes\n"
     "  --listen     address and port (default 127.0.0.1:8080; port 0 takes a free one)\n"
     "  --rate       requests per minute per client address and per player key, counted by each\n"
     "               process (default 60, 0: no limit)\n"
     "  --daily-cap  new results per client address and day (default 20, 0: no cap)\n"
     "  --threads    threads serving requests (default 4)\n"
-    "  --proxy      a reverse proxy whose X-Forwarded-For names the client (repeatable)\n"
+    "  --proxy      a reverse proxy whose X-Forwarded-For names the client (repeatable); an IPv4-mapped\n"
+    "               IPv6 address is its IPv4 address\n"
     "  --deny       words names may not hold, one a line; SIGHUP reads the file again\n"
     "  --allow      words --deny would wrongly catch (\"classic\"), one a line; SIGHUP reads it again\n"
-    "  --read-timeout  seconds a request may take to arrive, and a kept connection may idle (default 10)\n"
-    "  --max-connections  connections open at once; more are closed as they come (default 512)\n"
+    "  --read-timeout  seconds a request may take to arrive, a kept connection may idle, and each part of\n"
+    "               an answer may wait for its reader (default 10)\n"
+    "  --max-connections  connections open at once (default 512); when full, the one silent longest from\n"
+    "               the address holding most is closed for a newcomer; must fit the limit on open files\n"
+    "  --max-connections-per-address  connections one client address (IPv6: its /64) may hold; the\n"
+    "               --proxy addresses are exempt (default 32, 0: no cap)\n"
     "  --site       also serve the web build in DIR (build-web/site) from this origin, its page marked\n"
     "               as served by a score server\n";
 
@@ -83,6 +88,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-connections") {
             if (!number(value, 1, 100000, n)) return usage("--max-connections takes 1 to 100000");
             http.maxConnections = size_t(n);
+        } else if (arg == "--max-connections-per-address") {
+            if (!number(value, 0, 100000, n)) return usage("--max-connections-per-address takes 0 to 100000");
+            http.maxConnectionsPerAddress = size_t(n);
         } else if (arg == "--backup") {
             backupPath = value;
         } else if (arg == "--remove-name") {
@@ -90,8 +98,9 @@ int main(int argc, char** argv) {
             remove = true;
         } else if (arg == "--proxy") {
             boost::system::error_code ec;
-            http.proxies.push_back(boost::asio::ip::make_address(value, ec));
+            boost::asio::ip::address proxy = boost::asio::ip::make_address(value, ec);
             if (ec) return usage("--proxy takes an IP address");
+            http.proxies.push_back(canonicalAddress(proxy));
         } else if (arg == "--site") {
             siteDir = value;
         } else if (arg == "--deny") {
@@ -144,6 +153,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         http.site = site.get();
+    }
+    const std::string files = fitFileLimit(http);
+    if (!files.empty()) {
+        std::fprintf(stderr, "quarv-server: %s\n", files.c_str());
+        return 1;
     }
     try {
         std::unique_ptr<Store> store = openStore(db);

@@ -16,6 +16,13 @@
 // HTTP this server reads (400). The connection is closed after it.
 ApiResponse unreadableRequest(const boost::beast::error_code& ec);
 
+// A request that read but is not served: framing other than a lone
+// `Transfer-Encoding: chunked` (400 when the length is in doubt, 501 for a
+// coding this server does not undo), or a Host missing from HTTP/1.1 or
+// given twice (400). Status 0 when it may be served. The connection is
+// closed after a refusal, so that no byte of its body is read as a request.
+ApiResponse refusedFraming(const boost::beast::http::request<boost::beast::http::string_body>& req);
+
 // What the API takes of a request that read.
 ApiRequest apiRequest(const boost::beast::http::request<boost::beast::http::string_body>& req,
                       const std::string& client, int64_t now);

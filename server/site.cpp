@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 std::string notFound()
@@ -42,14 +41,18 @@ std::string typeOf(const std::string& path)
     return "application/octet-stream";
 }
 
+// Read in one piece of the file's size: a large file costs its size once,
+// not the doublings of a growing buffer.
 bool readWhole(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(&out[0], size);
+    return in.gcount() == size;
 }
 
 int hexDigit(char c)
@@ -140,18 +143,50 @@ std::string sitePathOf(const std::string& urlPath)
     return path;
 }
 
-ApiResponse Site::serve(const std::string& method, const std::string& target, const std::string& acceptEncoding) const
+std::shared_ptr<const std::string> Site::load(const std::string& real, bool marked) const
 {
+    struct stat st;
+    if (::stat(real.c_str(), &st) != 0) return nullptr;
+    const int64_t changed = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const auto same = [&](const Copy& c) {
+        return c.data && c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size &&
+               c.modified == changed;
+    };
+    // The marked page is another body than the file: a link to index.html
+    // elsewhere in the site is sent as it is.
+    const std::string key = marked ? real + "\n" : real;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = copies_.find(key);
+        if (found != copies_.end() && same(found->second)) return found->second.data;
+    }
+    // Read outside the lock: at most one read per socket thread at once.
+    std::string body;
+    if (!readWhole(real, body)) return nullptr;
+    if (marked) body = markedIndex(body);
+    auto data = std::make_shared<const std::string>(std::move(body));
+    std::lock_guard<std::mutex> lock(mutex_);
+    Copy& copy = copies_[key];
+    if (same(copy)) return copy.data;  // another thread read it meanwhile: keep one copy
+    copy = Copy{st.st_dev, st.st_ino, st.st_size, changed, data};
+    return data;
+}
+
+SiteAnswer Site::serve(const std::string& method, const std::string& target, const std::string& acceptEncoding) const
+{
+    SiteAnswer out;
     if (method != "GET") {
-        ApiResponse r = errorAnswer(405, "{\"error\":\"method\",\"message\":\"Use GET.\"}");
-        r.headers.emplace_back("Allow", "GET");
-        return r;
+        out.answer = errorAnswer(405, "{\"error\":\"method\",\"message\":\"Use GET or HEAD.\"}");
+        out.answer.headers.emplace_back("Allow", "GET, HEAD");
+        return out;
     }
     const std::string relative = sitePathOf(target.substr(0, target.find('?')));
     const std::string real = relative.empty() ? "" : realInside(root_, root_ + relative);
-    if (real.empty()) return errorAnswer(404, notFound());
+    if (real.empty()) {
+        out.answer = errorAnswer(404, notFound());
+        return out;
+    }
 
-    ApiResponse r;
     std::string file = real;
     bool gzipped = false;
     if ((endsWith(real, ".js") || endsWith(real, ".wasm")) && acceptsGzip(acceptEncoding)) {
@@ -161,12 +196,16 @@ ApiResponse Site::serve(const std::string& method, const std::string& target, co
             gzipped = true;
         }
     }
-    if (!readWhole(file, r.body)) return errorAnswer(404, notFound());
-    if (relative == "/index.html") r.body = markedIndex(r.body);
+    out.file = load(file, relative == "/index.html");
+    if (!out.file) {
+        out.answer = errorAnswer(404, notFound());
+        return out;
+    }
+    ApiResponse& r = out.answer;
     r.headers.emplace_back("Content-Type", typeOf(real));
     // A rebuilt game must not meet a cached half of the old one.
     r.headers.emplace_back("Cache-Control", "no-cache");
     r.headers.emplace_back("Vary", "Accept-Encoding");
     if (gzipped) r.headers.emplace_back("Content-Encoding", "gzip");
-    return r;
+    return out;
 }

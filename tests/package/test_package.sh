@@ -2,7 +2,8 @@
 # The Debian packages build with CPack: the game's lists the installed
 # files under /usr (the game in /usr/games), depends on no -dev package,
 # and lintian finds no error in it; so does the score server's, when the
-# build has the server, whose systemd unit systemd-analyze accepts.
+# build has the server, whose systemd unit systemd-analyze accepts and
+# scores below 2.5 for exposure.
 set -u
 build=$1
 out=$(mktemp -d)
@@ -68,6 +69,9 @@ if command -v systemd-analyze >/dev/null; then
   mkdir "$out/unit"
   sed "s|/usr/bin/quarv-server|$out/s/usr/bin/quarv-server|" "$out/s$unit" >"$out/unit/quarv-server.service"
   systemd-analyze verify --man=no "$out/unit/quarv-server.service" || fail "systemd-analyze rejects the unit"
+  # Exposure is scored 0 to 10 and compared in tenths: below 2.5.
+  systemd-analyze security --offline=true --threshold=24 --no-pager "$out/unit/quarv-server.service" \
+    >"$out/security.log" 2>&1 || { tail -n 3 "$out/security.log"; fail "the unit's exposure is 2.5 or more"; }
 else
   echo "systemd-analyze is not installed: the unit is not verified"
 fi

@@ -627,7 +627,9 @@ def test_hostile(binary, tool, tmp):
     # 64 slow clients, far more than the server's 2 socket threads, each
     # sending a byte a second: every other request is answered within 10 s,
     # and each slow one gets a 4xx or is closed by the read deadline (2 s).
-    slow = [socket.create_connection(("127.0.0.1", port), timeout=5) for _ in range(64)]
+    # They come from 8 addresses, within the cap on connections per address.
+    slow = [socket.create_connection(("127.0.0.1", port), timeout=5, source_address=(f"127.0.1.{n % 8 + 1}", 0))
+            for n in range(64)]
     request = b"POST " + path.encode() + b" HTTP/1.1\r\nHost: x\r\nContent-Length: 60\r\n\r\n" + b"{" * 60
     ends = {}
     for i in range(5):
@@ -653,21 +655,24 @@ def test_hostile(binary, tool, tmp):
     bad = {n: e for n, e in ends.items() if not (e == "" or e.startswith("HTTP/1.1 4"))}
     check(not bad, f"each slow client gets a 4xx or a close: {bad}")
 
-    # A bounded number of connections: past it a connection is closed at
-    # once, and those already open are served.
+    # A bounded number of connections: past it the one silent longest is
+    # closed to make room, and the others are still served.
     bounded = Server(binary, os.path.join(tmp, "bounded.db"), "--max-connections", "8", "--threads", "2")
-    held = [socket.create_connection(("127.0.0.1", bounded.port), timeout=5) for _ in range(8)]
+    held = []
+    for _ in range(8):
+        held.append(socket.create_connection(("127.0.0.1", bounded.port), timeout=5))
+        time.sleep(0.05)
     time.sleep(0.3)
     extra = socket.create_connection(("127.0.0.1", bounded.port), timeout=5)
     try:
-        got = extra.recv(16)
+        got = held[0].recv(16)
     except ConnectionResetError:
         got = b""
-    extra.close()
-    check(got == b"", f"a connection past the bound is closed: {got!r}")
-    held[0].sendall(b"GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n")
-    check(held[0].recv(4096).startswith(b"HTTP/1.1 200"), "a connection within the bound is served")
-    for s in held:
+    check(got == b"", f"the connection silent longest makes room: {got!r}")
+    for s in (extra, held[1]):
+        s.sendall(b"GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n")
+        check(s.recv(4096).startswith(b"HTTP/1.1 200"), "the newcomer and the others are served")
+    for s in held + [extra]:
         s.close()
     time.sleep(0.3)
     check(healthy(bounded.port), "closed connections free their places")
