@@ -86,7 +86,7 @@ start_server() {
     sleep 0.1
   done
   port[$name]=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/$name.out")
-  [ -n "${port[$name]}" ] || { cat "$work/$name.log"; echo "$name did not start"; exit 1; }
+  [ -n "${port[$name]}" ] || { tail -5 "$work/$name.log"; echo "$name (${binary[$name]}) did not start"; exit 1; }
 }
 # The server process itself under strace is the child of strace.
 server_pid() { pgrep -P "${pid[$1]}" quarv-server || echo "${pid[$1]}"; }
@@ -134,9 +134,12 @@ run_phases() {
   done
   for s in "${servers[@]}"; do stop_server "$s"; done
 }
-run_phases "limits off" spread 0 "health top post" --rate 0 --daily-cap 0
+# Every phase names 127.0.0.1 a proxy: its connections are then exempt from
+# the cap on connections per address, which the generator's many from one
+# address would pass.
+run_phases "limits off" spread 0 "health top post" --rate 0 --daily-cap 0 --proxy 127.0.0.1
 run_phases "limits on" spread "$spread" "health top post" --proxy 127.0.0.1
-run_phases "equal scores" equal 0 "repeat me" --rate 0 --daily-cap 0
+run_phases "equal scores" equal 0 "repeat me" --rate 0 --daily-cap 0 --proxy 127.0.0.1
 replay_us=$("$loadgen" replay "$record")
 
 # fsyncs per answer under strace, limits on.
@@ -210,7 +213,7 @@ if [ -n "$postgresql" ]; then
   }
   pg_phases "pg 1 process" spread "$spread" "health top post" 1 --proxy 127.0.0.1
   pg_phases "pg 2 processes" spread "$spread" "health top post" 2 --proxy 127.0.0.1
-  pg_phases "pg equal" equal 0 "repeat me" 1 --rate 0 --daily-cap 0
+  pg_phases "pg equal" equal 0 "repeat me" 1 --rate 0 --daily-cap 0 --proxy 127.0.0.1
 fi
 
 python3 - "$seconds" "$connections" "$ticks" "$replay_us" "$shots" "$results" "${#rows[@]}" "${rows[@]}" \
