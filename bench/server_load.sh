@@ -56,8 +56,12 @@ declare -A pid port
 pg_ctl=
 as_owner=()
 cleanup() {
+  # The server itself too: strace stopped alone would leave it running.
   for s in "${!pid[@]}"; do
-    [ -n "${pid[$s]}" ] && kill "${pid[$s]}" 2>/dev/null && wait "${pid[$s]}" 2>/dev/null
+    if [ -n "${pid[$s]}" ]; then
+      kill "$(server_pid "$s")" "${pid[$s]}" 2>/dev/null || true
+      wait "${pid[$s]}" 2>/dev/null || true
+    fi
   done
   [ -n "$pg_ctl" ] && "${as_owner[@]}" "$pg_ctl" -D "$work/pg/data" -m fast -w stop >/dev/null 2>&1
   rm -rf "$work"
