@@ -124,7 +124,7 @@ void startGame(GameMode mode)
     gameState.mode = mode;
     // A regular game deals from the ordinary generator, whatever was played before.
     gameState.dailyDeal = false;
-    newGame();
+    newGame(gameState);
     gameState.lastTick = currentTicks();
 }
 
@@ -148,7 +148,7 @@ void doOnPlaying(const Action& a)
     GameState& gs = gameState;
     switch (a.act) {
     case Act::Shoot:
-        shootBlock(a.side, a.lane, a.pointer);
+        shootBlock(gs, a.side, a.lane, a.pointer, liveEffects());
         if (gs.shotActive != 0) noteDailyShot(a.side, a.lane);
         break;
     case Act::Pause:

@@ -282,7 +282,7 @@ TEST_F(LoopTest, TimedClockReachesTheFileEverySecond)
         resetGameState();
         gameState.mode = c.mode;
         gameState.random.reseed(9);
-        newGame();
+        newGame(gameState);
         gameState.timeLeft = 30000;
         gameState.screen = c.screen;
         fakeNow = 5000;

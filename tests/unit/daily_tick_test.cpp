@@ -38,7 +38,7 @@ Played playThroughTicks(const std::string& text)
     buildBurstTables();
     gameState.random.reseed(99);
     gameState.bestScore[Hard - 1] = 50;
-    newDailyGame(record.day);
+    newDailyGame(gameState, record.day);
     rules_test::MuteStdout mute;
     int bursts = 0;
     for (const DailyShot& shot : record.shots) {
@@ -53,8 +53,8 @@ Played playThroughTicks(const std::string& text)
     }
     EXPECT_GT(bursts, 0) << "the live game made no particles";
     EXPECT_EQ(gameState.bestScore[Hard - 1], 50) << "a daily game raised HARD's best";
-    return Played{dailyBoardText(), gameState.score, gameState.screen, gameState.nextColor, gameState.afterNextColor,
-                  gameState.dealer};
+    return Played{dailyBoardText(gameState), gameState.score, gameState.screen, gameState.nextColor, gameState.afterNextColor,
+                  gameState.random};
 }
 
 TEST(DailyTickTest, AReplayLandsWhereTheTickedGameLands)
@@ -70,10 +70,10 @@ TEST(DailyTickTest, AReplayLandsWhereTheTickedGameLands)
         ASSERT_TRUE(replay.ok) << replay.error;
         EXPECT_EQ(replay.board, live.board);
         EXPECT_EQ(replay.score, live.score);
-        EXPECT_EQ(gameState.screen, live.screen);
-        EXPECT_EQ(gameState.nextColor, live.next);
-        EXPECT_EQ(gameState.afterNextColor, live.afterNext);
-        EXPECT_TRUE(gameState.dealer == live.dealer);
+        EXPECT_EQ(replay.game.screen, live.screen);
+        EXPECT_EQ(replay.game.nextColor, live.next);
+        EXPECT_EQ(replay.game.afterNextColor, live.afterNext);
+        EXPECT_TRUE(replay.game.random == live.dealer);
         EXPECT_EQ(gameState.particleCount, 0);
         EXPECT_EQ(gameEvents.shotsResolved, 0) << "a replay left events for the listeners";
     }
