@@ -181,21 +181,31 @@ DailyReplay replayDailyRecord(const DailyRecord& record)
         result.error = "more than " + std::to_string(kMaxDailyShots) + " shots";
         return result;
     }
-    // A record built in code rather than parsed gets the parser's checks.
-    for (size_t k = 0; k < record.shots.size(); ++k) {
-        const DailyShot shot = record.shots[k];
+    Game start;
+    newDailyGame(start, record.day);
+    result = replayShots(start, record.shots);
+    result.day = record.day;
+    return result;
+}
+
+DailyReplay replayShots(const Game& start, const std::vector<DailyShot>& shots)
+{
+    DailyReplay result;
+    // Shots built in code rather than parsed get the parser's checks.
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const DailyShot shot = shots[k];
         if (shot.side < Top || shot.side > Left || shot.lane < 1 || shot.lane > 8) {
             result.error = "shot " + std::to_string(k + 1) + " is not a side T, R, B or L followed by a lane 1 to 8";
             return result;
         }
     }
 
+    result.game = start;
     Game& gs = result.game;
-    newDailyGame(gs, record.day);
-    result.shotPoints.reserve(record.shots.size());
+    result.shotPoints.reserve(shots.size());
     result.ok = true;
-    for (size_t k = 0; k < record.shots.size(); ++k) {
-        const DailyShot shot = record.shots[k];
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const DailyShot shot = shots[k];
         const auto named = [&] { return "shot " + std::to_string(k + 1) + " (" + dailyShotText(shot) + ")"; };
         if (gs.screen != Playing) {
             result.ok = false;

@@ -85,5 +85,9 @@ DailyReplay replayDaily(const std::string& text);
 // on any number of threads at once.
 DailyReplay replayDailyRecord(const DailyRecord& record);
 
+// The same from any game standing on the play screen, which the shots are
+// played on (a copy of it): the day is left 0.
+DailyReplay replayShots(const Game& start, const std::vector<DailyShot>& shots);
+
 // The board of a game as DailyReplay::board writes it.
 std::string dailyBoardText(const Game& game);
