@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/board.h"
 #include "game/interface.h"
 #include "game/particles.h"

@@ -21,7 +21,7 @@
 #include "app/checkpoint.h"
 #include "app/loop.h"
 #include "app/startup.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/interface.h"

@@ -17,7 +17,7 @@
 #include "app/checkpoint.h"
 #include "app/frame.h"
 #include "app/loop.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/daily_play.h"
