@@ -1,6 +1,7 @@
 #include "game/actions.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "game/board.h"
@@ -15,9 +16,9 @@
 namespace {
 uint32_t pendingRequests = 0;
 
-Action act(Act a) { return Action{a}; }
+constexpr Action act(Act a) { return Action{a}; }
 
-Action shotFrom(ShotSide side)
+constexpr Action shotFrom(ShotSide side)
 {
     Action a{Act::Shoot};
     a.side = side;
@@ -27,7 +28,7 @@ Action shotFrom(ShotSide side)
 // The screens' buttons. The first row that holds a point wins, so a later
 // row may span what an earlier one already took. Shots take the lane from
 // the point; keys shoot from the marker, so their rows have no spot.
-const ActionRow kPlayingRows[] = {
+constexpr ActionRow kPlayingRows[] = {
     {shotFrom(Left), {-kFar, 63, 31, 315}, kNoSpot},
     {shotFrom(Right), {289, 63, kFar, 315}, kNoSpot},
     // Lane 9 (x 288..315) is passed on: the shot refuses it.
@@ -40,7 +41,7 @@ const ActionRow kPlayingRows[] = {
 // and the rows below span the whole width. Each band holds its button in
 // the menu picture (tools/artgen/menu.cpp); the spots stayed where they
 // were before DAILY joined, all still on their buttons.
-const ActionRow kMenuRows[] = {
+constexpr ActionRow kMenuRows[] = {
     {act(Act::Resume), {161, -kFar, kFar, kFar}, {240, 250}},
     {act(Act::StartNormal), {-kFar, 161, kFar, 217}, {80, 192}},
     {act(Act::StartHard), {-kFar, 218, kFar, 265}, {80, 252}},
@@ -51,11 +52,11 @@ const ActionRow kMenuRows[] = {
 };
 
 // Return confirms without standing for a click.
-const ActionRow kNameEntryRows[] = {
+constexpr ActionRow kNameEntryRows[] = {
     {act(Act::Confirm), {-kFar, 321, kFar, kFar}, kNoSpot},
 };
 
-const ActionRow kScoresRows[] = {
+constexpr ActionRow kScoresRows[] = {
     {act(Act::PageBack), {17, 446, 47, 476}, {32, 460}},
     {act(Act::PageForward), {273, 446, 303, 476}, {288, 460}},
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
@@ -63,7 +64,7 @@ const ActionRow kScoresRows[] = {
 
 // The day's page: play (or practise) the day's board, the days turned by
 // the arrows beside its title, and the way back as on the score tables.
-const ActionRow kDailyPageRows[] = {
+constexpr ActionRow kDailyPageRows[] = {
     {act(Act::StartDaily), {40, 385, 280, 425}, {160, 405}},
     {act(Act::PageBack), {0, 176, 56, 226}, {24, 200}},
     {act(Act::PageForward), {264, 176, 320, 226}, {296, 200}},
@@ -75,39 +76,43 @@ const ActionRow kDailyPageRows[] = {
 // (kDailyTableBand), and its two screens.
 constexpr Rect rectOf(const BoardBox& b) { return {b.left, b.top, b.right, b.bottom}; }
 constexpr LogicalPoint middleOf(const BoardBox& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
-const ActionRow kDailyTableRows[] = {
+constexpr ActionRow kDailyTableRows[] = {
     {act(Act::PostChoice), rectOf(postChoiceButton(kDailyTableBand)), middleOf(postChoiceButton(kDailyTableBand))},
     {act(Act::DeleteMine), rectOf(deleteMineButton(kDailyTableBand)), middleOf(deleteMineButton(kDailyTableBand))},
 };
-const ActionRow kBoardAskRows[] = {
+constexpr ActionRow kBoardAskRows[] = {
     {act(Act::Yes), rectOf(kBoardYesButton), middleOf(kBoardYesButton)},
     {act(Act::No), rectOf(kBoardNoButton), middleOf(kBoardNoButton)},
 };
 // Return confirms without standing for a click, as on name entry.
-const ActionRow kBoardNameRows[] = {
+constexpr ActionRow kBoardNameRows[] = {
     {act(Act::Confirm), rectOf(kBoardNameOk), kNoSpot},
     {act(Act::No), rectOf(kBoardNameBack), middleOf(kBoardNameBack)},
 };
 
 // The day's page with the table's buttons when a server is known.
-ActionRow dailyPageRows[std::size(kDailyPageRows) + std::size(kDailyTableRows)];
+template <size_t A, size_t B>
+constexpr std::array<ActionRow, A + B> joined(const ActionRow (&first)[A], const ActionRow (&second)[B])
+{
+    std::array<ActionRow, A + B> rows{};
+    for (size_t k = 0; k < A; ++k) rows[k] = first[k];
+    for (size_t k = 0; k < B; ++k) rows[A + k] = second[k];
+    return rows;
+}
+constexpr auto kDailyPageWithTableRows = joined(kDailyPageRows, kDailyTableRows);
 
 ActionTable dailyPageTable()
 {
-    size_t n = 0;
-    for (const ActionRow& row : kDailyPageRows) dailyPageRows[n++] = row;
-    if (dailyBoard.serverKnown) {
-        for (const ActionRow& row : kDailyTableRows) dailyPageRows[n++] = row;
-    }
-    return ActionTable{dailyPageRows, n};
+    if (dailyBoard.serverKnown) return ActionTable{kDailyPageWithTableRows.data(), kDailyPageWithTableRows.size()};
+    return ActionTable{kDailyPageRows, std::size(kDailyPageRows)};
 }
 
-const ActionRow kGameOverRows[] = {
+constexpr ActionRow kGameOverRows[] = {
     {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, {160, 240}},
 };
 
 // Anywhere but the close button turns the page.
-const ActionRow kHelpRows[] = {
+constexpr ActionRow kHelpRows[] = {
     {act(Act::ToMenu), {-kFar, 455, 25, kFar}, {10, 470}},
     {act(Act::PageForward), {-kFar, -kFar, kFar, kFar}, {160, 240}},
 };
