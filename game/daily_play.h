@@ -15,12 +15,6 @@
 #include "game/posting.h"
 #include "game/state.h"
 
-// One day's ranked game: its result as it stands and its lanes.
-struct DailyDay {
-    DailyResult result;
-    Posting posting = Posting::Pending;
-    std::vector<DailyShot> shots;
-};
 
 struct DailyPlay {
     std::vector<DailyDay> days;  // the ranked days, as the daily file keeps them

@@ -259,7 +259,7 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
 
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
 {
-    DailyEntry good;
+    DailyDay good;
     good.result = DailyResult{15, 1200, 5, true};
     good.shots = {{Top, 1}, {Left, 2}, {Right, 3}, {Bottom, 4}, {Top, 5}};
     const std::string bytes = dailyLine(good) + "\nQDAY1 16 garbage\n\x01\x02 random bytes\n";
