@@ -192,4 +192,4 @@ Game regularRules() { return dailyPlay.active ? dailyPlay.regular : static_cast<
 
 Random& cosmeticRandom() { return gameState.dailyDeal ? dailyPlay.regular.random : gameState.random; }
 
-Effects liveEffects() { return Effects{&cosmeticRandom(), &gameState, &gameEvents}; }
+LiveEffects liveEffects() { return LiveEffects{&cosmeticRandom(), &gameState, &gameEvents}; }

@@ -1,10 +1,12 @@
 #pragma once
-// The daily game on screen, beside the regular one. While a daily game
-// holds gameState, the regular game waits here as a value, so that the
-// save (hiscore.dat) always gets the regular game exactly as it stood when
-// DAILY was chosen, and its generator goes on making the cosmetic draws. A daily game itself is its record of lanes: it is
-// reopened by replaying the record, and the app writes the records to the
-// daily file whenever they change.
+// The daily game on screen, beside the regular one, and the ranked days
+// played (the day book's days, game/daily_stats.h). While a daily game
+// holds gameState, the regular game waits here as a value, so that the save
+// (hiscore.dat) always gets the regular game exactly as it stood when DAILY
+// was chosen, and its generator goes on making the cosmetic draws. A daily
+// game itself is its record of lanes: it is reopened by replaying the
+// record, and the app writes the records to the daily file whenever they
+// change.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,4 +96,4 @@ Random& cosmeticRandom();
 
 // The effects of live play on gameState: the particles, the events, the
 // best scores and the cosmetic generator.
-Effects liveEffects();
+LiveEffects liveEffects();

@@ -10,7 +10,7 @@ class Random;
 struct GameState;
 struct GameEvents;
 
-struct Effects {
+struct LiveEffects {
     Random* random = nullptr;     // the regular generator: every cosmetic draw
     GameState* shown = nullptr;   // particles, burst tables, block pictures, best scores
     GameEvents* events = nullptr;
@@ -19,4 +19,4 @@ struct Effects {
 };
 
 // No effects at all: what a replay plays with.
-constexpr Effects kQuiet{};
+constexpr LiveEffects kQuiet{};

@@ -29,7 +29,7 @@ bool slideCell(Game& game, int column, int row)
     return moved;
 }
 
-void advanceShot(Game& game, bool somethingMoved, const Effects& fx)
+void advanceShot(Game& game, bool somethingMoved, const LiveEffects& fx)
 {
     if (somethingMoved) return;
     if (game.shotActive == 1) {

@@ -14,7 +14,7 @@ void countHoldFrame();
 bool slideCell(Game& game, int column, int row);
 
 // In a frame where nothing moved: push the lane, or resolve the shot.
-void advanceShot(Game& game, bool somethingMoved, const Effects& fx);
+void advanceShot(Game& game, bool somethingMoved, const LiveEffects& fx);
 
 // The TIMED clock at tick count `now`: expiry on any screen, running down
 // on Playing. An expiry is recorded in `events` when given.

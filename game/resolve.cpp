@@ -158,7 +158,7 @@ void buildBurstTables()
     }
 }
 
-void resolveBoard(Game& gs, const Effects& fx)
+void resolveBoard(Game& gs, const LiveEffects& fx)
 {
     // 1. Marking: a block with two or more equal neighbours is a centre;
     // it and those neighbours are cleared.

@@ -9,4 +9,4 @@ void buildBurstTables();
 // end the game, repairs the colour queue and releases the input. Live play
 // (`fx`) also bursts what was cleared, sets off the fireworks, raises the
 // best score of a regular game and records the events.
-void resolveBoard(Game& game, const Effects& fx);
+void resolveBoard(Game& game, const LiveEffects& fx);

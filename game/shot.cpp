@@ -64,7 +64,7 @@ int32_t truncate(float value)
     return static_cast<int32_t>(value);
 }
 
-void launch(Game& gs, int32_t side, int32_t lane, int32_t pointer, const Effects& fx)
+void launch(Game& gs, int32_t side, int32_t lane, int32_t pointer, const LiveEffects& fx)
 {
     if (!isSide(side)) {
         repairAfterNextColor(gs);
@@ -107,7 +107,7 @@ void launch(Game& gs, int32_t side, int32_t lane, int32_t pointer, const Effects
     if (fx.events) fx.events->shotsFired += 1;
 }
 
-void push(Game& gs, int32_t side, int32_t lane, const Effects& fx)
+void push(Game& gs, int32_t side, int32_t lane, const LiveEffects& fx)
 {
     const int32_t f = isSide(side) ? firstOccupied(gs, side, lane) : 0;
     if (f != 0) {
@@ -131,7 +131,7 @@ void push(Game& gs, int32_t side, int32_t lane, const Effects& fx)
 
 }  // namespace
 
-void shootBlock(Game& gs, int32_t side, int32_t lane, int32_t pointer, const Effects& fx)
+void shootBlock(Game& gs, int32_t side, int32_t lane, int32_t pointer, const LiveEffects& fx)
 {
     gs.shotSide = static_cast<ShotSide>(side);
     gs.shotLane = lane;
