@@ -14,7 +14,6 @@
 #include "game/shot.h"
 
 namespace {
-uint32_t pendingRequests = 0;
 
 constexpr Action act(Act a) { return Action{a}; }
 
@@ -304,18 +303,19 @@ void turnDailyDay(int32_t by)
     interfaceState.dailyDay = shownDailyDay(std::max(shownDailyDay(interfaceState.dailyDay) + by, kFirstDailyDay));
 }
 
-void doOnDailyPage(const Action& a)
+uint32_t doOnDailyPage(const Action& a)
 {
     switch (a.act) {
     case Act::StartDaily: playDailyButton(interfaceState.dailyDay); break;
     case Act::PageBack: turnDailyDay(-1); break;
     case Act::PageForward: turnDailyDay(+1); break;
     case Act::ToMenu: gameState.screen = Menu; break;
-    case Act::Share: pendingRequests |= kRequestShare; break;
+    case Act::Share: return kRequestShare;
     case Act::PostChoice: askPostingChoice(); break;
     case Act::DeleteMine: askToDelete(); break;
     default: break;
     }
+    return 0;
 }
 
 void doOnBoardName(const Action& a)
@@ -368,11 +368,11 @@ Action actionAt(ScreenState screen, LogicalPoint p)
     return Action{};
 }
 
-void doAction(const Action& a)
+uint32_t doAction(const Action& a)
 {
     GameState& gs = gameState;
     switch (a.act) {
-    case Act::None: return;
+    case Act::None: return 0;
     case Act::Aim:
         aimAt(a.at);
         if (a.press) {
@@ -381,12 +381,13 @@ void doAction(const Action& a)
             interfaceState.aimMarkerShown = 0;
             interfaceState.menuFocusShown = 0;
         }
-        return;
-    case Act::Sound: pendingRequests |= kRequestSound; return;
-    case Act::Fullscreen: pendingRequests |= kRequestFullscreen; return;
-    case Act::Quit: pendingRequests |= kRequestQuit; return;
+        return 0;
+    case Act::Sound: return kRequestSound;
+    case Act::Fullscreen: return kRequestFullscreen;
+    case Act::Quit: return kRequestQuit;
     default: break;
     }
+    uint32_t requests = 0;
     const ScreenState before = gs.screen;
     switch (gs.screen) {
     case Playing: doOnPlaying(a); break;
@@ -408,7 +409,7 @@ void doAction(const Action& a)
         }
         break;
     case Help: doOnHelp(a); break;
-    case DailyPage: doOnDailyPage(a); break;
+    case DailyPage: requests = doOnDailyPage(a); break;
     case BoardAsk:
         if (a.act == Act::Yes || a.act == Act::No) answerBoardQuestion(a.act == Act::Yes);
         break;
@@ -420,6 +421,7 @@ void doAction(const Action& a)
     if (gs.screen != before && (gs.screen == NameEntry || gs.screen == BoardName)) interfaceState.nameOffer = 0;
     // The daily page opens on today.
     if (gs.screen != before && gs.screen == DailyPage && before == Menu) interfaceState.dailyDay = 0;
+    return requests;
 }
 
 int32_t menuFocusPlace()
@@ -442,12 +444,6 @@ int32_t nextOffer(int32_t code, int32_t by)
     return kOffers[((at + by) % count + count) % count];
 }
 
-uint32_t takePlatformRequests()
-{
-    const uint32_t requests = pendingRequests;
-    pendingRequests = 0;
-    return requests;
-}
 
 const Binding* bindingFor(const Binding* table, size_t count, ScreenState screen, int32_t code,
                           uint32_t modifiers)

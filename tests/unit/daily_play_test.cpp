@@ -245,9 +245,7 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
 
     gameState.screen = DailyPage;
     gameState.particleCount = 40;  // a burst still flying behind the page
-    takePlatformRequests();
-    doAction(Action{Act::Share});
-    EXPECT_EQ(takePlatformRequests(), static_cast<uint32_t>(kRequestShare));
+    EXPECT_EQ(doAction(Action{Act::Share}), static_cast<uint32_t>(kRequestShare));
     EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
     EXPECT_EQ(gameState.particleCount, 40);
     EXPECT_EQ(gameState.screen, DailyPage);
