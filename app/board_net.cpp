@@ -113,11 +113,7 @@ void stepDailyBoard(uint64_t nowMs, int32_t shownDay)
         dailyBoard.notice.clear();
         noticeShown = false;
     }
-    // A refused name is asked for again once the player is on the daily page.
-    if (dailyBoard.nameWanted && gameState.screen == DailyPage) {
-        dailyBoard.draft = dailyBoard.name;
-        gameState.screen = BoardName;
-    }
+    askForRefusedName();
     if (inFlight) return;
     NetRequest request;
     if (nextBoardRequest(nowMs, shownDay, playerKey, &request) && sendNet(request)) {

@@ -1,7 +1,7 @@
 #include "app/frame.h"
 
 #include "app/tick.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/interface.h"
 #include "game/state.h"
 #include "render/display_list.h"

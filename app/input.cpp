@@ -21,31 +21,33 @@ void endRelease(LogicalPoint p)
     interfaceState.hoverCol = -1;
 }
 
-void aim(LogicalPoint p, bool press)
+uint32_t aim(LogicalPoint p, bool press)
 {
     Action a{Act::Aim};
     a.at = p;
     a.press = press;
-    handler(a);
+    return handler(a);
 }
 
-void act(const Binding* binding, int32_t code, bool repeat)
+uint32_t act(const Binding* binding, int32_t code, bool repeat)
 {
-    if (!binding || (repeat && !binding->repeats)) return;
+    if (!binding || (repeat && !binding->repeats)) return 0;
     const Press press = pressAction(*binding, code);
-    if (press.action.act == Act::None) return;
-    handler(press.action);
+    if (press.action.act == Act::None) return 0;
+    const uint32_t requests = handler(press.action);
     if (press.clicks) endRelease(press.spot);
+    return requests;
 }
 
-void keyDown(const SDL_KeyboardEvent& event)
+uint32_t keyDown(const SDL_KeyboardEvent& event)
 {
-    act(keyBinding(gameState.screen, event.keysym), event.keysym.sym, event.repeat != 0);
+    return act(keyBinding(gameState.screen, event.keysym), event.keysym.sym, event.repeat != 0);
 }
 
-void padPress(int32_t button, bool repeat)
+uint32_t padPress(int32_t button, bool repeat)
 {
-    if (button != kNoPress) act(padBinding(gameState.screen, button), button, repeat);
+    if (button == kNoPress) return 0;
+    return act(padBinding(gameState.screen, button), button, repeat);
 }
 
 void windowChanged(const SDL_WindowEvent& event)
@@ -58,27 +60,28 @@ void windowChanged(const SDL_WindowEvent& event)
 
 void setActionHandler(ActionHandler replacement) { handler = replacement ? replacement : doAction; }
 
-void handleEvent(const SDL_Event& event)
+uint32_t handleEvent(const SDL_Event& event)
 {
     LogicalPoint p;
+    uint32_t requests = 0;
     switch (event.type) {
     case SDL_KEYDOWN:
-        keyDown(event.key);
+        requests = keyDown(event.key);
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.state == 0 || gameState.busy != 0) break;
-        if (pixelToLogical(windowViewport(), event.motion.x, event.motion.y, &p)) aim(p, false);
+        if (pixelToLogical(windowViewport(), event.motion.x, event.motion.y, &p)) requests = aim(p, false);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (gameState.busy != 0) break;
-        if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) aim(p, true);
+        if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) requests = aim(p, true);
         break;
     case SDL_MOUSEBUTTONUP:
         if (gameState.busy != 0) break;
         if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) {
             // The screen before this release decides; a screen it changes
             // takes effect for the next event.
-            handler(actionAt(gameState.screen, p));
+            requests = handler(actionAt(gameState.screen, p));
             endRelease(p);
         } else {
             // Over a letterbox bar only the action is dropped: the aim ends.
@@ -98,14 +101,17 @@ void handleEvent(const SDL_Event& event)
         // on the clock the loop hands the repeats: a browser stamps pad
         // events on a clock of its own, and a press taken late would then
         // repeat at once.
-        padPress(handlePadEvent(event, SDL_GetTicks()), false);
+        requests = padPress(handlePadEvent(event, SDL_GetTicks()), false);
         break;
     default:
         break;
     }
+    return requests;
 }
 
-void repeatHeldPadButtons(uint32_t nowMs)
+uint32_t repeatHeldPadButtons(uint32_t nowMs)
 {
-    for (int32_t button : padRepeatsDue(nowMs)) padPress(button, true);
+    uint32_t requests = 0;
+    for (int32_t button : padRepeatsDue(nowMs)) requests |= padPress(button, true);
+    return requests;
 }

@@ -21,11 +21,10 @@ volatile std::sig_atomic_t quitFlag = 0;
 
 // What the player asked of the platform with the last event, at once. A
 // daily shot's lane reaches the daily file here, before the tick moves it.
-void carryOutRequests()
+void carryOutRequests(uint32_t requests)
 {
     const bool dailyChanged = dailyPlay.changed;
     if (writeDailyFileIfChanged() && dailyChanged) storeDailyFile();
-    const uint32_t requests = takePlatformRequests();
     if (requests & kRequestQuit) requestQuit();
     if (requests & kRequestFullscreen) toggleFullscreen();
     if (requests & kRequestSound) toggleSound();
@@ -50,12 +49,10 @@ bool loopIteration(const LoopPlatform& platform)
         } else {
             // Exposed, resized, fullscreen: what was on screen may be gone.
             if (event.type == SDL_WINDOWEVENT) requestRedraw();
-            handleEvent(event);
-            carryOutRequests();
+            carryOutRequests(handleEvent(event));
         }
     }
-    repeatHeldPadButtons(SDL_GetTicks());
-    carryOutRequests();
+    carryOutRequests(repeatHeldPadButtons(SDL_GetTicks()));
     stepDailyBoard(SDL_GetTicks64(), shownTableDay());
     writeDailyFileIfChanged();  // an acknowledged result is marked at once
     // A still picture is neither drawn again nor swapped.

@@ -13,7 +13,7 @@
 #include "app/page_web.h"
 #include "app/sound.h"
 #include "app/startup.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "persist/save.h"
 #include "render/screens.h"
 

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "app/platform.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/clock.h"
 #include "game/state.h"
 #include "persist/save.h"

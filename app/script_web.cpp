@@ -30,6 +30,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvPlayScript(uint32_t seed)
 extern "C" EMSCRIPTEN_KEEPALIVE int quarvDailyShown()
 {
     std::ofstream out("/tmp/quarv-daily.txt");
-    out << dailyBoardText() << "\n" << gameState.score << "\n" << (dailyPlay.practice ? "practice" : "ranked") << "\n";
+    out << dailyBoardText(gameState) << "\n" << gameState.score << "\n" << (dailyPlay.practice ? "practice" : "ranked") << "\n";
     return dailyPlay.active ? 1 : 0;
 }

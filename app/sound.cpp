@@ -10,7 +10,7 @@
 
 #include "app/sound_cues.h"
 #include "assets/read_file.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "assets/wav.h"
 #include "game/events.h"
 #include "game/state.h"

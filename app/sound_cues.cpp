@@ -43,7 +43,7 @@ void screenCues(const ScreenSeen& before, const GameState& gs, std::vector<Sound
     if (gs.screen != before.screen) {
         if (gs.screen == NameEntry) {
             // The same test as the "NEW HIGHSCORE!" line on that screen.
-            const int32_t* best = bestScoreFor(gs.mode);
+            const int32_t* best = bestScoreFor(gs, gs.mode);
             cues.push_back(best && gs.score == *best ? BestCue : TapCue);
         } else if (gs.screen != GameOver) {
             cues.push_back(TapCue);

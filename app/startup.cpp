@@ -5,7 +5,7 @@
 #include "app/checkpoint.h"
 #include "app/sound.h"
 #include "app/window.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/daily_play.h"
 #include "game/resolve.h"
 #include "game/state.h"

@@ -1,5 +1,8 @@
 #include "app/tick.h"
 
+#include "game/clock.h"
+#include "game/daily_play.h"
+#include "game/events.h"
 #include "game/frame.h"
 #include "game/particles.h"
 #include "game/state.h"
@@ -23,7 +26,7 @@ void runTick(const RecordingSteps* recording)
     record(r.frameStart);
     if (gs.screen == Playing || gs.screen == GameOver) {
         record(r.laneMarkers);
-        updateParticles();
+        updateParticles(gs, gs);
     }
     record(r.particles);
     countHoldFrame();
@@ -33,22 +36,22 @@ void runTick(const RecordingSteps* recording)
     for (int row = 0; row < kBoardSize; ++row) {
         for (int column = 0; column < kBoardSize; ++column) {
             if (gs.board[column][row].color <= 0) continue;
-            moved |= slideCell(column, row);
+            moved |= slideCell(gs, column, row);
             record(r.block, column, row);
         }
     }
-    if (gs.screen == Playing) advanceShot(moved);
+    if (gs.screen == Playing) advanceShot(gs, moved, liveEffects());
 
     record(r.hud);
-    runTimedClock();
+    runTimedClock(gs, currentTicks(), &gameEvents);
     record(r.menuButton);
 
     // The screen after the clock decides, so the tick in which time runs
     // out already shows the game-over panel. The fade's step sits where the
     // overlay is recorded, so its draws fall at the same place in every tick.
-    stepBackdropFade(gs.screen, gs.nextColor, gs.afterNextColor, gs.random);
+    stepBackdropFade(gs.screen, gs.nextColor, gs.afterNextColor, cosmeticRandom());
     if (gs.screen == Playing) {
-        endPlayingFrame();
+        endPlayingFrame(gs);
     } else {
         record(r.overlay);
     }

@@ -57,7 +57,7 @@ void gameAtRest()
     gameState.random.reseed(5);
     gameState.mode = Normal;
     gameState.screen = Playing;
-    newGame();
+    newGame(gameState);
     gameState.playerName = "Bench";
     for (auto& table : gameState.highScores) {
         for (HighScoreEntry& place : table) place = {"Bench", 100};

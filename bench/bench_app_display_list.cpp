@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/board.h"
 #include "game/interface.h"
 #include "game/particles.h"
@@ -100,7 +100,7 @@ void setScreen(ScreenState screen, bool particles)
     gameState.random.reseed(7);
     gs.mode = Normal;
     gs.screen = Playing;
-    newGame();
+    newGame(gameState);
     gs.screen = screen;
     gs.score = 48200;
     interfaceState.pageIndex = 0;
@@ -114,7 +114,7 @@ void setScreen(ScreenState screen, bool particles)
     }
     std::snprintf(gs.nameBuffer, sizeof gs.nameBuffer, "%s", "Bench");
     while (particles && gs.particleCount < kParticleCapacity) {
-        spawnBurst(0.9f, 0.3f, 0.1f, static_cast<float>(gs.particleCount % 200) - 100.0f, 0.0f);
+        spawnBurst(gameState, gameState.random, 0.9f, 0.3f, 0.1f, static_cast<float>(gs.particleCount % 200) - 100.0f, 0.0f);
     }
     // A shot in flight on the play screen: the panel fades.
     if (screen == Playing && particles) gs.busy = 12;

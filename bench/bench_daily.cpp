@@ -39,7 +39,7 @@ void BM_DealDailyBoard(benchmark::State& state)
 {
     resetGameState();
     for (auto _ : state) {
-        newDailyGame(77);
+        newDailyGame(gameState, 77);
         benchmark::DoNotOptimize(gameState.board[4][4].color);
     }
     state.SetItemsProcessed(state.iterations());

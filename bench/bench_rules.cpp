@@ -11,6 +11,7 @@
 
 #include "app/tick.h"
 #include "game/board.h"
+#include "game/daily_play.h"
 #include "game/frame.h"
 #include "game/interface.h"
 #include "game/particles.h"
@@ -43,7 +44,7 @@ void fillPool(float top, float bottom)
         const uint8_t rgba[4] = {200, 100, 50, 255};
         const float x = -165.0f + static_cast<float>(gameState.random.next() % 33000) / 100.0f;
         const float y = top + static_cast<float>(gameState.random.next() % 1000) / 1000.0f * (bottom - top);
-        addParticle(rgba, 0.001f * (k % 3 - 1), 0.001f * (k % 5 - 2), x, y);
+        addParticle(gameState, rgba, 0.001f * (k % 3 - 1), 0.001f * (k % 5 - 2), x, y);
     }
 }
 
@@ -54,7 +55,7 @@ void BM_UpdateParticles(benchmark::State& state)
     resetPresentation();
     gameState.mode = Normal;
     gameState.screen = Playing;
-    newGame();
+    newGame(gameState);
     clearColours();  // empty board: every particle passes the cell test
     fillPool(-195.0f, 195.0f);
     int64_t sinceRefill = 0;
@@ -65,7 +66,7 @@ void BM_UpdateParticles(benchmark::State& state)
             sinceRefill = 0;
             state.ResumeTiming();
         }
-        updateParticles();
+        updateParticles(gameState, gameState);
         benchmark::ClobberMemory();
     }
     if (gameState.particleCount != kParticleCapacity) state.SkipWithError("particles died");
@@ -107,7 +108,7 @@ void BM_ResolveBoard(benchmark::State& state)
     buildBurstTables();
     gameState.mode = Normal;
     gameState.screen = Playing;
-    newGame();
+    newGame(gameState);
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row) {
             gameState.board[column][row].color = row == 8 ? 3 + column % 2 : 1 + column % 2;
@@ -133,7 +134,7 @@ void BM_ResolveBoard(benchmark::State& state)
         gameState.blocksOnBoard = 64;
         gameState.particleCount = prefilled;
         gameState.missStreak = 0;
-        resolveBoard();
+        resolveBoard(gameState, liveEffects());
         benchmark::ClobberMemory();
     }
     if (gameState.blocksOnBoard != 8) state.SkipWithError("unexpected clearing");
@@ -151,8 +152,8 @@ void BM_RuleFrameDuringShot(benchmark::State& state)
     buildBurstTables();
     gameState.mode = Normal;
     gameState.screen = Playing;
-    newGame();
-    shootBlock(Left, 4, -2000);  // starts far out: thousands of frames of sliding
+    newGame(gameState);
+    shootBlock(gameState, Left, 4, -2000, liveEffects());  // starts far out: thousands of frames of sliding
     const Cell launched = gameState.board[0][4];
     auto refill = [&] {
         gameState.board[0][4] = launched;

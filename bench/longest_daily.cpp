@@ -18,20 +18,18 @@
 #include <vector>
 
 #include "game/daily.h"
-#include "game/daily_play.h"
 #include "game/frame.h"
 #include "game/shot.h"
-#include "game/state.h"
 
 namespace {
 
 struct Node {
-    RuleFields rules;
+    Game game;
     std::vector<DailyShot> shots;
     int32_t rank = 0;
 };
 
-std::string key(const RuleFields& r)
+std::string key(const Game& r)
 {
     std::string k;
     k.reserve(kBoardSize * kBoardSize + 2);
@@ -46,8 +44,9 @@ std::string key(const RuleFields& r)
 // The longest game of the day the beam finds.
 std::vector<DailyShot> longestOf(int32_t day, size_t beam)
 {
-    newDailyGame(day);
-    std::vector<Node> nodes{Node{rulesOf(gameState), {}}};
+    Game start;
+    newDailyGame(start, day);
+    std::vector<Node> nodes{Node{start, {}}};
     std::vector<DailyShot> best;
     while (!nodes.empty()) {
         std::vector<Node> next;
@@ -55,18 +54,17 @@ std::vector<DailyShot> longestOf(int32_t day, size_t beam)
         for (const Node& node : nodes) {
             for (int side = Top; side <= Left; ++side) {
                 for (int lane = 1; lane <= 8; ++lane) {
-                    putRules(node.rules, gameState);
-                    shootBlock(side, lane, 0);
-                    if (gameState.shotActive == 0) continue;  // an empty lane is refused
-                    settleShot();
+                    Game game = node.game;
+                    shootBlock(game, side, lane, 0, kQuiet);
+                    if (game.shotActive == 0) continue;  // an empty lane is refused
+                    settleShot(game);
                     std::vector<DailyShot> shots = node.shots;
                     shots.push_back(DailyShot{static_cast<ShotSide>(side), lane});
-                    const bool over = gameState.screen != Playing;
+                    const bool over = game.screen != Playing;
                     if (shots.size() > best.size()) best = shots;
                     if (over) continue;
-                    const RuleFields rules = rulesOf(gameState);
-                    if (!seen.insert(key(rules)).second) continue;
-                    next.push_back(Node{rules, std::move(shots), rules.blocksOnBoard});
+                    if (!seen.insert(key(game)).second) continue;
+                    next.push_back(Node{game, std::move(shots), game.blocksOnBoard});
                 }
             }
         }
@@ -90,8 +88,6 @@ int main(int argc, char** argv)
     const int32_t first = std::atoi(argv[1]);
     const int32_t last = std::atoi(argv[2]);
     const size_t beam = argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 64;
-    resetGameState();
-    gameState.replaying = true;  // no particles, no trace lines
     std::string longest;
     size_t longestShots = 0;
     for (int32_t day = first; day <= last; ++day) {

@@ -1,6 +1,7 @@
 #include "game/actions.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "game/board.h"
@@ -13,11 +14,10 @@
 #include "game/shot.h"
 
 namespace {
-uint32_t pendingRequests = 0;
 
-Action act(Act a) { return Action{a}; }
+constexpr Action act(Act a) { return Action{a}; }
 
-Action shotFrom(ShotSide side)
+constexpr Action shotFrom(ShotSide side)
 {
     Action a{Act::Shoot};
     a.side = side;
@@ -27,7 +27,7 @@ Action shotFrom(ShotSide side)
 // The screens' buttons. The first row that holds a point wins, so a later
 // row may span what an earlier one already took. Shots take the lane from
 // the point; keys shoot from the marker, so their rows have no spot.
-const ActionRow kPlayingRows[] = {
+constexpr ActionRow kPlayingRows[] = {
     {shotFrom(Left), {-kFar, 63, 31, 315}, kNoSpot},
     {shotFrom(Right), {289, 63, kFar, 315}, kNoSpot},
     // Lane 9 (x 288..315) is passed on: the shot refuses it.
@@ -40,7 +40,7 @@ const ActionRow kPlayingRows[] = {
 // and the rows below span the whole width. Each band holds its button in
 // the menu picture (tools/artgen/menu.cpp); the spots stayed where they
 // were before DAILY joined, all still on their buttons.
-const ActionRow kMenuRows[] = {
+constexpr ActionRow kMenuRows[] = {
     {act(Act::Resume), {161, -kFar, kFar, kFar}, {240, 250}},
     {act(Act::StartNormal), {-kFar, 161, kFar, 217}, {80, 192}},
     {act(Act::StartHard), {-kFar, 218, kFar, 265}, {80, 252}},
@@ -51,11 +51,11 @@ const ActionRow kMenuRows[] = {
 };
 
 // Return confirms without standing for a click.
-const ActionRow kNameEntryRows[] = {
+constexpr ActionRow kNameEntryRows[] = {
     {act(Act::Confirm), {-kFar, 321, kFar, kFar}, kNoSpot},
 };
 
-const ActionRow kScoresRows[] = {
+constexpr ActionRow kScoresRows[] = {
     {act(Act::PageBack), {17, 446, 47, 476}, {32, 460}},
     {act(Act::PageForward), {273, 446, 303, 476}, {288, 460}},
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
@@ -63,7 +63,7 @@ const ActionRow kScoresRows[] = {
 
 // The day's page: play (or practise) the day's board, the days turned by
 // the arrows beside its title, and the way back as on the score tables.
-const ActionRow kDailyPageRows[] = {
+constexpr ActionRow kDailyPageRows[] = {
     {act(Act::StartDaily), {40, 385, 280, 425}, {160, 405}},
     {act(Act::PageBack), {0, 176, 56, 226}, {24, 200}},
     {act(Act::PageForward), {264, 176, 320, 226}, {296, 200}},
@@ -75,39 +75,43 @@ const ActionRow kDailyPageRows[] = {
 // (kDailyTableBand), and its two screens.
 constexpr Rect rectOf(const BoardBox& b) { return {b.left, b.top, b.right, b.bottom}; }
 constexpr LogicalPoint middleOf(const BoardBox& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
-const ActionRow kDailyTableRows[] = {
+constexpr ActionRow kDailyTableRows[] = {
     {act(Act::PostChoice), rectOf(postChoiceButton(kDailyTableBand)), middleOf(postChoiceButton(kDailyTableBand))},
     {act(Act::DeleteMine), rectOf(deleteMineButton(kDailyTableBand)), middleOf(deleteMineButton(kDailyTableBand))},
 };
-const ActionRow kBoardAskRows[] = {
+constexpr ActionRow kBoardAskRows[] = {
     {act(Act::Yes), rectOf(kBoardYesButton), middleOf(kBoardYesButton)},
     {act(Act::No), rectOf(kBoardNoButton), middleOf(kBoardNoButton)},
 };
 // Return confirms without standing for a click, as on name entry.
-const ActionRow kBoardNameRows[] = {
+constexpr ActionRow kBoardNameRows[] = {
     {act(Act::Confirm), rectOf(kBoardNameOk), kNoSpot},
     {act(Act::No), rectOf(kBoardNameBack), middleOf(kBoardNameBack)},
 };
 
 // The day's page with the table's buttons when a server is known.
-ActionRow dailyPageRows[std::size(kDailyPageRows) + std::size(kDailyTableRows)];
+template <size_t A, size_t B>
+constexpr std::array<ActionRow, A + B> joined(const ActionRow (&first)[A], const ActionRow (&second)[B])
+{
+    std::array<ActionRow, A + B> rows{};
+    for (size_t k = 0; k < A; ++k) rows[k] = first[k];
+    for (size_t k = 0; k < B; ++k) rows[A + k] = second[k];
+    return rows;
+}
+constexpr auto kDailyPageWithTableRows = joined(kDailyPageRows, kDailyTableRows);
 
 ActionTable dailyPageTable()
 {
-    size_t n = 0;
-    for (const ActionRow& row : kDailyPageRows) dailyPageRows[n++] = row;
-    if (dailyBoard.serverKnown) {
-        for (const ActionRow& row : kDailyTableRows) dailyPageRows[n++] = row;
-    }
-    return ActionTable{dailyPageRows, n};
+    if (dailyBoard.serverKnown) return ActionTable{kDailyPageWithTableRows.data(), kDailyPageWithTableRows.size()};
+    return ActionTable{kDailyPageRows, std::size(kDailyPageRows)};
 }
 
-const ActionRow kGameOverRows[] = {
+constexpr ActionRow kGameOverRows[] = {
     {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, {160, 240}},
 };
 
 // Anywhere but the close button turns the page.
-const ActionRow kHelpRows[] = {
+constexpr ActionRow kHelpRows[] = {
     {act(Act::ToMenu), {-kFar, 455, 25, kFar}, {10, 470}},
     {act(Act::PageForward), {-kFar, -kFar, kFar, kFar}, {160, 240}},
 };
@@ -124,7 +128,7 @@ void startGame(GameMode mode)
     gameState.mode = mode;
     // A regular game deals from the ordinary generator, whatever was played before.
     gameState.dailyDeal = false;
-    newGame();
+    newGame(gameState);
     gameState.lastTick = currentTicks();
 }
 
@@ -148,7 +152,7 @@ void doOnPlaying(const Action& a)
     GameState& gs = gameState;
     switch (a.act) {
     case Act::Shoot:
-        shootBlock(a.side, a.lane, a.pointer);
+        shootBlock(gs, a.side, a.lane, a.pointer, liveEffects());
         if (gs.shotActive != 0) noteDailyShot(a.side, a.lane);
         break;
     case Act::Pause:
@@ -299,18 +303,19 @@ void turnDailyDay(int32_t by)
     interfaceState.dailyDay = shownDailyDay(std::max(shownDailyDay(interfaceState.dailyDay) + by, kFirstDailyDay));
 }
 
-void doOnDailyPage(const Action& a)
+uint32_t doOnDailyPage(const Action& a)
 {
     switch (a.act) {
     case Act::StartDaily: playDailyButton(interfaceState.dailyDay); break;
     case Act::PageBack: turnDailyDay(-1); break;
     case Act::PageForward: turnDailyDay(+1); break;
     case Act::ToMenu: gameState.screen = Menu; break;
-    case Act::Share: pendingRequests |= kRequestShare; break;
+    case Act::Share: return kRequestShare;
     case Act::PostChoice: askPostingChoice(); break;
     case Act::DeleteMine: askToDelete(); break;
     default: break;
     }
+    return 0;
 }
 
 void doOnBoardName(const Action& a)
@@ -363,11 +368,11 @@ Action actionAt(ScreenState screen, LogicalPoint p)
     return Action{};
 }
 
-void doAction(const Action& a)
+uint32_t doAction(const Action& a)
 {
     GameState& gs = gameState;
     switch (a.act) {
-    case Act::None: return;
+    case Act::None: return 0;
     case Act::Aim:
         aimAt(a.at);
         if (a.press) {
@@ -376,12 +381,13 @@ void doAction(const Action& a)
             interfaceState.aimMarkerShown = 0;
             interfaceState.menuFocusShown = 0;
         }
-        return;
-    case Act::Sound: pendingRequests |= kRequestSound; return;
-    case Act::Fullscreen: pendingRequests |= kRequestFullscreen; return;
-    case Act::Quit: pendingRequests |= kRequestQuit; return;
+        return 0;
+    case Act::Sound: return kRequestSound;
+    case Act::Fullscreen: return kRequestFullscreen;
+    case Act::Quit: return kRequestQuit;
     default: break;
     }
+    uint32_t requests = 0;
     const ScreenState before = gs.screen;
     switch (gs.screen) {
     case Playing: doOnPlaying(a); break;
@@ -403,7 +409,7 @@ void doAction(const Action& a)
         }
         break;
     case Help: doOnHelp(a); break;
-    case DailyPage: doOnDailyPage(a); break;
+    case DailyPage: requests = doOnDailyPage(a); break;
     case BoardAsk:
         if (a.act == Act::Yes || a.act == Act::No) answerBoardQuestion(a.act == Act::Yes);
         break;
@@ -415,6 +421,7 @@ void doAction(const Action& a)
     if (gs.screen != before && (gs.screen == NameEntry || gs.screen == BoardName)) interfaceState.nameOffer = 0;
     // The daily page opens on today.
     if (gs.screen != before && gs.screen == DailyPage && before == Menu) interfaceState.dailyDay = 0;
+    return requests;
 }
 
 int32_t menuFocusPlace()
@@ -437,12 +444,6 @@ int32_t nextOffer(int32_t code, int32_t by)
     return kOffers[((at + by) % count + count) % count];
 }
 
-uint32_t takePlatformRequests()
-{
-    const uint32_t requests = pendingRequests;
-    pendingRequests = 0;
-    return requests;
-}
 
 const Binding* bindingFor(const Binding* table, size_t count, ScreenState screen, int32_t code,
                           uint32_t modifiers)

@@ -41,7 +41,7 @@ enum class Act : int32_t {
     DeleteMine,   // the daily page: delete my results from the server (asks first)
     Yes,          // the board's question
     No,
-    Sound,        // the platform carries these out (takePlatformRequests)
+    Sound,        // the platform carries these out (doAction returns them)
     Fullscreen,
     Quit,
 };
@@ -97,15 +97,16 @@ ActionTable actionTable(ScreenState screen);
 // along it.
 Action actionAt(ScreenState screen, LogicalPoint p);
 
-// Changes the game for one action on the current screen. An action that
-// does not belong to the current screen, or to the game as it stands (RESUME
-// without a game), does nothing.
-void doAction(const Action& action);
-
-// Sound, fullscreen and quit need the platform: doAction records them and
-// the app layer takes them (the bits below) right after the event.
+// Sound, fullscreen, quit and share need the platform: doAction returns
+// them (the bits below) and the app layer carries them out right after the
+// event.
 enum PlatformRequest : uint32_t { kRequestSound = 1, kRequestFullscreen = 2, kRequestQuit = 4, kRequestShare = 8 };
-uint32_t takePlatformRequests();
+
+// Changes the game for one action on the current screen, and returns what
+// the platform must do for it (PlatformRequest bits, 0 for none). An action
+// that does not belong to the current screen, or to the game as it stands
+// (RESUME without a game), does nothing.
+uint32_t doAction(const Action& action);
 
 // --- devices with buttons: keys, and a pad the same way ---
 

@@ -1,21 +1,33 @@
 #include "game/board.h"
 
+#include "game/state.h"
 
-Cell cellAt(int32_t column, int32_t row)
+Cell cellAt(const Game& game, int32_t column, int32_t row)
 {
-    if (isPlayable(column, row)) return gameState.board[column][row];
-    return gameState.emptyCell;
+    if (isPlayable(column, row)) return game.board[column][row];
+    return Cell{0, 0, 0};
 }
 
-int32_t* bestScoreFor(int32_t mode)
+int32_t* bestScoreFor(GameState& state, int32_t mode)
 {
     if (mode < Normal || mode > Timed) return nullptr;
-    return &gameState.bestScore[mode - 1];
+    return &state.bestScore[mode - 1];
 }
 
-void newGame()
+const int32_t* bestScoreFor(const GameState& state, int32_t mode)
 {
-    GameState& gs = gameState;
+    if (mode < Normal || mode > Timed) return nullptr;
+    return &state.bestScore[mode - 1];
+}
+
+void newGame(GameState& shown)
+{
+    newGame(static_cast<Game&>(shown));
+    shown.particleCount = 0;
+}
+
+void newGame(Game& gs)
+{
     gs.blocksOnBoard = 0;
     for (int column = 0; column < kBoardSize; ++column) {
         for (int row = 0; row < kBoardSize; ++row) {
@@ -24,8 +36,8 @@ void newGame()
     }
     for (int32_t& count : gs.colorCounts) count = 0;
 
-    gs.afterNextColor = queueRandom().below(6) + 1;
-    gs.nextColor = queueRandom().below(6) + 1;
+    gs.afterNextColor = gs.random.below(6) + 1;
+    gs.nextColor = gs.random.below(6) + 1;
 
     // Row by row, so only the left and upper neighbours are already dealt;
     // redraw until the block matches none of its neighbours.
@@ -33,10 +45,10 @@ void newGame()
         for (int column = 1; column <= 8; ++column) {
             Cell& cell = gs.board[column][row];
             for (;;) {
-                const BlockColor c = queueRandom().below(6) + 1;
+                const BlockColor c = gs.random.below(6) + 1;
                 cell.color = c;
-                if (cellAt(column - 1, row).color != c && cellAt(column + 1, row).color != c &&
-                    cellAt(column, row - 1).color != c && cellAt(column, row + 1).color != c) {
+                if (cellAt(gs, column - 1, row).color != c && cellAt(gs, column + 1, row).color != c &&
+                    cellAt(gs, column, row - 1).color != c && cellAt(gs, column, row + 1).color != c) {
                     break;
                 }
             }
@@ -47,7 +59,6 @@ void newGame()
 
     gs.shotActive = 0;
     gs.timeLeft = gs.mode == Timed ? 30000 : 0;
-    gs.particleCount = 0;
     gs.score = 0;
     gs.cleared = 0;
     gs.missStreak = 0;

@@ -2,7 +2,6 @@
 
 #include "game/board.h"
 #include "game/day.h"
-#include "game/events.h"
 #include "game/frame.h"
 #include "game/shot.h"
 
@@ -44,35 +43,19 @@ bool readShot(const std::string& token, DailyShot& shot)
     return false;
 }
 
-class Replaying {
-public:
-    Replaying() : before_(gameState.replaying) { gameState.replaying = true; }
-    ~Replaying()
-    {
-        gameState.replaying = before_;
-        clearGameEvents();
-    }
-    Replaying(const Replaying&) = delete;
-    Replaying& operator=(const Replaying&) = delete;
-
-private:
-    bool before_;
-};
-
 }  // namespace
 
-void settleShot()
+void settleShot(Game& gs)
 {
-    GameState& gs = gameState;
     for (int step = 0; step < 4 && gs.shotActive != 0; ++step) {
         for (int row = 0; row < kBoardSize; ++row) {
             for (int column = 0; column < kBoardSize; ++column) {
                 if (gs.board[column][row].color <= 0) continue;
-                while (slideCell(column, row)) {
+                while (slideCell(gs, column, row)) {
                 }
             }
         }
-        advanceShot(false);
+        advanceShot(gs, false, kQuiet);
     }
 }
 
@@ -89,14 +72,13 @@ uint32_t dailySeed(int32_t day)
     return h;
 }
 
-void newDailyGame(int32_t day)
+void newDailyGame(Game& gs, int32_t day)
 {
-    GameState& gs = gameState;
     gs.screen = Playing;
     gs.mode = Hard;
     gs.dailyDeal = true;
-    gs.dealer.reseed(dailySeed(day));
-    newGame();
+    gs.random.reseed(dailySeed(day));
+    newGame(gs);
 }
 
 std::string dailyShotText(DailyShot shot)
@@ -174,13 +156,13 @@ bool parseDailyRecord(const std::string& input, DailyRecord& record, std::string
     return true;
 }
 
-std::string dailyBoardText()
+std::string dailyBoardText(const Game& game)
 {
     std::string text;
     text.reserve(64);
     for (int row = 1; row <= 8; ++row) {
         for (int column = 1; column <= 8; ++column) {
-            const BlockColor c = gameState.board[column][row].color;
+            const BlockColor c = game.board[column][row].color;
             text += static_cast<char>('0' + (c >= 0 && c <= kBlockColors ? c : 0));
         }
     }
@@ -199,22 +181,31 @@ DailyReplay replayDailyRecord(const DailyRecord& record)
         result.error = "more than " + std::to_string(kMaxDailyShots) + " shots";
         return result;
     }
-    // A record built in code rather than parsed gets the parser's checks.
-    for (size_t k = 0; k < record.shots.size(); ++k) {
-        const DailyShot shot = record.shots[k];
+    Game start;
+    newDailyGame(start, record.day);
+    result = replayShots(start, record.shots);
+    result.day = record.day;
+    return result;
+}
+
+DailyReplay replayShots(const Game& start, const std::vector<DailyShot>& shots)
+{
+    DailyReplay result;
+    // Shots built in code rather than parsed get the parser's checks.
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const DailyShot shot = shots[k];
         if (shot.side < Top || shot.side > Left || shot.lane < 1 || shot.lane > 8) {
             result.error = "shot " + std::to_string(k + 1) + " is not a side T, R, B or L followed by a lane 1 to 8";
             return result;
         }
     }
 
-    Replaying replaying;
-    GameState& gs = gameState;
-    newDailyGame(record.day);
-    result.shotPoints.reserve(record.shots.size());
+    result.game = start;
+    Game& gs = result.game;
+    result.shotPoints.reserve(shots.size());
     result.ok = true;
-    for (size_t k = 0; k < record.shots.size(); ++k) {
-        const DailyShot shot = record.shots[k];
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const DailyShot shot = shots[k];
         const auto named = [&] { return "shot " + std::to_string(k + 1) + " (" + dailyShotText(shot) + ")"; };
         if (gs.screen != Playing) {
             result.ok = false;
@@ -222,20 +213,20 @@ DailyReplay replayDailyRecord(const DailyRecord& record)
             break;
         }
         const int32_t before = gs.score;
-        shootBlock(shot.side, shot.lane, 0);
+        shootBlock(gs, shot.side, shot.lane, 0, kQuiet);
         if (gs.shotActive == 0) {
             result.ok = false;
             result.error = named() + " goes into an empty lane";
             break;
         }
-        settleShot();
+        settleShot(gs);
         result.shotPoints.push_back(gs.score - before);
     }
     result.score = gs.score;
     result.shots = static_cast<int32_t>(result.shotPoints.size());
     result.ended = gs.screen == GameOver;
     result.cleared = gs.blocksOnBoard < 1;
-    result.board = dailyBoardText();
+    result.board = dailyBoardText(gs);
     return result;
 }
 

@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "game/game.h"
 
 // The seed of a day's generator. Pinned for ever: every past day's board
 // and queue hang on it.
 uint32_t dailySeed(int32_t day);
 
-// Starts the daily game of `day` (1 or later) in gameState: HARD's rules,
-// the dealer seeded with dailySeed(day) and chosen for the deal and every
-// queue colour of the game, the board dealt as newGame deals. Touches
-// neither the best scores nor the ordinary generator.
-void newDailyGame(int32_t day);
+// Starts the daily game of `day` (1 or later) in `game`: HARD's rules, its
+// generator seeded with dailySeed(day) for the deal and every queue colour,
+// the board dealt as newGame deals.
+void newDailyGame(Game& game, int32_t day);
 
 struct DailyShot {
     ShotSide side = Top;
@@ -61,6 +60,8 @@ struct DailyReplay {
     bool cleared = false;   // the board was cleared
     std::vector<int32_t> shotPoints;  // what each shot scored, in order
     std::string board;  // 64 digits 0..6, rows from the top, each left to right
+    // The game as the record leaves it, ready to be shown or resumed.
+    Game game;
 };
 
 // Slides every moving block home and takes the shot's next step, as the
@@ -68,25 +69,25 @@ struct DailyReplay {
 // resolved. Each block slides on its own, so sliding one all the way before
 // the next ends where the tick's frames end; the tick, like this, slides
 // only occupied cells.
-void settleShot();
+void settleShot(Game& game);
 
 // Parses the text strictly, then replays it (below). A malformed record is
 // not replayed at all.
 DailyReplay replayDaily(const std::string& text);
 
 // Deals the record's day and plays its shots with the rule steps until each
-// has resolved: no clock, no tick, no window; no particle, firework or
-// trace line is made. A shot after the game ended, or into an empty lane
+// has resolved: no clock, no tick, no window; no particle, firework, event
+// or trace line is made. A shot after the game ended, or into an empty lane
 // (which the game refuses), is an error naming the shot; the result then
 // holds the game before that shot.
 //
-// It plays on the global gameState, and the caller owns what that held:
-// the rule fields (board, queue, score, mode, screen, the dealer) are left
-// as the replay ends, which is exactly a resumed daily game, the particles
-// are emptied, and gameEvents cleared so that nothing sounds or saves.
-// The score tables, the name, the best scores and the ordinary generator
-// are untouched. Not thread-safe: one replay at a time per process.
+// It plays on a Game of its own and reads nothing else, so replays may run
+// on any number of threads at once.
 DailyReplay replayDailyRecord(const DailyRecord& record);
 
-// The board of gameState as DailyReplay::board writes it.
-std::string dailyBoardText();
+// The same from any game standing on the play screen, which the shots are
+// played on (a copy of it): the day is left 0.
+DailyReplay replayShots(const Game& start, const std::vector<DailyShot>& shots);
+
+// The board of a game as DailyReplay::board writes it.
+std::string dailyBoardText(const Game& game);

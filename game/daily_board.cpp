@@ -240,3 +240,10 @@ void confirmBoardName()
     b.notice.clear();
     gameState.screen = DailyPage;
 }
+
+void askForRefusedName()
+{
+    if (!dailyBoard.nameWanted || gameState.screen != DailyPage) return;
+    dailyBoard.draft = dailyBoard.name;
+    gameState.screen = BoardName;
+}

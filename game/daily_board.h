@@ -92,6 +92,10 @@ uint64_t retryDelayMs(int32_t failures, int32_t retryAfterSeconds);
 void takePostVerdict(int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
                      uint64_t nowMs);
 
+// A name the server refused is asked for again once the player is on the
+// daily page: the name screen opens on the name as it was.
+void askForRefusedName();
+
 // --- what the player sees ---
 
 // The table's status line for a day: offline, waiting to post, posted,

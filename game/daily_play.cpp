@@ -4,56 +4,9 @@
 
 #include "game/clock.h"
 #include "game/day.h"
+#include "game/events.h"
 
 DailyPlay dailyPlay;
-
-RuleFields rulesOf(const GameState& gs)
-{
-    RuleFields r;
-    std::copy(&gs.board[0][0], &gs.board[0][0] + kBoardSize * kBoardSize, &r.board[0][0]);
-    r.nextColor = gs.nextColor;
-    r.afterNextColor = gs.afterNextColor;
-    std::copy(std::begin(gs.colorCounts), std::end(gs.colorCounts), r.colorCounts);
-    r.blocksOnBoard = gs.blocksOnBoard;
-    r.shotSide = gs.shotSide;
-    r.shotLane = gs.shotLane;
-    r.shotActive = gs.shotActive;
-    r.shotColor = gs.shotColor;
-    r.busy = gs.busy;
-    r.score = gs.score;
-    r.cleared = gs.cleared;
-    r.missStreak = gs.missStreak;
-    r.timeLeft = gs.timeLeft;
-    r.mode = gs.mode;
-    r.screen = gs.screen;
-    r.lastTick = gs.lastTick;
-    r.dealer = gs.dealer;
-    r.dailyDeal = gs.dailyDeal;
-    return r;
-}
-
-void putRules(const RuleFields& r, GameState& gs)
-{
-    std::copy(&r.board[0][0], &r.board[0][0] + kBoardSize * kBoardSize, &gs.board[0][0]);
-    gs.nextColor = r.nextColor;
-    gs.afterNextColor = r.afterNextColor;
-    std::copy(std::begin(r.colorCounts), std::end(r.colorCounts), gs.colorCounts);
-    gs.blocksOnBoard = r.blocksOnBoard;
-    gs.shotSide = r.shotSide;
-    gs.shotLane = r.shotLane;
-    gs.shotActive = r.shotActive;
-    gs.shotColor = r.shotColor;
-    gs.busy = r.busy;
-    gs.score = r.score;
-    gs.cleared = r.cleared;
-    gs.missStreak = r.missStreak;
-    gs.timeLeft = r.timeLeft;
-    gs.mode = r.mode;
-    gs.screen = r.screen;
-    gs.lastTick = r.lastTick;
-    gs.dealer = r.dealer;
-    gs.dailyDeal = r.dailyDeal;
-}
 
 void resetDailyPlay() { dailyPlay = DailyPlay(); }
 
@@ -105,7 +58,7 @@ void startDaily()
 {
     GameState& gs = gameState;
     DailyPlay& dp = dailyPlay;
-    if (!dp.active) dp.regular = rulesOf(gs);
+    if (!dp.active) dp.regular = gs;
     // A clock before the first daily day still gets a board to practise on.
     const int32_t today = std::max(dailyToday(), kFirstDailyDay);
     DailyDay* ranked = unfinishedDay();
@@ -124,6 +77,8 @@ void startDaily()
         // Its last lane may have been written just before a kill: that shot
         // lands now, and may end the game, which then shows as ended.
         const DailyReplay replay = replayDailyRecord(DailyRecord{dp.day, ranked->shots});
+        static_cast<Game&>(gs) = replay.game;
+        gs.particleCount = 0;
         gs.screen = replay.ended ? GameOver : Playing;
         updateDailyResult();
         gs.lastTick = currentTicks();
@@ -136,11 +91,11 @@ void practiseDaily(int32_t day)
 {
     GameState& gs = gameState;
     DailyPlay& dp = dailyPlay;
-    if (!dp.active) dp.regular = rulesOf(gs);
+    if (!dp.active) dp.regular = gs;
     dp.active = true;
     dp.practice = true;
     dp.day = std::clamp(day, kFirstDailyDay, std::max(dailyToday(), kFirstDailyDay));
-    newDailyGame(dp.day);
+    newDailyGame(gs, dp.day);
     gs.particleCount = 0;
     gs.screen = Playing;
     gs.lastTick = currentTicks();
@@ -216,7 +171,7 @@ void leaveDaily()
     if (!dailyPlay.active) return;
     updateDailyResult();
     GameState& gs = gameState;
-    putRules(dailyPlay.regular, gs);
+    static_cast<Game&>(gs) = dailyPlay.regular;
     dailyPlay.active = false;
     dailyPlay.practice = false;
     gs.screen = Menu;
@@ -227,16 +182,14 @@ std::string dailyShareLine(int32_t day)
 {
     const DailyDay* ranked = dailyDayOf(day);
     if (!ranked) return "";
-    // The replay deals afresh, which empties the particles; those on screen
-    // fly on (a full pool also decides how many draws a burst takes).
-    const RuleFields shown = rulesOf(gameState);
-    const int32_t particles = gameState.particleCount;
     const DailyReplay replay = replayDailyRecord(DailyRecord{ranked->result.day, ranked->shots});
-    putRules(shown, gameState);
-    gameState.particleCount = particles;
     return shareLine(ranked->result.day, ranked->result.score, replay.shotPoints);
 }
 
 std::string todaysShareLine() { return dailyShareLine(dailyToday()); }
 
-RuleFields regularRules() { return dailyPlay.active ? dailyPlay.regular : rulesOf(gameState); }
+Game regularRules() { return dailyPlay.active ? dailyPlay.regular : static_cast<const Game&>(gameState); }
+
+Random& cosmeticRandom() { return gameState.dailyDeal ? dailyPlay.regular.random : gameState.random; }
+
+LiveEffects liveEffects() { return LiveEffects{&cosmeticRandom(), &gameState, &gameEvents}; }

@@ -1,58 +1,29 @@
 #pragma once
-// The daily game on screen, beside the regular one. While a daily game
-// holds gameState, the regular game's rule fields wait here, so that the
-// save (hiscore.dat) always gets the regular game exactly as it stood when
-// DAILY was chosen. A daily game itself is its record of lanes: it is
-// reopened by replaying the record, and the app writes the records to the
-// daily file whenever they change.
+// The daily game on screen, beside the regular one, and the ranked days
+// played (the day book's days, game/daily_stats.h). While a daily game
+// holds gameState, the regular game waits here as a value, so that the save
+// (hiscore.dat) always gets the regular game exactly as it stood when DAILY
+// was chosen, and its generator goes on making the cosmetic draws. A daily
+// game itself is its record of lanes: it is reopened by replaying the
+// record, and the app writes the records to the daily file whenever they
+// change.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/daily.h"
 #include "game/daily_stats.h"
+#include "game/effects.h"
 #include "game/posting.h"
 #include "game/state.h"
 
-// The rule fields of one game: what hiscore.dat keeps of the game in
-// progress, and the daily dealer.
-struct RuleFields {
-    Cell board[kBoardSize][kBoardSize] = {};
-    BlockColor nextColor = 0;
-    BlockColor afterNextColor = 0;
-    int32_t colorCounts[kBlockColors + 1] = {};
-    int32_t blocksOnBoard = 0;
-    ShotSide shotSide = Top;
-    int32_t shotLane = 0;
-    int32_t shotActive = 0;
-    BlockColor shotColor = 0;
-    int32_t busy = 0;
-    int32_t score = 0;
-    int32_t cleared = 0;
-    int32_t missStreak = 0;
-    int32_t timeLeft = 0;
-    GameMode mode = NoGame;
-    ScreenState screen = Menu;
-    uint32_t lastTick = 0;
-    Random dealer;
-    bool dailyDeal = false;
-};
-RuleFields rulesOf(const GameState& gs);
-void putRules(const RuleFields& rules, GameState& gs);
-
-// One day's ranked game: its result as it stands and its lanes.
-struct DailyDay {
-    DailyResult result;
-    Posting posting = Posting::Pending;
-    std::vector<DailyShot> shots;
-};
 
 struct DailyPlay {
     std::vector<DailyDay> days;  // the ranked days, as the daily file keeps them
     bool active = false;         // gameState holds a daily game
     bool practice = false;       // ... played for practice: nothing is kept of it
     int32_t day = 0;             // the daily game's day
-    RuleFields regular;          // the regular game while a daily one is on
+    Game regular;                // the regular game while a daily one is on
     bool changed = false;        // `days` changed since the daily file was written
 };
 extern DailyPlay dailyPlay;
@@ -111,11 +82,18 @@ void updateDailyResult();
 void leaveDaily();
 
 // The share line (game/daily_stats.h) of a day's ranked game, its points
-// replayed from its record; "" when the day has none. Leaves gameState's
-// rule fields and its particles as they were.
+// replayed from its record; "" when the day has none.
 std::string dailyShareLine(int32_t day);
 std::string todaysShareLine();
 
 // What the save writes as the game in progress: the regular game, also
 // while a daily game is on screen.
-RuleFields regularRules();
+Game regularRules();
+
+// The regular game's generator, which makes every cosmetic draw (bursts,
+// fireworks, the backdrop's fade) whichever game is on screen.
+Random& cosmeticRandom();
+
+// The effects of live play on gameState: the particles, the events, the
+// best scores and the cosmetic generator.
+LiveEffects liveEffects();

@@ -1,10 +1,15 @@
 #pragma once
-// What the daily page shows of the days played: streaks, the chart and the
-// line to share. Pure: the caller brings the results and today's number.
+// The day book: one type per day played (its result, where it stands with a
+// score server, its lanes: what the daily file keeps of it), and what the
+// daily page shows of the days: streaks, the chart and the line to share.
+// Pure: the caller brings the days and today's number.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "game/daily.h"
+#include "game/posting.h"
 
 // A day's ranked result: the first daily game started on that day, as it
 // stands (a game still in progress counts as played).
@@ -13,6 +18,14 @@ struct DailyResult {
     int32_t score = 0;
     int32_t shots = 0;
     bool ended = false;
+};
+
+// One day's ranked game: its result as it stands, where it stands with a
+// score server, and its lanes. The daily file holds one line of each.
+struct DailyDay {
+    DailyResult result;  // result.day is its day
+    Posting posting = Posting::Pending;
+    std::vector<DailyShot> shots;
 };
 
 struct DailyStats {

@@ -3,10 +3,8 @@
 #include <cstdint>
 
 #include "game/board.h"
-#include "game/clock.h"
 #include "game/events.h"
 #include "game/interface.h"
-#include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
@@ -17,10 +15,10 @@ void countHoldFrame()
     if ((interfaceState.hoverRow != -1 || interfaceState.hoverCol != -1) && interfaceState.holdFrames < INT32_MAX) interfaceState.holdFrames += 1;
 }
 
-bool slideCell(int column, int row)
+bool slideCell(Game& game, int column, int row)
 {
-    if (gameState.shotActive == 0 || gameState.screen != Playing) return false;
-    Cell& cell = gameState.board[column][row];
+    if (game.shotActive == 0 || game.screen != Playing) return false;
+    Cell& cell = game.board[column][row];
     bool moved = false;
     const int32_t hx = homeX(column);
     const int32_t hy = homeY(row);
@@ -31,24 +29,23 @@ bool slideCell(int column, int row)
     return moved;
 }
 
-void advanceShot(bool somethingMoved)
+void advanceShot(Game& game, bool somethingMoved, const LiveEffects& fx)
 {
     if (somethingMoved) return;
-    if (gameState.shotActive == 1) {
-        shootBlock(gameState.shotSide, gameState.shotLane, 0);
-    } else if (gameState.shotActive == 2) {
-        gameState.shotActive = 0;
-        resolveBoard();
+    if (game.shotActive == 1) {
+        shootBlock(game, game.shotSide, game.shotLane, 0, fx);
+    } else if (game.shotActive == 2) {
+        game.shotActive = 0;
+        resolveBoard(game, fx);
     }
 }
 
-void runTimedClock()
+void runTimedClock(Game& gs, uint32_t now, GameEvents* events)
 {
-    GameState& gs = gameState;
     if (gs.mode != Timed) return;
     if (gs.timeLeft < 0) {
         // Time ran out: the shot in flight is abandoned where it stands.
-        if (gs.screen != GameOver) gameEvents.gameOver = true;
+        if (gs.screen != GameOver && events) events->gameOver = true;
         gs.screen = GameOver;
         gs.timeLeft = 0;
         gs.shotActive = 0;
@@ -56,15 +53,14 @@ void runTimedClock()
     } else if (gs.screen == Playing) {
         // Modulo 2^32, like the tick counter itself: a restored lastTick
         // ahead of the counter must not overflow the subtraction.
-        const uint32_t now = currentTicks();
         gs.timeLeft = static_cast<int32_t>(static_cast<uint32_t>(gs.timeLeft) - (now - gs.lastTick));
-        gs.lastTick = currentTicks();
+        gs.lastTick = now;
     }
 }
 
-void endPlayingFrame()
+void endPlayingFrame(Game& game)
 {
     // Saturates: a damaged save may restore a huge count, which must not
     // wrap into a negative one.
-    if (gameState.busy != 0 && gameState.busy < INT32_MAX) gameState.busy += 1;
+    if (game.busy != 0 && game.busy < INT32_MAX) game.busy += 1;
 }

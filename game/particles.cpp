@@ -22,9 +22,8 @@ uint8_t colorByte(float component)
 
 }  // namespace
 
-bool addParticle(const uint8_t rgba[4], float vx, float vy, float x, float y)
+bool addParticle(ParticlePool& gs, const uint8_t rgba[4], float vx, float vy, float x, float y)
 {
-    GameState& gs = gameState;
     const int32_t k = gs.particleCount;
     if (k < 0 || k >= kParticleCapacity) return false;
     std::memcpy(&gs.particleColors[4 * k], rgba, 4);
@@ -36,19 +35,19 @@ bool addParticle(const uint8_t rgba[4], float vx, float vy, float x, float y)
     return true;
 }
 
-void spawnBurst(float red, float green, float blue, float x, float y)
+void spawnBurst(ParticlePool& pool, Random& random, float red, float green, float blue, float x, float y)
 {
     const uint8_t rgba[4] = {colorByte(red), colorByte(green), colorByte(blue), 255};
     // This first draw only advances the generator; the sizes come from the
     // draws inside the loop.
-    (void)gameState.random.next();
+    (void)random.next();
     int count = 0;
     int limit = 0;
     do {
-        if (gameState.particleCount >= kParticleCapacity) return;
-        const float angle = static_cast<float>((gameState.random.below(360)) * 0.017453292519943295);
-        const double sx = (gameState.random.below(40)) * 0.1 + 1.0;
-        const double sy = (gameState.random.below(40)) * 0.1 + 1.0;
+        if (pool.particleCount >= kParticleCapacity) return;
+        const float angle = static_cast<float>((random.below(360)) * 0.017453292519943295);
+        const double sx = (random.below(40)) * 0.1 + 1.0;
+        const double sy = (random.below(40)) * 0.1 + 1.0;
         // The sine and cosine are rounded to single precision before the
         // products. volatile keeps that rounding: GCC 12's SLP vectoriser
         // otherwise drops the float round trip and the velocities differ in
@@ -57,9 +56,9 @@ void spawnBurst(float red, float green, float blue, float x, float y)
         volatile float cosine = static_cast<float>(std::cos(static_cast<double>(angle)));
         const float vx = static_cast<float>(sx * sine * 0.00390625);
         const float vy = static_cast<float>(sy * cosine * 0.00390625);
-        addParticle(rgba, vx, vy, x + vx, y + vy);
+        addParticle(pool, rgba, vx, vy, x + vx, y + vy);
         count += 1;
-        limit = gameState.random.below(8) + 28;
+        limit = random.below(8) + 28;
     } while (count < limit);
 }
 
@@ -72,23 +71,23 @@ struct CellGrid {
     uint8_t occupied[256];
 };
 
-void buildCellGrid(CellGrid& grid)
+void buildCellGrid(CellGrid& grid, const Game& game)
 {
     std::memset(grid.occupied, 0, sizeof grid.occupied);
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row) {
-            grid.occupied[(column + 2) * 16 + row + 2] = gameState.board[column][row].color > 0;
+            grid.occupied[(column + 2) * 16 + row + 2] = game.board[column][row].color > 0;
         }
     }
 }
 
 // The cell test and the fade for particle k at (x, y).
-inline void testAndFade(int32_t k, float x, float y, float* position, uint8_t* color)
+inline void testAndFade(const Game& game, int32_t k, float x, float y, float* position, uint8_t* color)
 {
     const int32_t column = static_cast<int32_t>(x + 160.0f) / 32;
     const int32_t row = static_cast<int32_t>(y + 160.0f) / 32;
     if (column >= 1 && column <= 8 && row >= 1 && row <= 8 &&
-        gameState.board[column][row].color > 0) {
+        game.board[column][row].color > 0) {
         // Flown into a block: park it out of view; the next update removes it.
         position[2 * k] = -500.0f;
     }
@@ -98,7 +97,7 @@ inline void testAndFade(int32_t k, float x, float y, float* position, uint8_t* c
 
 // The plain rule, one particle after the other, for entries begin..end-1
 // (fewer if removals shorten the pool). Returns the new live count.
-int32_t updateExact(int32_t begin, int32_t end, int32_t count, float* position, float* velocity,
+int32_t updateExact(const Game& game, int32_t begin, int32_t end, int32_t count, float* position, float* velocity,
                     uint8_t* color)
 {
     for (int32_t k = begin; k < end && k < count; ++k) {
@@ -119,7 +118,7 @@ int32_t updateExact(int32_t begin, int32_t end, int32_t count, float* position, 
             position[2 * k] = x;
             position[2 * k + 1] = y;
         }
-        testAndFade(k, x, y, position, color);
+        testAndFade(game, k, x, y, position, color);
     }
     return count;
 }
@@ -182,9 +181,8 @@ inline bool updateFour(int32_t k, float* position, const float* velocity, uint8_
 // goes through the plain rule, one by one, before anything of it is
 // written. Both handle the particles strictly in order, so the result is
 // the same as the plain rule alone.
-void updateParticles()
+void updateParticles(ParticlePool& gs, const Game& game)
 {
-    GameState& gs = gameState;
     float* position = gs.particlePositions;
     float* velocity = gs.particleVelocities;
     uint8_t* color = gs.particleColors;
@@ -194,17 +192,17 @@ void updateParticles()
 
 #if defined(__SSE2__)
     CellGrid grid;
-    buildCellGrid(grid);
+    buildCellGrid(grid, game);
     int32_t k = 0;
     while (k + 4 <= count) {
         if (!updateFour(k, position, velocity, color, grid)) {
-            count = updateExact(k, k + 4, count, position, velocity, color);
+            count = updateExact(game, k, k + 4, count, position, velocity, color);
         }
         k += 4;
     }
-    count = updateExact(k, count, count, position, velocity, color);
+    count = updateExact(game, k, count, count, position, velocity, color);
 #else
-    count = updateExact(0, count, count, position, velocity, color);
+    count = updateExact(game, 0, count, count, position, velocity, color);
 #endif
     gs.particleCount = count;
 }

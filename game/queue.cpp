@@ -1,26 +1,23 @@
 #include "game/queue.h"
 
-
-#include "game/state.h"
-
-int32_t countOfColor(int32_t color)
+int32_t countOfColor(const Game& game, int32_t color)
 {
     if (color < 1 || color > kBlockColors) return 0;
-    return gameState.colorCounts[color];
+    return game.colorCounts[color];
 }
 
-bool anyBlockCounted()
+bool anyBlockCounted(const Game& game)
 {
     for (int c = 1; c <= kBlockColors; ++c) {
-        if (gameState.colorCounts[c] > 0) return true;
+        if (game.colorCounts[c] > 0) return true;
     }
     return false;
 }
 
-void repairAfterNextColor()
+void repairAfterNextColor(Game& game)
 {
-    if (!anyBlockCounted()) return;
-    while (countOfColor(gameState.afterNextColor) < 1) {
-        gameState.afterNextColor = queueRandom().below(6) + 1;
+    if (!anyBlockCounted(game)) return;
+    while (countOfColor(game, game.afterNextColor) < 1) {
+        game.afterNextColor = game.random.below(6) + 1;
     }
 }

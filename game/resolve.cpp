@@ -9,6 +9,7 @@
 #include "game/particles.h"
 #include "game/queue.h"
 #include "game/state.h"
+#include "game/effects.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ int32_t wrapMul(int32_t a, int32_t b)
 
 // The block picture a burst reads its pixels from, or null when it is
 // missing or not the 64 x 64 RGBA picture the offsets are made for.
-const uint8_t* burstPicture(BlockColor color)
+const uint8_t* burstPicture(const GameState& shown, BlockColor color)
 {
     if (color < 1 || color > kBlockColors) return nullptr;
-    const std::vector<uint8_t>& pixels = gameState.blockPixels[color - 1];
+    const std::vector<uint8_t>& pixels = shown.blockPixels[color - 1];
     if (pixels.size() != kBlockPicture * kBlockPicture * 4u) return nullptr;
     return pixels.data();
 }
@@ -47,10 +48,10 @@ struct Burst {
     float top;
 };
 
-Burst beginBurst(int column, int row, BlockColor color)
+Burst beginBurst(const GameState& shown, int column, int row, BlockColor color)
 {
     Burst burst;
-    burst.picture = burstPicture(color);
+    burst.picture = burstPicture(shown, color);
     const PaletteColor tint = paletteColor(color);
     burst.fallback[0] = static_cast<uint8_t>(std::lround(tint.red * 255.0f));
     burst.fallback[1] = static_cast<uint8_t>(std::lround(tint.green * 255.0f));
@@ -69,30 +70,29 @@ const uint8_t* burstPixel(const Burst& burst, int px, int py)
     return &burst.picture[4 * (kBlockPicture * (63 - 2 * py) + 2 * px)];
 }
 
-bool poolFull() { return gameState.particleCount >= kParticleCapacity; }
+bool poolFull(const ParticlePool& pool) { return pool.particleCount >= kParticleCapacity; }
 
 // A cleared block flies apart from its centre.
-void radialBurst(int column, int row, BlockColor color)
+void radialBurst(GameState& gs, int column, int row, BlockColor color)
 {
-    const Burst burst = beginBurst(column, row, color);
-    const GameState& gs = gameState;
+    const Burst burst = beginBurst(gs, column, row, color);
     for (int py = 0; py < 32; ++py) {
         for (int px = 0; px < 32; ++px) {
-            if (poolFull()) return;
-            addParticle(burstPixel(burst, px, py), gs.burstSin[32 * px + py],
+            if (poolFull(gs)) return;
+            addParticle(gs, burstPixel(burst, px, py), gs.burstSin[32 * px + py],
                         gs.burstCos[32 * px + py], burst.left + px, burst.top + py);
         }
     }
 }
 
 // A block pushed into the border ring crumbles outward, away from the board.
-void fallOffBurst(int column, int row, BlockColor color)
+void fallOffBurst(GameState& shown, Random& random, int column, int row, BlockColor color)
 {
-    const Burst burst = beginBurst(column, row, color);
+    const Burst burst = beginBurst(shown, column, row, color);
     for (int py = 0; py < 32; ++py) {
         for (int px = 0; px < 32; ++px) {
-            if (poolFull()) return;
-            const float j = static_cast<float>((gameState.random.below(2) - 1) * 0.1);
+            if (poolFull(shown)) return;
+            const float j = static_cast<float>((random.below(2) - 1) * 0.1);
             const float acrossX = static_cast<float>(std::abs(py - 16)) / 150.0f;
             const float acrossY = static_cast<float>(std::abs(px - 16)) / 150.0f;
             float vx, vy;
@@ -109,33 +109,41 @@ void fallOffBurst(int column, int row, BlockColor color)
                 vx = j;
                 vy = 1 - acrossY;
             }
-            addParticle(burstPixel(burst, px, py), vx, vy, burst.left + px, burst.top + py);
+            addParticle(shown, burstPixel(burst, px, py), vx, vy, burst.left + px, burst.top + py);
         }
     }
 }
 
-void removeBlock(Cell& cell)
+void removeBlock(Game& gs, Cell& cell)
 {
-    GameState& gs = gameState;
     if (cell.color <= kBlockColors) gs.colorCounts[cell.color] -= 1;
     gs.blocksOnBoard -= 1;
     cell.color = 0;
 }
 
-void fireworks()
+void fireworks(ParticlePool& pool, Random& random)
 {
-    (void)gameState.random.next();  // advances the generator only
+    (void)random.next();  // advances the generator only
     int count = 0;
     int limit = 0;
     do {
-        const PaletteColor tint = paletteColor(gameState.random.below(6) + 1);
-        const float x = static_cast<float>(gameState.random.below(320) - 160);
-        const float y = static_cast<float>(gameState.random.below(480) - 220);
-        spawnBurst(tint.red, tint.green, tint.blue, x, y);
+        const PaletteColor tint = paletteColor(random.below(6) + 1);
+        const float x = static_cast<float>(random.below(320) - 160);
+        const float y = static_cast<float>(random.below(480) - 220);
+        spawnBurst(pool, random, tint.red, tint.green, tint.blue, x, y);
         count += 1;
-        limit = gameState.random.below(5) + 10;
+        limit = random.below(5) + 10;
     } while (count < limit);
 }
+
+// A block cleared or pushed off, in the order the clearing met it: the
+// bursts are made in that order, after the rules have moved on.
+struct Debris {
+    int8_t column;
+    int8_t row;
+    bool fell;
+    BlockColor color;
+};
 
 }  // namespace
 
@@ -150,13 +158,10 @@ void buildBurstTables()
     }
 }
 
-void resolveBoard()
+void resolveBoard(Game& gs, const LiveEffects& fx)
 {
-    GameState& gs = gameState;
-
     // 1. Marking: a block with two or more equal neighbours is a centre;
     // it and those neighbours are cleared.
-    GameEvents& ev = gameEvents;
     bool marked[kBoardSize][kBoardSize] = {};
     int32_t matchPoints = 0;
     int32_t groups = 0;
@@ -167,7 +172,7 @@ void resolveBoard()
             if (c <= 0) continue;
             int e = 0;
             for (const auto& n : kNeighbours) {
-                if (cellAt(column + n[0], row + n[1]).color == c) e += 1;
+                if (cellAt(gs, column + n[0], row + n[1]).color == c) e += 1;
             }
             if (e < 2) continue;
             bool fresh = !marked[column][row];
@@ -176,7 +181,7 @@ void resolveBoard()
             for (const auto& n : kNeighbours) {
                 const int nc = column + n[0];
                 const int nr = row + n[1];
-                if (cellAt(nc, nr).color != c) continue;
+                if (cellAt(gs, nc, nr).color != c) continue;
                 if (marked[nc][nr]) fresh = false;
                 marked[nc][nr] = true;
                 matchPoints += 1;
@@ -188,6 +193,8 @@ void resolveBoard()
 
     int32_t fallen = 0;
     int32_t burst = 0;
+    Debris debris[kBoardSize * kBoardSize];
+    int debrisCount = 0;
     // 2. Clearing, bottom row first: pushed-off blocks fall away unscored,
     // marked blocks burst.
     for (int row = kBoardSize - 1; row >= 0; --row) {
@@ -195,14 +202,14 @@ void resolveBoard()
             Cell& cell = gs.board[column][row];
             if (cell.color <= 0) continue;
             if (!isPlayable(column, row)) {
-                if (!gs.replaying) fallOffBurst(column, row, cell.color);
-                removeBlock(cell);
+                debris[debrisCount++] = Debris{static_cast<int8_t>(column), static_cast<int8_t>(row), true, cell.color};
+                removeBlock(gs, cell);
                 fallen += 1;
             } else if (marked[column][row]) {
-                if (!gs.replaying) radialBurst(column, row, cell.color);
+                debris[debrisCount++] = Debris{static_cast<int8_t>(column), static_cast<int8_t>(row), false, cell.color};
                 gs.missStreak = 0;
                 gs.cleared = wrapAdd(gs.cleared, 1);
-                removeBlock(cell);
+                removeBlock(gs, cell);
                 burst += 1;
             }
         }
@@ -214,25 +221,42 @@ void resolveBoard()
     gs.score = wrapAdd(gs.score, wrapMul(100, v));
     // A daily game is played by HARD's rules but keeps its best in the
     // daily file: it never raises HARD's.
-    if (int32_t* best = gs.dailyDeal ? nullptr : bestScoreFor(gs.mode)) {
+    if (int32_t* best = fx.shown && !gs.dailyDeal ? bestScoreFor(*fx.shown, gs.mode) : nullptr) {
         if (gs.score > *best) *best = gs.score;
     }
 
-    ev.shotsResolved += 1;
-    ev.groups = groups;
-    ev.matchPoints = matchPoints;
-    ev.blocksCleared = burst;
-    ev.blocksFallen = fallen;
-    ev.miss = matchPoints == 0;
-    ev.missCost = matchPoints == 0 && gs.missStreak > 0;
+    if (GameEvents* ev = fx.events) {
+        ev->shotsResolved += 1;
+        ev->groups = groups;
+        ev->matchPoints = matchPoints;
+        ev->blocksCleared = burst;
+        ev->blocksFallen = fallen;
+        ev->miss = matchPoints == 0;
+        ev->missCost = matchPoints == 0 && gs.missStreak > 0;
+    }
+
+    // Live play bursts what was cleared, in the clearing's order, before the
+    // queue below draws: in a regular game both draw from one generator.
+    if (fx.live() && fx.random) {
+        for (int k = 0; k < debrisCount; ++k) {
+            const Debris& d = debris[k];
+            if (d.fell) {
+                fallOffBurst(*fx.shown, *fx.random, d.column, d.row, d.color);
+            } else {
+                radialBurst(*fx.shown, d.column, d.row, d.color);
+            }
+        }
+    }
 
     // 4. End of the game.
     if ((matchPoints == 0 && gs.mode == Hard) || gs.blocksOnBoard < 1 ||
         (gs.mode == Timed && gs.timeLeft < 0)) {
-        ev.gameOver = true;
-        ev.complete = gs.blocksOnBoard < 1;
+        if (fx.events) {
+            fx.events->gameOver = true;
+            fx.events->complete = gs.blocksOnBoard < 1;
+        }
         gs.screen = GameOver;
-        if (!gs.replaying) fireworks();
+        if (fx.live() && fx.random) fireworks(*fx.shown, *fx.random);
         gs.timeLeft = 0;
     }
 
@@ -240,14 +264,14 @@ void resolveBoard()
     if (matchPoints == 0) gs.missStreak = wrapAdd(gs.missStreak, 1);
 
     // 6. The next two blocks must have colours that are still on the board.
-    if (anyBlockCounted()) {
-        if (countOfColor(gs.nextColor) < 1) {
+    if (anyBlockCounted(gs)) {
+        if (countOfColor(gs, gs.nextColor) < 1) {
             gs.nextColor = gs.afterNextColor;
             do {
-                gs.afterNextColor = queueRandom().below(6) + 1;
-            } while (countOfColor(gs.afterNextColor) < 1);
+                gs.afterNextColor = gs.random.below(6) + 1;
+            } while (countOfColor(gs, gs.afterNextColor) < 1);
         }
-        while (countOfColor(gs.nextColor) < 1) gs.nextColor = queueRandom().below(6) + 1;
+        while (countOfColor(gs, gs.nextColor) < 1) gs.nextColor = gs.random.below(6) + 1;
     }
 
     // 7. The border ring is empty again; input is released.

@@ -66,7 +66,7 @@ bool laneHasBlock(int32_t side, int32_t lane)
 {
     for (int index = 1; index <= 8; ++index) {
         const bool alongColumn = side == Top || side == Bottom;
-        const Cell cell = alongColumn ? cellAt(lane, index) : cellAt(index, lane);
+        const Cell cell = alongColumn ? cellAt(gameState, lane, index) : cellAt(gameState, index, lane);
         if (cell.color > 0) return true;
     }
     return false;
@@ -119,7 +119,7 @@ void firstRunDefaults(void (*save)())
     }
     std::printf("loaded %s\n", gs.playerName.c_str());
     if (save) save();
-    newGame();
+    newGame(gs);
 }
 
 void keepBlocksNearHome()
@@ -192,7 +192,7 @@ bool restoreSavedGame(SaveSource source, const SaveContents& file, void (*save)(
         // Written by a first run that never got to deal: nothing is wrong
         // with it, it only needs its board.
         tidyScalars();
-        newGame();
+        newGame(gs);
         if (gameInProgressIsSound()) return damaged;
     }
     if (!file.gameLinesRead || !sound) {
@@ -202,7 +202,7 @@ bool restoreSavedGame(SaveSource source, const SaveContents& file, void (*save)(
         gs.mode = NoGame;
         gs.screen = Menu;
         tidyScalars();
-        newGame();
+        newGame(gs);
         return damaged;
     }
     keepBlocksNearHome();

@@ -76,6 +76,6 @@ void confirmName()
     gs.screen = Menu;
     gs.playerName.assign(gs.nameBuffer, strnlen(gs.nameBuffer, kMaxTyped));
     insertHighScore();
-    newGame();
+    newGame(gs);
     gs.lastTick = currentTicks();
 }

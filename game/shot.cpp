@@ -6,7 +6,7 @@
 #include "game/board.h"
 #include "game/events.h"
 #include "game/queue.h"
-#include "game/state.h"
+#include "game/effects.h"
 
 namespace {
 
@@ -27,31 +27,31 @@ void lanePoint(int32_t side, int32_t lane, int32_t k, int32_t& column, int32_t& 
     }
 }
 
-Cell laneCell(int32_t side, int32_t lane, int32_t k)
+Cell laneCell(const Game& game, int32_t side, int32_t lane, int32_t k)
 {
     int32_t column, row;
     lanePoint(side, lane, k, column, row);
-    return cellAt(column, row);
+    return cellAt(game, column, row);
 }
 
 // Direct access for copies; callers keep k in 0..9 and the lane in 1..8.
-Cell& laneSlot(int32_t side, int32_t lane, int32_t k)
+Cell& laneSlot(Game& game, int32_t side, int32_t lane, int32_t k)
 {
     int32_t column, row;
     lanePoint(side, lane, k, column, row);
-    return gameState.board[column][row];
+    return game.board[column][row];
 }
 
 // Index of the lane's first occupied playable cell seen from the entry
 // edge, or 0 when there is none. Reads only through cellAt, so a lane
 // outside 1..8 is simply empty; a colour of 0 or less (a restored save may
 // hold -1) is an empty cell, as everywhere else in the rules.
-int32_t firstOccupied(int32_t side, int32_t lane)
+int32_t firstOccupied(const Game& game, int32_t side, int32_t lane)
 {
     const int32_t step = travel(side);
     int32_t k = step > 0 ? 1 : 8;
     for (int i = 0; i < 8; ++i, k += step) {
-        if (laneCell(side, lane, k).color > 0) return k;
+        if (laneCell(game, side, lane, k).color > 0) return k;
     }
     return 0;
 }
@@ -64,17 +64,16 @@ int32_t truncate(float value)
     return static_cast<int32_t>(value);
 }
 
-void launch(int32_t side, int32_t lane, int32_t pointer)
+void launch(Game& gs, int32_t side, int32_t lane, int32_t pointer, const LiveEffects& fx)
 {
-    GameState& gs = gameState;
     if (!isSide(side)) {
-        repairAfterNextColor();
+        repairAfterNextColor(gs);
         return;
     }
-    const int32_t k = firstOccupied(side, lane);
+    const int32_t k = firstOccupied(gs, side, lane);
     if (k == 0) return;  // nothing to stop the block: refused, nothing used
 
-    Cell& landing = laneSlot(side, lane, k - travel(side));
+    Cell& landing = laneSlot(gs, side, lane, k - travel(side));
     const float near = static_cast<float>(static_cast<int64_t>(pointer) - 16);
     switch (side) {
     case Top:
@@ -101,48 +100,46 @@ void launch(int32_t side, int32_t lane, int32_t pointer)
     if (color >= 1 && color <= kBlockColors) gs.colorCounts[color] += 1;
     if (color > 0) gs.blocksOnBoard += 1;
     gs.nextColor = gs.afterNextColor;
-    gs.afterNextColor = queueRandom().below(6) + 1;
+    gs.afterNextColor = gs.random.below(6) + 1;
     gs.shotActive = 1;
-    repairAfterNextColor();
+    repairAfterNextColor(gs);
     gs.busy = 1;
-    gameEvents.shotsFired += 1;
+    if (fx.events) fx.events->shotsFired += 1;
 }
 
-void push(int32_t side, int32_t lane)
+void push(Game& gs, int32_t side, int32_t lane, const LiveEffects& fx)
 {
-    GameState& gs = gameState;
-    const int32_t f = isSide(side) ? firstOccupied(side, lane) : 0;
+    const int32_t f = isSide(side) ? firstOccupied(gs, side, lane) : 0;
     if (f != 0) {
         const int32_t step = travel(side);
-        if (!gs.replaying) std::printf("f=%i\n", f);
+        if (fx.live()) std::printf("f=%i\n", f);
         // The far border position always reads as empty, so l stops at 0 or 9.
         int32_t l = f;
-        while (laneCell(side, lane, l).color > 0) l += step;
-        if (!gs.replaying) std::printf("l=%i\n", l);
+        while (laneCell(gs, side, lane, l).color > 0) l += step;
+        if (fx.live()) std::printf("l=%i\n", l);
         for (int32_t m = l; m != f - step; m -= step) {
-            laneSlot(side, lane, m) = laneSlot(side, lane, m - step);
+            laneSlot(gs, side, lane, m) = laneSlot(gs, side, lane, m - step);
         }
-        laneSlot(side, lane, f - step).color = 0;
+        laneSlot(gs, side, lane, f - step).color = 0;
     }
     // With no block in the lane (only a damaged save can bring that) the
     // shot still finishes, so scoring runs and the input is released.
     gs.shotActive = 2;
-    repairAfterNextColor();
-    gameEvents.lanePushes += 1;
+    repairAfterNextColor(gs);
+    if (fx.events) fx.events->lanePushes += 1;
 }
 
 }  // namespace
 
-void shootBlock(int32_t side, int32_t lane, int32_t pointer)
+void shootBlock(Game& gs, int32_t side, int32_t lane, int32_t pointer, const LiveEffects& fx)
 {
-    GameState& gs = gameState;
     gs.shotSide = static_cast<ShotSide>(side);
     gs.shotLane = lane;
     if (gs.shotActive == 0) {
-        launch(side, lane, pointer);
+        launch(gs, side, lane, pointer, fx);
     } else if (gs.shotActive == 1) {
-        push(side, lane);
+        push(gs, side, lane, fx);
     } else {
-        repairAfterNextColor();
+        repairAfterNextColor(gs);
     }
 }

@@ -35,9 +35,7 @@ void loadDailyFile()
         return;
     }
     const DailyFile file = readDailyFile(bytes);
-    for (const DailyEntry& entry : file.entries) {
-        dailyPlay.days.push_back(DailyDay{entry.result, entry.posting, entry.shots});
-    }
+    dailyPlay.days = file.entries;
     if (file.damaged.empty() && !file.cut && outcome == ReadOutcome::Read) return;
     const std::string copy = path + ".damaged";
     if (outcome == ReadOutcome::Read && writeFileSafely(copy, bytes)) {
@@ -57,10 +55,7 @@ bool writeDailyFileIfChanged()
 {
     if (!dailyPlay.changed) return true;
     if (dailyBlocked) return false;
-    std::vector<DailyEntry> entries;
-    entries.reserve(dailyPlay.days.size());
-    for (const DailyDay& day : dailyPlay.days) entries.push_back(DailyEntry{day.result, day.posting, day.shots});
-    if (!writeFileSafely(dailyFilePath(), dailyFileText(entries))) return false;
+    if (!writeFileSafely(dailyFilePath(), dailyFileText(dailyPlay.days))) return false;
     dailyPlay.changed = false;
     return true;
 }

@@ -86,7 +86,7 @@ bool readPosting(const std::string& word, Posting& posting)
 }
 
 // Reads one line's entry; the reason when it cannot.
-bool readLine(const std::string& line, DailyEntry& entry, std::string& reason)
+bool readLine(const std::string& line, DailyDay& entry, std::string& reason)
 {
     const size_t mark = line.rfind(" #");
     if (mark == std::string::npos || line.size() - mark != 10) {
@@ -157,7 +157,7 @@ DailyFile readDailyFile(const std::string& bytes)
         from = whole ? end + 1 : size;
         if (line.empty()) continue;
 
-        DailyEntry entry;
+        DailyDay entry;
         std::string reason;
         if (!whole && file.cut) {
             reason = "cut short by the file's size limit";
@@ -173,7 +173,7 @@ DailyFile readDailyFile(const std::string& bytes)
     return file;
 }
 
-std::string dailyLine(const DailyEntry& entry)
+std::string dailyLine(const DailyDay& entry)
 {
     // Values the reader would refuse are brought into its range: a line
     // must never be written that costs its day on the next start.
@@ -187,11 +187,11 @@ std::string dailyLine(const DailyEntry& entry)
     return body + " #" + hex8(fnv1a(body));
 }
 
-std::string dailyFileText(const std::vector<DailyEntry>& entries)
+std::string dailyFileText(const std::vector<DailyDay>& entries)
 {
-    std::vector<const DailyEntry*> kept;
+    std::vector<const DailyDay*> kept;
     std::set<int32_t> days;
-    for (const DailyEntry& entry : entries) {
+    for (const DailyDay& entry : entries) {
         const int32_t day = entry.result.day;
         if (day < kFirstDailyDay || day > kLastDailyDay || entry.shots.size() > kMaxDailyShots) continue;
         if (std::any_of(entry.shots.begin(), entry.shots.end(), [](const DailyShot& shot) {
@@ -202,8 +202,8 @@ std::string dailyFileText(const std::vector<DailyEntry>& entries)
         if (days.insert(day).second) kept.push_back(&entry);
     }
     std::stable_sort(kept.begin(), kept.end(),
-                     [](const DailyEntry* a, const DailyEntry* b) { return a->result.day < b->result.day; });
+                     [](const DailyDay* a, const DailyDay* b) { return a->result.day < b->result.day; });
     std::string text;
-    for (const DailyEntry* entry : kept) text += dailyLine(*entry) + "\n";
+    for (const DailyDay* entry : kept) text += dailyLine(*entry) + "\n";
     return text;
 }

@@ -21,12 +21,6 @@
 #include "game/daily_stats.h"
 #include "game/posting.h"
 
-struct DailyEntry {
-    DailyResult result;  // result.day is the entry's day
-    Posting posting = Posting::Pending;
-    std::vector<DailyShot> shots;  // the record's lanes
-};
-
 struct DamagedDailyLine {
     int32_t line = 0;    // from 1
     int32_t day = 0;     // the day, when the line's start could still be read, else 0
@@ -34,7 +28,7 @@ struct DamagedDailyLine {
 };
 
 struct DailyFile {
-    std::vector<DailyEntry> entries;        // in the file's order, one per day
+    std::vector<DailyDay> entries;        // in the file's order, one per day
     std::vector<DamagedDailyLine> damaged;  // lines skipped, and why
     bool cut = false;                       // the bounds below stopped the reading
 };
@@ -52,10 +46,10 @@ constexpr size_t kMaxDailyFileLines = 100000;
 DailyFile readDailyFile(const std::string& bytes);
 
 // One entry's line, without its newline.
-std::string dailyLine(const DailyEntry& entry);
+std::string dailyLine(const DailyDay& entry);
 
 // The whole file: one line per entry, by day, each ending in "\n". An
 // entry for a day already given is left out, as the reader would, and so
 // is one no reader could take (a day outside 1..kLastDailyDay, more than
 // kMaxDailyShots shots, a shot off the board).
-std::string dailyFileText(const std::vector<DailyEntry>& entries);
+std::string dailyFileText(const std::vector<DailyDay>& entries);

@@ -174,7 +174,7 @@ std::string writeSaveText()
     const GameState& gs = gameState;
     // A daily game on screen lives in the daily file; the save keeps the
     // regular game as it was when DAILY was chosen.
-    const RuleFields game = regularRules();
+    const Game game = regularRules();
     std::string out;
     out.reserve(4096);
     auto line = [&out](int32_t value) {

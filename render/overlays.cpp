@@ -190,7 +190,7 @@ void drawNameEntry()
     }
     bindFont(drawnPresentation().smallFont);
     recordTextAt(drawnPresentation().smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
-    const int32_t* best = bestScoreFor(gs.mode);
+    const int32_t* best = bestScoreFor(gs, gs.mode);
     if (best && gs.score == *best) recordTextCentred(drawnPresentation().smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
     char line[64];
     std::snprintf(line, sizeof line, "QUARV CLEARED:   %i", static_cast<int>(gs.cleared));

@@ -114,7 +114,7 @@ void drawScoreTexts()
         drawNumberEndingAt85(formatTimeLeft(), 0.64f, -185.0f);
     } else {
         // No game type chosen yet: no best score to show, so 0.
-        const int32_t* best = bestScoreFor(gs.mode);
+        const int32_t* best = bestScoreFor(gs, gs.mode);
         drawNumberEndingAt85(formatThousands(best ? *best : 0), 0.64f, -185.0f);
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs the fuzzers for a bounded time,
-# then every test (unit, display and end-to-end under a private Xvfb), then a
-# short soak of a sanitizer build.
+# then every test (unit, display and end-to-end under a private Xvfb), then
+# the parallel replays under ThreadSanitizer and a short soak of a sanitizer
+# build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -13,6 +14,9 @@ fi
 
 build=${QUARV_BUILD_DIR:-$top/build}
 (cd "$build" && ctest --output-on-failure -j"$(nproc 2>/dev/null || echo 2)")
+
+# Replays on several threads at once, built alone with ThreadSanitizer.
+"$top/scripts/tsan.sh"
 
 # The game built with sanitizers under random input (QUARV_SOAK_SECONDS long,
 # QUARV_SKIP_SOAK=1 skips it).

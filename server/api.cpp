@@ -16,11 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-// replayDaily plays on the game's one global state, so replays take turns.
-// A replay of at most 40 shots is short next to a request's fsync, so a
-// mutex costs less than a thread of its own and a queue to it.
-std::mutex replayMutex;
-
 constexpr int64_t kOpensBefore = 15 * 60;
 constexpr int64_t kClosesAfter = 48 * 3600;
 
@@ -324,11 +319,8 @@ ApiResponse Api::results(const ApiRequest& request, int32_t day) {
     if (parsed.shots.size() > kMaxRecordShots) return error(422, "too_many_shots", "A record has at most 40 shots.");
     if (parsed.day != day) return error(422, "other_day", "The record is of another day.");
 
-    DailyReplay replay;
-    {
-        std::lock_guard<std::mutex> lock(replayMutex);
-        replay = replayDailyRecord(parsed);
-    }
+    // On a Game of its own: every API thread replays at once.
+    const DailyReplay replay = replayDailyRecord(parsed);
     if (!replay.ok) return error(422, "bad_record", "The record does not replay: " + replay.error);
 
     NewResult result;

@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
 """Checks the code's include graph: the game includes only itself and the
-standard library, and no two modules include each other, however far round.
-A header and the source files of the same name are one module.
+standard library; game/, persist/ and assets/ reach into neither render/ nor
+app/; the midend's folder reaches into none of app/, render/ and persist/;
+and no two modules include each other, however far round. A header and the
+source files of the same name are one module.
 
 usage: include_graph.py SOURCE_DIR"""
 import os
 import re
 import sys
 
-FOLDERS = ["app", "app/web", "game", "persist", "assets", "render", "server"]
+FOLDERS = ["app", "app/web", "game", "midend", "persist", "assets", "render", "server"]
+# Folder -> the folders it must not include from.
+BELOW = {
+    "game": ("render", "app"),
+    "persist": ("render", "app"),
+    "assets": ("render", "app"),
+    "midend": ("app", "render", "persist"),
+}
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
 
@@ -39,6 +48,10 @@ def main():
                 target = os.path.splitext(inc)[0]
                 if module.startswith("game/") and not inc.startswith("game/"):
                     faults.append(f"{path} includes \"{inc}\": the game includes only itself")
+                folder = module.split("/")[0]
+                for above in BELOW.get(folder, ()):
+                    if inc.startswith(above + "/"):
+                        faults.append(f"{path} includes \"{inc}\": {folder}/ is below {above}/")
                 if target in mods and target != module:
                     edges[module].add(target)
             if module.startswith("game/"):

@@ -27,24 +27,24 @@ std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a conf
 // Stands in for doAction: shots, name editing and the sound key are
 // recorded, so a test sees exactly what was decided; everything else acts
 // as in the game.
-void recordAction(const Action& a)
+uint32_t recordAction(const Action& a)
 {
     switch (a.act) {
-    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return;
+    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return 0;
     case Act::Type:
         nameKeys += '+';
         nameKeys += static_cast<char>(a.code);
-        return;
-    case Act::Erase: nameKeys += '<'; return;
+        return 0;
+    case Act::Erase: nameKeys += '<'; return 0;
     case Act::Confirm:
         if (gameState.screen != NameEntry) break;
         nameKeys += '!';
         gameState.screen = Menu;
-        return;
-    case Act::Sound: nameKeys += '~'; return;
+        return 0;
+    case Act::Sound: nameKeys += '~'; return 0;
     default: break;
     }
-    doAction(a);
+    return doAction(a);
 }
 
 uint32_t fixedTicks() { return 4242; }
@@ -102,7 +102,6 @@ protected:
         resetPresentation();
         windowViewport() = letterbox(480, 720);
         setActionHandler(recordAction);
-        takePlatformRequests();
         setTickSource(fixedTicks);
         shots.clear();
         nameKeys.clear();

@@ -21,7 +21,7 @@
 #include "app/checkpoint.h"
 #include "app/loop.h"
 #include "app/startup.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/interface.h"
@@ -282,7 +282,7 @@ TEST_F(LoopTest, TimedClockReachesTheFileEverySecond)
         resetGameState();
         gameState.mode = c.mode;
         gameState.random.reseed(9);
-        newGame();
+        newGame(gameState);
         gameState.timeLeft = 30000;
         gameState.screen = c.screen;
         fakeNow = 5000;

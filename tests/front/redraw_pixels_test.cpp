@@ -17,9 +17,10 @@
 #include "app/checkpoint.h"
 #include "app/frame.h"
 #include "app/loop.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_play.h"
 #include "game/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
@@ -190,7 +191,7 @@ void randomMoment(std::mt19937& gen, ScreenState screen)
 {
     GameState& gs = gameState;
     gs.mode = static_cast<GameMode>(1 + gen() % 3);
-    newGame();
+    newGame(gameState);
     gs.screen = screen;
     gs.score = static_cast<int32_t>(gen() % 50000);
     gs.bestScore[gs.mode - 1] = gen() % 2 ? gs.score : gs.score + 10;
@@ -206,7 +207,7 @@ void randomMoment(std::mt19937& gen, ScreenState screen)
     }
     std::snprintf(gs.nameBuffer, sizeof gs.nameBuffer, "Name%u", static_cast<unsigned>(gen() % 100));
     if (gen() % 3 == 0) gs.blocksOnBoard = 0;  // a completed game's texts
-    if (screen == GameOver && gen() % 2) spawnBurst(0.2f, 0.9f, 0.3f, 10.0f, -20.0f);
+    if (screen == GameOver && gen() % 2) spawnBurst(gameState, gameState.random, 0.2f, 0.9f, 0.3f, 10.0f, -20.0f);
 }
 
 // Input between frames: aim, hold, let go, fire, turn pages, type, leave.
@@ -219,8 +220,8 @@ void randomInput(std::mt19937& gen)
     case 2: interfaceState.hoverRow = -1; interfaceState.hoverCol = -1; break;
     case 3:
         if (gs.screen == Playing && gs.busy == 0) {
-            shootBlock(static_cast<ShotSide>(gen() % 4), 1 + static_cast<int32_t>(gen() % 8),
-                       static_cast<int32_t>(gen() % 300));
+            shootBlock(gameState, static_cast<ShotSide>(gen() % 4), 1 + static_cast<int32_t>(gen() % 8),
+                       static_cast<int32_t>(gen() % 300), liveEffects());
         }
         break;
     case 4: interfaceState.pageIndex = static_cast<int32_t>(gen() % (gs.screen == Help ? kHelpPages : kScoreTables)); break;
@@ -296,7 +297,7 @@ TEST_F(RedrawPixelsTest, CompositedOverlaysShowWhatFullDrawingShows)
             freshState();
             gameState.random.reseed(7);
             gameState.mode = Normal;
-            newGame();
+            newGame(gameState);
             gameState.screen = screen;
             for (int i = 0; i < 8; ++i) {
                 requestRedraw();
@@ -321,7 +322,7 @@ TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
 {
     freshState();
     gameState.mode = Normal;
-    newGame();
+    newGame(gameState);
     gameState.screen = Help;
     for (int page : {0, 5, 5, 7}) {
         interfaceState.pageIndex = page;
@@ -336,7 +337,7 @@ TEST_F(RedrawPixelsTest, OverlaysDrawThePlayScreenOnlyWhenItChanged)
 {
     freshState();
     gameState.mode = Normal;
-    newGame();
+    newGame(gameState);
     gameState.screen = Menu;
     setReplaySavings(true);
     // `composite`: the layers over the background come from their composite,
@@ -374,7 +375,7 @@ TEST_F(RedrawPixelsTest, LayersThatChangeEveryFrameAreDrawnInFull)
 {
     freshState();
     gameState.mode = Normal;
-    newGame();
+    newGame(gameState);
     gameState.screen = NameEntry;
     presentation.tintTo = 2;  // a fade between two colours: every frame differs
     presentation.tintFrom = 5;
@@ -402,7 +403,7 @@ TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
 {
     freshState();
     gameState.mode = Normal;
-    newGame();
+    newGame(gameState);
     gameState.screen = Playing;
     resetCheckpoints();  // no screen change, so no checkpoint is written
     const RecordingSteps still = {recordStillPicture, nullptr, nullptr, nullptr, nullptr,

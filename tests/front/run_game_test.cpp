@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/run_game.h"
-#include "assets/startup.h"
+#include "app/load_assets.h"
 #include "game/clock.h"
 #include "persist/save.h"
 #include "persist/save_lock.h"

@@ -22,13 +22,8 @@ protected:
         resetGameState();
         resetInterfaceState();
         setTickSource(fixedTicks);
-        takePlatformRequests();
     }
-    void TearDown() override
-    {
-        setTickSource(nullptr);
-        takePlatformRequests();
-    }
+    void TearDown() override { setTickSource(nullptr); }
 };
 
 // A key stands for a button by pressing its spot: the spot must lie on the
@@ -84,7 +79,7 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
         a.lane = 4;
         a.code = 'q';
         a.step = Step::Right;
-        doAction(a);
+        const uint32_t requests = doAction(a);
         EXPECT_EQ(gameState.screen, c.screen);
         EXPECT_EQ(gameState.mode, c.mode);
         EXPECT_EQ(interfaceState.pageIndex, c.page);
@@ -92,20 +87,18 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
         EXPECT_EQ(gameState.shotActive, 0);
         EXPECT_EQ(gameState.nameLength, 0);
         EXPECT_EQ(interfaceState.aimMarkerShown, 0);
-        EXPECT_EQ(takePlatformRequests(), 0u);
+        EXPECT_EQ(requests, 0u);
     }
 }
 
-TEST_F(ActionsTest, PlatformActionsAreLeftAsRequestsTakenOnce)
+TEST_F(ActionsTest, PlatformActionsAreReturnedAsRequests)
 {
     gameState.screen = NameEntry;
-    doAction(Action{Act::Sound});
-    doAction(Action{Act::Quit});
+    EXPECT_EQ(doAction(Action{Act::Sound}), static_cast<uint32_t>(kRequestSound));
+    EXPECT_EQ(doAction(Action{Act::Quit}), static_cast<uint32_t>(kRequestQuit));
     EXPECT_EQ(gameState.screen, NameEntry);
-    EXPECT_EQ(takePlatformRequests(), kRequestSound | kRequestQuit);
-    EXPECT_EQ(takePlatformRequests(), 0u);
-    doAction(Action{Act::Fullscreen});
-    EXPECT_EQ(takePlatformRequests(), kRequestFullscreen);
+    EXPECT_EQ(doAction(Action{Act::Type}), 0u);
+    EXPECT_EQ(doAction(Action{Act::Fullscreen}), static_cast<uint32_t>(kRequestFullscreen));
 }
 
 // A second device (a pad, say) is one more table of the same shape.

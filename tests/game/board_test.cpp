@@ -55,7 +55,7 @@ TEST_F(BoardTest, DealsAFullBoardWithoutEqualNeighboursForManySeeds)
 {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         gameState.random.reseed(seed);
-        newGame();
+        newGame(gameState);
         SCOPED_TRACE(seed);
         expectDealtBoard();
         if (HasFailure()) return;
@@ -69,7 +69,7 @@ TEST_F(BoardTest, ClockStartsByGameType)
     for (const auto& c : cases) {
         gameState.mode = c.mode;
         gameState.timeLeft = 777;
-        newGame();
+        newGame(gameState);
         EXPECT_EQ(gameState.timeLeft, c.timeLeft) << c.mode;
     }
 }
@@ -98,7 +98,7 @@ TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
     gs.busy = 33;
     gs.board[0][4].color = 2;  // a block pushed into the border ring
 
-    newGame();
+    newGame(gameState);
 
     EXPECT_EQ(gs.mode, Hard);
     EXPECT_EQ(gs.screen, Scores);
@@ -131,7 +131,7 @@ TEST_F(BoardTest, DrawsTheQueueBeforeTheDealInAFixedOrder)
     const int second = gameState.random.next() % 6 + 1;
     const int firstCell = gameState.random.next() % 6 + 1;
     gameState.random.reseed(99);
-    newGame();
+    newGame(gameState);
     EXPECT_EQ(gameState.afterNextColor, first);
     EXPECT_EQ(gameState.nextColor, second);
     EXPECT_EQ(gameState.board[1][1].color, firstCell);  // nothing to compare with yet
@@ -140,7 +140,7 @@ TEST_F(BoardTest, DrawsTheQueueBeforeTheDealInAFixedOrder)
 TEST_F(BoardTest, CellAtSeesOnlyThePlayfield)
 {
     gameState.random.reseed(7);
-    newGame();
+    newGame(gameState);
     GameState& gs = gameState;
     // Blocks in the border ring stay invisible to the rules.
     gs.board[0][4] = {3, 1, 2};
@@ -151,15 +151,14 @@ TEST_F(BoardTest, CellAtSeesOnlyThePlayfield)
         {0, 4}, {9, 4}, {4, 0}, {4, 9}, {-1, 4}, {10, 4}, {4, -1}, {4, 10},
         {0, 0}, {9, 9}, {-2147483647 - 1, 3}, {3, 2147483647}};
     for (const auto& p : outside) {
-        const Cell cell = cellAt(p.column, p.row);
+        const Cell cell = cellAt(gameState, p.column, p.row);
         EXPECT_EQ(cell.color, 0) << p.column << "," << p.row;
         EXPECT_EQ(cell.x, 0);
         EXPECT_EQ(cell.y, 0);
     }
-    EXPECT_EQ(gs.emptyCell.color, 0);
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row) {
-            const Cell cell = cellAt(column, row);
+            const Cell cell = cellAt(gameState, column, row);
             EXPECT_EQ(cell.color, gs.board[column][row].color);
             EXPECT_EQ(cell.x, gs.board[column][row].x);
         }

@@ -242,7 +242,13 @@ TEST_F(DailyBoardTest, ARefusedNameIsAskedForAndTheResultWaits)
     dailyPlay.days = {day(17, true, Posting::Pending)};
     takePostVerdict(17, PostVerdict::NameRefused, "bad_name", 0, 0);
     EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 0);
-    gameState.screen = BoardName;
+    gameState.screen = Menu;
+    askForRefusedName();
+    EXPECT_EQ(gameState.screen, Menu) << "asked only on the daily page";
+    gameState.screen = DailyPage;
+    askForRefusedName();
+    EXPECT_EQ(gameState.screen, BoardName);
+    EXPECT_EQ(dailyBoard.draft, dailyBoard.name) << "the name as it was is offered";
     dailyBoard.draft = "bob";
     doAction(Action{Act::Confirm});
     EXPECT_FALSE(dailyBoard.nameWanted);

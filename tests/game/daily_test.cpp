@@ -53,16 +53,16 @@ TEST_F(DailyTest, GoldenDays)
         Random generator(dailySeed(d.day));
         for (int k = 0; k < 20; ++k) EXPECT_EQ(generator.next(), d.draws[k]) << "draw " << k;
 
-        resetGameState();
-        gameState.random.reseed(12345);
-        const Random ordinary = gameState.random;
-        newDailyGame(d.day);
-        EXPECT_EQ(dailyBoardText(), d.board);
-        EXPECT_EQ(gameState.nextColor, d.next);
-        EXPECT_EQ(gameState.afterNextColor, d.afterNext);
-        EXPECT_EQ(gameState.mode, Hard);
-        EXPECT_EQ(gameState.screen, Playing);
-        EXPECT_TRUE(gameState.random == ordinary) << "the deal drew from the ordinary generator";
+        // Whatever the game's generator held before, the day's seed deals.
+        Game game;
+        game.random.reseed(12345);
+        newDailyGame(game, d.day);
+        EXPECT_EQ(dailyBoardText(game), d.board);
+        EXPECT_EQ(game.nextColor, d.next);
+        EXPECT_EQ(game.afterNextColor, d.afterNext);
+        EXPECT_EQ(game.mode, Hard);
+        EXPECT_EQ(game.screen, Playing);
+        EXPECT_TRUE(game.dailyDeal);
     }
 }
 
@@ -201,11 +201,10 @@ TEST_F(DailyTest, AReplayLeavesTheRestOfTheGameAlone)
     EXPECT_TRUE(gs.random == ordinary) << "a replay drew from the ordinary generator";
     EXPECT_EQ(gs.highScores[1][0].score, 900);
     EXPECT_EQ(gs.particleCount, 0);
-    EXPECT_FALSE(gs.replaying);
-    // Left as the game ends, ready to be shown or resumed.
-    EXPECT_EQ(gs.screen, GameOver);
-    EXPECT_EQ(gs.score, 5700);
-    EXPECT_TRUE(gs.dailyDeal);
+    // Its own game is left as the game ends, ready to be shown or resumed.
+    EXPECT_EQ(r.game.screen, GameOver);
+    EXPECT_EQ(r.game.score, 5700);
+    EXPECT_TRUE(r.game.dailyDeal);
 }
 
 TEST_F(DailyTest, ARegularGameAfterADailyOneDealsFromTheOrdinaryGenerator)
@@ -216,16 +215,16 @@ TEST_F(DailyTest, ARegularGameAfterADailyOneDealsFromTheOrdinaryGenerator)
         resetGameState();
         gameState.random.reseed(42);
         doAction(Action{s.start});
-        const std::string fresh = dailyBoardText();
+        const std::string fresh = dailyBoardText(gameState);
 
         resetGameState();
-        newDailyGame(17);
+        newDailyGame(gameState, 17);
         gameState.screen = Menu;
         gameState.random.reseed(42);
         doAction(Action{s.start});
         EXPECT_EQ(gameState.mode, s.mode);
         EXPECT_FALSE(gameState.dailyDeal);
-        EXPECT_EQ(dailyBoardText(), fresh) << s.mode;
+        EXPECT_EQ(dailyBoardText(gameState), fresh) << s.mode;
     }
 }
 

@@ -31,7 +31,7 @@ protected:
     static void add(float x, float y, float vx, float vy, uint8_t alpha = 255)
     {
         const uint8_t rgba[4] = {10, 20, 30, alpha};
-        ASSERT_TRUE(addParticle(rgba, vx, vy, x, y));
+        ASSERT_TRUE(addParticle(gameState, rgba, vx, vy, x, y));
     }
     static float px(int k) { return gameState.particlePositions[2 * k]; }
     static float py(int k) { return gameState.particlePositions[2 * k + 1]; }
@@ -41,12 +41,12 @@ protected:
 TEST_F(ParticlesTest, PoolStopsAtItsCapacity)
 {
     gameState.particleCount = kParticleCapacity;
-    EXPECT_FALSE(addParticle(kWhite, 0, 0, 0, 0));
-    spawnBurst(1, 1, 1, 0, 0);
+    EXPECT_FALSE(addParticle(gameState, kWhite, 0, 0, 0, 0));
+    spawnBurst(gameState, gameState.random, 1, 1, 1, 0, 0);
     EXPECT_EQ(gameState.particleCount, kParticleCapacity);
 
     gameState.particleCount = kParticleCapacity - 4;
-    spawnBurst(1, 1, 1, 0, 0);
+    spawnBurst(gameState, gameState.random, 1, 1, 1, 0, 0);
     EXPECT_EQ(gameState.particleCount, kParticleCapacity);
 }
 
@@ -56,7 +56,7 @@ TEST_F(ParticlesTest, BurstDrawsAngleThenTwoSpeedsPerParticle)
         SCOPED_TRACE(seed);
         gameState.particleCount = 0;
         gameState.random.reseed(seed);
-        spawnBurst(1.0f, 117 / 255.0f, 0.0f, 20.0f, -30.0f);
+        spawnBurst(gameState, gameState.random, 1.0f, 117 / 255.0f, 0.0f, 20.0f, -30.0f);
         const int made = gameState.particleCount;
         EXPECT_GE(made, 28);
         EXPECT_LE(made, 35);
@@ -96,10 +96,10 @@ TEST_F(ParticlesTest, FadingParticlesDieAfterAlphaZero)
 {
     add(0, -180, 0, 0, 0);  // over the top border ring
     add(0, -180, 0, 0, 1);
-    updateParticles();
+    updateParticles(gameState, gameState);
     ASSERT_EQ(gameState.particleCount, 1);
     EXPECT_EQ(alpha(0), 0);  // the alpha-1 particle, now faded out but still counted
-    updateParticles();
+    updateParticles(gameState, gameState);
     EXPECT_EQ(gameState.particleCount, 0);
 }
 
@@ -116,7 +116,7 @@ TEST_F(ParticlesTest, LeavingTheBoxRemovesTheParticle)
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         gameState.particleCount = 0;
         add(c.x, c.y, c.vx, c.vy);
-        updateParticles();
+        updateParticles(gameState, gameState);
         EXPECT_EQ(gameState.particleCount, c.survives ? 1 : 0);
     }
 }
@@ -128,12 +128,12 @@ TEST_F(ParticlesTest, FlyingIntoABlockParksItThenRemovesIt)
     add(-65.0f, -10.0f, 2.0f, 0.0f);  // into the block
     add(-80.0f, -10.0f, 2.0f, 0.0f);  // empty playable cell (2, 4)
     add(-150.0f, -10.0f, 2.0f, 0.0f); // over the border block
-    updateParticles();
+    updateParticles(gameState, gameState);
     ASSERT_EQ(gameState.particleCount, 3);
     EXPECT_EQ(px(0), -500.0f);
     EXPECT_EQ(px(1), -78.0f);
     EXPECT_EQ(px(2), -148.0f);
-    updateParticles();
+    updateParticles(gameState, gameState);
     EXPECT_EQ(gameState.particleCount, 2);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ParticlesTest, SwappedInParticleSkipsTheMoveButFadesAndIsTested)
     add(0, -180, 1, 0, 0);             // dies
     add(-100, -180, 1, 0, 100);        // lives, moves
     add(10.0f, 10.0f, 1, 1, 50);       // swapped into entry 0: inside a block
-    updateParticles();
+    updateParticles(gameState, gameState);
     ASSERT_EQ(gameState.particleCount, 2);
     EXPECT_EQ(px(0), -500.0f);  // not moved, but the cell test parked it
     EXPECT_EQ(py(0), 10.0f);
@@ -219,12 +219,12 @@ TEST_F(ParticlesTest, PoolUpdateMatchesThePlainRuleExactly)
         for (int k = 0; k < live; ++k) {
             const uint8_t alphas[] = {0, 1, 2, 255, static_cast<uint8_t>(gen() % 256)};
             const uint8_t rgba[4] = {static_cast<uint8_t>(k), 2, 3, alphas[gen() % 5]};
-            addParticle(rgba, speed(gen), speed(gen), across(gen), down(gen));
+            addParticle(gameState, rgba, speed(gen), speed(gen), across(gen), down(gen));
         }
         Pool expected = snapshot();
         for (int frame = 0; frame < 30; ++frame) {
             plainUpdate(expected);
-            updateParticles();
+            updateParticles(gameState, gameState);
             const Pool got = snapshot();
             ASSERT_EQ(got.count, expected.count) << "frame " << frame;
             ASSERT_EQ(got.colors, expected.colors) << "frame " << frame;

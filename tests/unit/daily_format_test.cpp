@@ -7,19 +7,19 @@
 
 namespace {
 
-DailyEntry entry(int32_t day, int32_t score, bool ended, Posting posting, const std::string& lanes)
+DailyDay entry(int32_t day, int32_t score, bool ended, Posting posting, const std::string& lanes)
 {
     DailyRecord record;
     std::string error;
     EXPECT_TRUE(parseDailyRecord("QD1 " + std::to_string(day) + lanes, record, error)) << error;
-    DailyEntry e;
+    DailyDay e;
     e.result = DailyResult{day, score, static_cast<int32_t>(record.shots.size()), ended};
     e.posting = posting;
     e.shots = record.shots;
     return e;
 }
 
-const std::vector<DailyEntry> kEntries = {
+const std::vector<DailyDay> kEntries = {
     entry(15, 4200, true, Posting::Posted, " T1 R8 B4"),
     entry(16, 0, false, Posting::Pending, ""),
     entry(17, 5400, true, Posting::Pending, " R7 L6 B7 T8 B5 T3 T1"),
@@ -32,7 +32,7 @@ std::string line(int k) { return dailyLine(kEntries[k]) + "\n"; }
 std::vector<int32_t> daysOf(const DailyFile& file)
 {
     std::vector<int32_t> days;
-    for (const DailyEntry& e : file.entries) days.push_back(e.result.day);
+    for (const DailyDay& e : file.entries) days.push_back(e.result.day);
     return days;
 }
 
@@ -52,8 +52,8 @@ TEST(DailyFormatTest, LinesReadAsTheyWereWritten)
     EXPECT_FALSE(file.cut);
     ASSERT_EQ(file.entries.size(), kEntries.size());
     for (size_t k = 0; k < kEntries.size(); ++k) {
-        const DailyEntry& got = file.entries[k];
-        const DailyEntry& want = kEntries[k];
+        const DailyDay& got = file.entries[k];
+        const DailyDay& want = kEntries[k];
         EXPECT_EQ(got.result.day, want.result.day);
         EXPECT_EQ(got.result.score, want.result.score);
         EXPECT_EQ(got.result.shots, want.result.shots);
@@ -151,7 +151,7 @@ TEST(DailyFormatTest, TheReadingIsBounded)
     EXPECT_TRUE(file.cut);
     ASSERT_FALSE(file.entries.empty());
     size_t readBytes = 0;
-    for (const DailyEntry& e : file.entries) readBytes += dailyLine(e).size() + 1;
+    for (const DailyDay& e : file.entries) readBytes += dailyLine(e).size() + 1;
     EXPECT_LE(readBytes, kMaxDailyFileBytes);
     ASSERT_EQ(file.damaged.size(), 1u);
     EXPECT_EQ(file.damaged[0].line, static_cast<int32_t>(file.entries.size()) + 1);
@@ -164,13 +164,13 @@ TEST(DailyFormatTest, TheReadingIsBounded)
 
 TEST(DailyFormatTest, TheWriterLeavesOutWhatNoReaderWouldTake)
 {
-    DailyEntry before = entry(15, 4200, true, Posting::Posted, " T1");
+    DailyDay before = entry(15, 4200, true, Posting::Posted, " T1");
     before.result.day = 0;
-    DailyEntry tooMany = entry(16, 0, false, Posting::Pending, "");
+    DailyDay tooMany = entry(16, 0, false, Posting::Pending, "");
     tooMany.shots.assign(kMaxDailyShots + 1, DailyShot{Top, 1});
-    DailyEntry negative = entry(17, 0, false, Posting::Pending, "");
+    DailyDay negative = entry(17, 0, false, Posting::Pending, "");
     negative.result.score = -300;
-    DailyEntry offBoard = entry(18, 0, false, Posting::Pending, " T1");
+    DailyDay offBoard = entry(18, 0, false, Posting::Pending, " T1");
     offBoard.shots[0].lane = 9;
     const std::string text = dailyFileText({before, tooMany, negative, offBoard, kEntries[0]});
     const DailyFile file = readDailyFile(text);

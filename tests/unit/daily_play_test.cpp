@@ -148,7 +148,7 @@ TEST_F(DailyPlayTest, ARestartMidGameReopensItFromTheRecord)
     restart();
     ASSERT_TRUE(hasUnfinishedDaily());
     startDaily();
-    const std::string resumed = dailyBoardText();
+    const std::string resumed = dailyBoardText(gameState);
     EXPECT_FALSE(dailyPlay.practice);
     const DailyReplay expected = replayDaily("QD1 17 T3");
     ASSERT_TRUE(expected.ok) << expected.error;
@@ -237,7 +237,7 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
     doAction(Action{Act::StartNormal});
     doAction(Action{Act::Pause});
     const std::string regular = writeSaveText();
-    const std::string board = dailyBoardText();
+    const std::string board = dailyBoardText(gameState);
     DailyDay today;
     today.result = DailyResult{17, played.score, played.shots, played.ended};
     today.shots = {{Top, 3}, {Left, 5}};
@@ -245,21 +245,19 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
 
     gameState.screen = DailyPage;
     gameState.particleCount = 40;  // a burst still flying behind the page
-    takePlatformRequests();
-    doAction(Action{Act::Share});
-    EXPECT_EQ(takePlatformRequests(), static_cast<uint32_t>(kRequestShare));
+    EXPECT_EQ(doAction(Action{Act::Share}), static_cast<uint32_t>(kRequestShare));
     EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
     EXPECT_EQ(gameState.particleCount, 40);
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(gameState.dailyDeal);
-    EXPECT_EQ(dailyBoardText(), board) << "the regular board under the page";
+    EXPECT_EQ(dailyBoardText(gameState), board) << "the regular board under the page";
     gameState.screen = Menu;
     EXPECT_EQ(writeSaveText(), regular);
 }
 
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
 {
-    DailyEntry good;
+    DailyDay good;
     good.result = DailyResult{15, 1200, 5, true};
     good.shots = {{Top, 1}, {Left, 2}, {Right, 3}, {Bottom, 4}, {Top, 5}};
     const std::string bytes = dailyLine(good) + "\nQDAY1 16 garbage\n\x01\x02 random bytes\n";
@@ -343,7 +341,7 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
         EXPECT_EQ(gameState.screen, Playing);
         EXPECT_EQ(dailyPlay.practice, c.practice);
         EXPECT_EQ(dailyPlay.day, c.day);
-        EXPECT_EQ(dailyBoardText(), replayDaily("QD1 " + std::to_string(c.day)).board) << "the day's own board";
+        EXPECT_EQ(dailyBoardText(gameState), replayDaily("QD1 " + std::to_string(c.day)).board) << "the day's own board";
         // Only today's first game becomes a ranked day.
         const bool fresh = std::string(c.label) == "PLAY TODAY'S BOARD";
         EXPECT_EQ(dailyPlay.days.size(), c.days.size() + (fresh ? 1u : 0u));

@@ -171,7 +171,7 @@ TEST_F(DisplayListTest, FramesThatMoveThemselvesAreDrawnEveryTime)
     };
     const Case cases[] = {
         {"a shot in flight", [&] { gs.shotActive = 1; gs.shotSide = Left; gs.shotLane = 4; gs.busy = 1; }},
-        {"particles", [] { spawnBurst(1.0f, 0.5f, 0.0f, 0.0f, 0.0f); }},
+        {"particles", [] { spawnBurst(gameState, gameState.random, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f); }},
         {"the TIMED clock", [&] { gs.mode = Timed; gs.timeLeft = 30000; }},
         {"the menu's fading backdrop", [&] { gs.screen = Menu; }},
     };

@@ -7,6 +7,7 @@
 #include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_play.h"
 #include "game/frame.h"
 #include "game/interface.h"
 #include "game/particles.h"
@@ -47,7 +48,7 @@ TEST_F(FrameTest, EachPhaseStartsInTheFirstFrameWithoutMovement)
 {
     // From a pointer at logical x -16 the block starts 32 units left of the
     // home of border cell (0, 4).
-    shootBlock(Left, 4, -16);
+    shootBlock(gameState, Left, 4, -16, liveEffects());
     ASSERT_EQ(gameState.board[0][4].x, -192);
     for (int frame = 1; frame <= 32; ++frame) {
         runTick(nullptr);
@@ -88,7 +89,7 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " pointer " << c.pointer);
         SetUp();
-        shootBlock(c.side, c.lane, c.pointer);
+        shootBlock(gameState, c.side, c.lane, c.pointer, liveEffects());
         ASSERT_EQ(gameState.shotActive, 1);
         int frame = 0;
         while (gameState.shotActive == 1 && frame < 100) {
@@ -101,7 +102,7 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
 
 TEST_F(FrameTest, NothingSlidesOffThePlayScreen)
 {
-    shootBlock(Left, 4, -16);
+    shootBlock(gameState, Left, 4, -16, liveEffects());
     for (ScreenState screen : {Menu, Help, Scores, NameEntry, GameOver}) {
         gameState.screen = screen;
         runTick(nullptr);
@@ -120,7 +121,7 @@ TEST_F(FrameTest, ParticlesMoveOnlyOnPlayAndGameOver)
                  {Scores, false}, {NameEntry, false}};
     for (const auto& c : cases) {
         gameState.particleCount = 0;
-        addParticle(white, 1.0f, 0.0f, 0.0f, -170.0f);  // over the border ring
+        addParticle(gameState, white, 1.0f, 0.0f, 0.0f, -170.0f);  // over the border ring
         gameState.screen = c.screen;
         runTick(nullptr);
         EXPECT_EQ(gameState.particlePositions[0], c.moves ? 1.0f : 0.0f) << c.screen;
@@ -176,7 +177,7 @@ TEST_F(FrameTest, ClockRunningOutFreezesTheShot)
 {
     gameState.mode = Timed;
     gameState.timeLeft = 100;
-    shootBlock(Left, 4, -16);
+    shootBlock(gameState, Left, 4, -16, liveEffects());
     for (int i = 0; i < 10; ++i) runTick(nullptr);
     const int32_t score = gameState.score;
     fakeTicks += 101;  // the clock drops to -1 in this frame and ends the game in the next
@@ -203,7 +204,7 @@ TEST_F(FrameTest, ShotCounterAndHoldCounterStopAtTheirLimit)
         {0, 0}, {1, 2}, {39, 40}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
     for (const auto& c : busyCases) {
         gameState.busy = c.before;
-        endPlayingFrame();
+        endPlayingFrame(gameState);
         EXPECT_EQ(gameState.busy, c.after) << c.before;
     }
     interfaceState.hoverRow = 3;

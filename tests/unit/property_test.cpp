@@ -8,6 +8,7 @@
 #include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_play.h"
 #include "game/frame.h"
 #include "game/interface.h"
 #include "game/resolve.h"
@@ -28,10 +29,10 @@ void randomBoard(std::mt19937& gen)
     gameState.mode = mode;
     gameState.screen = Playing;
     if (gen() % 2 == 0) {
-        newGame();
+        newGame(gameState);
         return;
     }
-    newGame();
+    newGame(gameState);
     clearBoard();
     const unsigned fill = 20 + gen() % 80;  // percent
     for (int column = 1; column <= 8; ++column) {
@@ -108,7 +109,7 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
             int frames = 0;
             {
                 MuteStdout mute;  // the push prints its indices
-                shootBlock(side, lane, pointer);
+                shootBlock(gameState, side, lane, pointer, liveEffects());
                 if (gameState.shotActive == 0) continue;  // refused
                 if (gameState.colorCounts[gameState.afterNextColor] < 1) broken = "afterNextColor after launch";
                 while (gameState.shotActive != 0 && frames < 2000) {

@@ -506,7 +506,7 @@ TEST_F(SaveSafetyTest, DamagedBytesAreCopiedWholeOrNotWrittenOver)
     resetGameState();
     gameState.mode = Normal;
     gameState.random.reseed(7);
-    newGame();
+    newGame(gameState);
     gameState.highScores[0][0] = {"Kept", 500};
     std::string damaged = writeSaveText();
     size_t line50 = 0;

@@ -155,7 +155,7 @@ void setUpShotInFlight()
     gameState.random.reseed(7);
     gs.mode = Timed;
     gs.screen = Playing;
-    newGame();
+    newGame(gameState);
     const BlockColor fired = gs.nextColor;
     gs.board[0][4] = Cell{fired, -171, -32};
     gs.colorCounts[fired] += 1;
@@ -192,7 +192,7 @@ void setUpGameAtRest()
     gameState.random.reseed(11);
     gs.mode = Normal;
     gs.screen = Playing;
-    newGame();
+    newGame(gameState);
     gs.score = 350;
     gs.cleared = 9;
     gs.bestScore[0] = 1200;

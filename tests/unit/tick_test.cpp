@@ -8,6 +8,7 @@
 #include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
+#include "game/daily_play.h"
 #include "game/interface.h"
 #include "game/resolve.h"
 #include "game/shot.h"
@@ -54,7 +55,7 @@ Outcome play(const Scenario& s, int ticks, int drawnEvery)
     buildBurstTables();
     fakeTicks = 1000;
     gameState.mode = s.mode;
-    newGame();
+    newGame(gameState);
     gameState.screen = s.screen;
     gameState.lastTick = fakeTicks;
     if (s.mode == Timed) gameState.timeLeft = 30000;
@@ -69,7 +70,7 @@ Outcome play(const Scenario& s, int ticks, int drawnEvery)
             const int side = lane % 4;
             const int row = 1 + (lane * 3) % 8;
             ++lane;
-            shootBlock(side, row, 0);
+            shootBlock(gameState, side, row, 0, liveEffects());
         }
         if (tick % drawnEvery == 0) {
             runTickRecorded(recordingSteps, Viewport{});

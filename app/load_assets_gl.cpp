@@ -1,4 +1,4 @@
-#include "assets/startup.h"
+#include "app/load_assets.h"
 
 #include <GL/gl.h>
 
