@@ -5,7 +5,8 @@
 // blending, the frame's clears and scissor, and the particles' smooth
 // points (docs/HACKING.md). A frame is built on the CPU into one vertex
 // buffer and drawn in a few calls; every command before the next texture
-// or scissor change goes into one draw.
+// or scissor change goes into one draw. The particles go to the GPU as the
+// list holds them, in one buffer and one draw.
 #include "render/replay.h"
 
 #include <GLES2/gl2.h>
@@ -29,11 +30,6 @@ struct Vertex {
     float x, y, s, t;
     float r, g, b, a;
 };
-// The particles' points: clip-space position and their own colour.
-struct PointVertex {
-    float x, y;
-    uint8_t rgba[4];
-};
 
 enum class StepKind { Frame, Triangles, Lines, Points, Scissor, ScissorEnd };
 struct Step {
@@ -44,6 +40,11 @@ struct Step {
     int count = 0;
     int rect[4] = {};
     Viewport frame;
+    // Points: the list's own positions and colours, and the model-view and
+    // projection as clip = position * xform.xy + xform.zw.
+    const float* xy = nullptr;
+    const uint8_t* rgba = nullptr;
+    float xform[4] = {};
 };
 
 // The triangles' program: GL_MODULATE and the alpha test of
@@ -85,12 +86,13 @@ void main() {
 const char* const kPointVertexShader = R"(
 attribute vec2 position;
 attribute vec4 color;
+uniform vec4 transform;
 uniform mediump float spriteSize;  // the fragment shader's precision: one uniform
 varying vec4 vColor;
 void main() {
     vColor = color;
     gl_PointSize = spriteSize;
-    gl_Position = vec4(position, 0.0, 1.0);
+    gl_Position = vec4(position * transform.xy + transform.zw, 0.0, 1.0);
 }
 )";
 const char* const kPointFragmentShader = R"(
@@ -117,6 +119,7 @@ struct Gl {
     GLuint pointProgram = 0;
     GLint pointSpriteSize = -1;
     GLint pointRadius = -1;
+    GLint pointTransform = -1;
     GLuint vertexBuffer = 0;
     GLuint pointBuffer = 0;
     GLuint white = 0;  // texture name 0: untextured, as GL 1.1 draws it
@@ -127,7 +130,6 @@ struct Gl {
 
 // This frame, built before any of it is drawn.
 std::vector<Vertex> vertices;
-std::vector<PointVertex> points;
 std::vector<Step> steps;
 
 GLuint compile(GLenum kind, const char* source)
@@ -232,13 +234,11 @@ struct Builder {
         const float* xy = &list.floats[size_t(c.i[0])];
         const uint8_t* rgba = &list.bytes[size_t(c.i[1])];
         Step s(StepKind::Points);
-        s.first = static_cast<int>(points.size());
         s.count = count;
-        for (int k = 0; k < count; ++k) {
-            PointVertex p{m.clipX(xy[2 * k]), m.clipY(xy[2 * k + 1]), {}};
-            std::memcpy(p.rgba, rgba + 4 * k, 4);
-            points.push_back(p);
-        }
+        s.xy = xy;
+        s.rgba = rgba;
+        const float xform[4] = {m.sx / 160.0f, -m.sy / 240.0f, m.tx / 160.0f, (20.0f - m.ty) / 240.0f};
+        std::memcpy(s.xform, xform, sizeof xform);
         steps.push_back(s);
     }
 
@@ -351,12 +351,14 @@ void bindTexture(GLuint name)
     gl.bound = name;
 }
 
-// Grows a buffer by doubling, so that a frame rarely reallocates it.
-void upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes)
+// Grows a buffer by doubling, so that a frame rarely reallocates it;
+// `needed` when more will follow the `bytes` written at its start.
+void upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t needed = 0)
 {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, 2 * capacity);
+    needed = std::max(needed, bytes);
+    if (needed > capacity) {
+        capacity = std::max(needed, 2 * capacity);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
@@ -377,7 +379,6 @@ void pointTriangles()
 void drawSteps()
 {
     if (!vertices.empty()) upload(gl.vertexBuffer, gl.vertexBufferBytes, vertices.data(), vertices.size() * sizeof(Vertex));
-    if (!points.empty()) upload(gl.pointBuffer, gl.pointBufferBytes, points.data(), points.size() * sizeof(PointVertex));
     pointTriangles();
     // Pictures are uploaded between frames, which binds them.
     gl.bound = 0;
@@ -398,12 +399,15 @@ void drawSteps()
             const float diameter = kPointDiameter * static_cast<float>(frame.width) / kDesignWidth;
             glUniform1f(gl.pointRadius, diameter / 2.0f);
             glUniform1f(gl.pointSpriteSize, std::ceil(diameter) + 2.0f);
-            glBindBuffer(GL_ARRAY_BUFFER, gl.pointBuffer);
+            glUniform4fv(gl.pointTransform, 1, s.xform);
+            // Straight from the list: positions, then colours, in one buffer.
+            const size_t positionBytes = size_t(s.count) * 2 * sizeof(float);
+            upload(gl.pointBuffer, gl.pointBufferBytes, s.xy, positionBytes, positionBytes + size_t(s.count) * 4);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(positionBytes), s.count * 4, s.rgba);
             glDisableVertexAttribArray(kTexCoord);
-            glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(PointVertex), nullptr);
-            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PointVertex),
-                                  reinterpret_cast<const void*>(offsetof(PointVertex, rgba)));
-            glDrawArrays(GL_POINTS, s.first, s.count);
+            glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, reinterpret_cast<const void*>(positionBytes));
+            glDrawArrays(GL_POINTS, 0, s.count);
             pointTriangles();
             break;
         }
@@ -420,7 +424,6 @@ void drawSteps()
 void replay(const DisplayList& list)
 {
     vertices.clear();
-    points.clear();
     steps.clear();
     Builder builder(list);
     builder.run();
@@ -445,6 +448,7 @@ void setFrameGlState()
     gl.pointProgram = link(kPointVertexShader, kPointFragmentShader, false);
     gl.pointSpriteSize = glGetUniformLocation(gl.pointProgram, "spriteSize");
     gl.pointRadius = glGetUniformLocation(gl.pointProgram, "radius");
+    gl.pointTransform = glGetUniformLocation(gl.pointProgram, "transform");
     glGenBuffers(1, &gl.vertexBuffer);
     glGenBuffers(1, &gl.pointBuffer);
     glEnableVertexAttribArray(kPosition);
