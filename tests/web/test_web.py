@@ -34,7 +34,7 @@ pipe, plays the built page served on 127.0.0.1.
 - a scripted game (shots, a menu visit, a HARD game to its end, name entry,
   a TIMED game) from the same seed leaves the page's save file byte for byte
   the desktop's;
-- a table of scripted states (the menu fading in, a burst, game over with
+- a table of scripted states (the menu mid-fade, a burst, game over with
   fireworks, a help page, the day's page) draws the picture the desktop
   (Mesa under Xvfb) draws of the same script and seed, within a stated
   tolerance; the same comparison fails with one element left out or moved
@@ -91,7 +91,7 @@ FRAME_SEED = 7
 FRAME_PLAY = ("normal shoot:3:4:10 shoot:0:2:100 shoot:1:7:200 shoot:2:5:60 shoot:3:2:30 shoot:0:6:100 "
               "shoot:1:3:0 shoot:2:4:0 t2")
 FRAME_STATES = [
-    ("the menu fading in over a game", "normal shoot:3:4:10 shoot:0:2:100 pause t3"),
+    ("the menu mid-fade over a game", "normal shoot:3:4:10 shoot:0:2:100 pause t40"),
     ("a play screen mid-burst", FRAME_PLAY),
     ("game over with fireworks", "hard playout t40"),
     ("a help page", "help forward t3"),
@@ -1429,6 +1429,8 @@ def main():
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
                          "pad_plays", "daily_by_pad", "daily_by_touch", "test_devices", "test_touch_keyboard",
                          "test_help_later", "test_manifest", "daily_table", "test_new_build", "test_offline",
+                         # The pictures last, on the static server's page, which
+                         # knows no score server: the desktop's day's page knows none.
                          "test_script_matches_desktop", "test_frames_match_desktop", "test_context_restored"):
                 # QUARV_WEB_CHECKS=a,b runs only those (after the first page is open).
                 only = os.environ.get("QUARV_WEB_CHECKS")
