@@ -17,7 +17,6 @@
 #include <cstring>
 #include <vector>
 
-#include "game/state.h"
 #include "render/quad.h"
 #include "render/text.h"
 
@@ -364,7 +363,7 @@ void upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes, siz
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-void pointTriangles()
+void useTriangleProgram()
 {
     glUseProgram(gl.program);
     glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
@@ -379,7 +378,7 @@ void pointTriangles()
 void drawSteps()
 {
     if (!vertices.empty()) upload(gl.vertexBuffer, gl.vertexBufferBytes, vertices.data(), vertices.size() * sizeof(Vertex));
-    pointTriangles();
+    useTriangleProgram();
     // Pictures are uploaded between frames, which binds them.
     gl.bound = 0;
     Viewport frame;
@@ -408,7 +407,7 @@ void drawSteps()
             glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
             glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, reinterpret_cast<const void*>(positionBytes));
             glDrawArrays(GL_POINTS, 0, s.count);
-            pointTriangles();
+            useTriangleProgram();
             break;
         }
         case StepKind::Scissor:
