@@ -4,6 +4,7 @@
 #include "app/platform.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "app/startup.h"
 #include "app/load_assets.h"
 #include "persist/save.h"
+#include "render/display_list.h"
+#include "render/replay.h"
 #include "render/screens.h"
 
 namespace {
@@ -22,6 +25,8 @@ SDL_Window* window = nullptr;
 bool started = false;
 bool firstFrameShown = false;
 bool helpArrived = false;  // the help pages are in /data, not yet looked at
+bool helpChecked = false;  // ... and looked at
+bool contextRestored = false;  // the browser gave back a lost GL context
 PacedLoop loop;
 
 bool storageReady() { return EM_ASM_INT({ return Module.quarvStorage.ready ? 1 : 0; }) != 0; }
@@ -59,9 +64,35 @@ void runCallbackFrames()
     }
 }
 
+// A lost context takes every shader, buffer and picture with it; once the
+// browser gives it back, all are made and uploaded again and the frame is
+// drawn whatever it shows. Play goes on meanwhile, drawing nothing.
+EM_BOOL contextLost(int, const void*, void*)
+{
+    return EM_TRUE;  // the browser may then restore it
+}
+
+EM_BOOL contextBack(int, const void*, void*)
+{
+    contextRestored = true;
+    return EM_TRUE;
+}
+
+void remakeGlState()
+{
+    contextRestored = false;
+    setFrameGlState();
+    loadAssets();
+    // loadAssets leaves the page's help pages for later: they were in.
+    if (helpChecked) checkHelpPages();
+    requestRedraw();
+    EM_ASM({ Module.quarvGlRestored = (Module.quarvGlRestored || 0) + 1; });
+}
+
 void frameCallback()
 {
     if (savedElsewhere()) return;
+    if (contextRestored && started) remakeGlState();
     if (!started) {
         if (!storageReady()) return;
         startPlaying();
@@ -70,6 +101,7 @@ void frameCallback()
     if (firstFrameShown) openSound();
     if (helpArrived) {
         helpArrived = false;
+        helpChecked = true;
         checkHelpPages();
     }
     runCallbackFrames();
@@ -99,6 +131,8 @@ SDL_Window* openPlatformWindow() { return openGameWindow(); }
 int runPlatformLoop(SDL_Window* opened)
 {
     window = opened;
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, contextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, contextBack);
     // The browser calls back once per display frame; the game is restored
     // in the callback once the page has loaded the save from IndexedDB.
     emscripten_set_main_loop(frameCallback, 0, 1);

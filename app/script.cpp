@@ -9,6 +9,7 @@
 #include "app/tick.h"
 #include "game/actions.h"
 #include "game/clock.h"
+#include "game/daily_play.h"
 #include "game/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
@@ -16,6 +17,8 @@
 namespace {
 uint32_t scriptTicks = 0;
 uint32_t readScriptTicks() { return scriptTicks; }
+int64_t scriptUnixTime = 0;
+int64_t readScriptUnixTime() { return scriptUnixTime; }
 
 // A tick as the paced loop runs it: 17 ms later than the last.
 void tick()
@@ -64,7 +67,8 @@ bool step(const std::string& word)
     static const std::pair<const char*, Act> acts[] = {
         {"normal", Act::StartNormal}, {"hard", Act::StartHard}, {"timed", Act::StartTimed}, {"daily", Act::StartDaily},
         {"resume", Act::Resume},      {"pause", Act::Pause},    {"confirm", Act::Confirm},
-        {"erase", Act::Erase},
+        {"erase", Act::Erase},        {"help", Act::ShowHelp},  {"forward", Act::PageForward},
+        {"back", Act::PageBack},      {"menu", Act::ToMenu},
     };
     for (const auto& [name, a] : acts) {
         if (word == name) {
@@ -84,6 +88,12 @@ bool step(const std::string& word)
         action.act = Act::Type;
         action.code = static_cast<unsigned char>(word[5]);
         doAction(action);
+    } else if (word.compare(0, 6, "clock:") == 0) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(word.c_str() + 6, &end, 10);
+        if (end == word.c_str() + 6 || *end != 0) return false;
+        scriptUnixTime = seconds;
+        setUnixTimeSource(readScriptUnixTime);
     } else if (word.compare(0, 6, "shoot:") == 0) {
         int side = 0, lane = 0, pointer = 0;
         char end = 0;
@@ -96,7 +106,7 @@ bool step(const std::string& word)
 }
 }  // namespace
 
-bool playScript(uint32_t seed, const std::string& script)
+bool playScript(uint32_t seed, const std::string& script, void (*lastTick)())
 {
     // The block pictures came with start-up and stay; the rest starts as a
     // first run does.
@@ -105,6 +115,7 @@ bool playScript(uint32_t seed, const std::string& script)
     resetGameState();
     resetInterfaceState();
     resetPresentationSteps();
+    resetDailyPlay();
     for (int k = 0; k < kBlockColors; ++k) gameState.blockPixels[k] = std::move(pixels[k]);
     gameState.playerName = "Player";
     for (auto& table : gameState.highScores) {
@@ -113,12 +124,18 @@ bool playScript(uint32_t seed, const std::string& script)
     gameState.random.reseed(seed);
 
     const TickSource before = currentTickSource();
+    const UnixTimeSource wallClock = currentUnixTimeSource();
     scriptTicks = 1000;
     setTickSource(readScriptTicks);
     gameState.lastTick = scriptTicks;
     bool known = true;
     std::istringstream words(script);
     for (std::string word; known && words >> word;) known = step(word);
+    if (lastTick) {
+        scriptTicks += 17;
+        lastTick();
+    }
+    setUnixTimeSource(wallClock);
     setTickSource(before);
     gameState.lastTick = currentTicks();
     return known;

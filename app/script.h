@@ -6,7 +6,10 @@
 // Steps, separated by blanks:
 //   tN          N ticks
 //   settle      ticks until the shot in flight has resolved
-//   normal hard timed resume pause confirm erase    the menu's and the screens' acts
+//   normal hard timed daily resume pause confirm erase    the menu's and the screens' acts
+//   help forward back menu    the help pages: open, next, previous, close
+//   clock:S     the wall clock stands at Unix second S until the script ends
+//               (the daily's day, the day's page's times)
 //   type:C      name entry: the character C
 //   shoot:S:L:P a shot from side S (0 top, 1 right, 2 bottom, 3 left) into lane L,
 //               the pointer at P along it
@@ -17,6 +20,8 @@
 
 // Plays `script` from a fresh game and interface with the generator seeded
 // by `seed`, the clock advancing 17 ms a tick. The pictures and fonts
-// stay; the player's name and the tables start as on a first run. False, and nothing after it played, at the first step it
-// does not know.
-bool playScript(uint32_t seed, const std::string& script);
+// stay; the player's name, the tables and the daily days start as on a
+// first run. False, and nothing after it played, at the first step it
+// does not know. `lastTick`, when given, runs one more tick on the
+// script's clocks after the last step: how a frame of the script is drawn.
+bool playScript(uint32_t seed, const std::string& script, void (*lastTick)() = nullptr);

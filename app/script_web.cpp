@@ -2,12 +2,15 @@
 // against the desktop's from the same script (tests/web). The script comes
 // in a file the test writes into the page's file system; the save goes
 // where the page keeps it.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "app/frame.h"
 #include "app/script.h"
 #include "game/daily.h"
 #include "game/daily_play.h"
@@ -21,6 +24,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvPlayScript(uint32_t seed)
     script << in.rdbuf();
     const bool known = playScript(seed, script.str());
     saveGame();
+    return known ? 1 : 0;
+}
+
+// The frame a script ends on, as the desktop draws it for the same script
+// (tests/web/expected_frame.cpp): the script from the same file, its last
+// tick drawn, the canvas's pixels (RGBA, bottom row first) into
+// /tmp/quarv-frame.rgba.
+extern "C" EMSCRIPTEN_KEEPALIVE int quarvDrawScript(uint32_t seed, int width, int height)
+{
+    std::ifstream in("/tmp/quarv-script.txt");
+    std::stringstream script;
+    script << in.rdbuf();
+    const bool known = playScript(seed, script.str(), tickAndDraw);
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::ofstream out("/tmp/quarv-frame.rgba", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
     return known ? 1 : 0;
 }
 

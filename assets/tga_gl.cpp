@@ -36,6 +36,17 @@ void upload(Texture& texture)
     // Rows are tightly packed; GL's default alignment of 4 would shear any
     // picture whose rows are not a multiple of 4 bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+    // WebGL samples an alpha picture as black; GL 1.1 modulates only the
+    // alpha. White with that alpha is what GL 1.1 shows.
+    if (texture.format == Alpha) {
+        std::vector<uint8_t> whiteAlpha(2 * texture.pixels.size(), 255);
+        for (size_t k = 0; k < texture.pixels.size(); ++k) whiteAlpha[2 * k + 1] = texture.pixels[k];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, texture.width, texture.height, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, whiteAlpha.data());
+        return;
+    }
+#endif
     const GLenum format = glFormat(texture.format);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), texture.width, texture.height, 0,
                  format, GL_UNSIGNED_BYTE, texture.pixels.data());

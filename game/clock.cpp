@@ -19,3 +19,5 @@ TickSource currentTickSource() { return source; }
 int64_t currentUnixTime() { return wallClock(); }
 
 void setUnixTimeSource(UnixTimeSource clock) { wallClock = clock ? clock : systemTime; }
+
+UnixTimeSource currentUnixTimeSource() { return wallClock; }

@@ -15,3 +15,4 @@ TickSource currentTickSource();
 using UnixTimeSource = int64_t (*)();
 int64_t currentUnixTime();
 void setUnixTimeSource(UnixTimeSource source);
+UnixTimeSource currentUnixTimeSource();

@@ -74,12 +74,6 @@ void textGl(const DisplayList& list, const DrawCommand& c)
     if (shift != 0.0f) glPopMatrix();
 }
 
-#ifdef QUARV_WEB_GL_TEMP_BYTES
-// The GL emulation copies a draw's client arrays into its scratch space.
-static_assert(kParticleCapacity * (2 * sizeof(float) + 4) <= QUARV_WEB_GL_TEMP_BYTES / 2,
-              "the particles' points must fit the GL emulation's scratch space with room to spare");
-#endif
-
 void pointsGl(const DisplayList& list, const DrawCommand& c)
 {
     // Desktop GL draws points untextured with texture 0 bound; the GL

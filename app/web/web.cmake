@@ -20,8 +20,12 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
 # ending in _desktop.cpp or _x11.cpp), and the display-free ones the core
 # library holds.
 list(FILTER WEB_SOURCES EXCLUDE REGEX "app/(main|tick|script|board_requests|checkpoint_writer_thread|[a-z_]*_desktop|[a-z_]*_x11)\\.cpp$")
+# The desktop's GL 1.1 replayer and its savings, which copy and composite
+# the picture to spare a CPU rasteriser: the page has a WebGL replayer.
+list(FILTER WEB_SOURCES EXCLUDE REGEX "render/(replay|still_layers|screen_copy|filtered_background|kept_play_screen)_gl\\.cpp$")
 # Files only the page uses.
-list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/web/checkpoint_writer_direct.cpp)
+list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/web/checkpoint_writer_direct.cpp
+  ${CMAKE_SOURCE_DIR}/render/replay_webgl.cpp)
 file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${QUARV_WEB_DATA}/*)
 file(GLOB WEB_HELP_FILES CONFIGURE_DEPENDS ${QUARV_WEB_HELP}/*)
 
@@ -44,21 +48,14 @@ set(WEB_SHARE_JS ${CMAKE_SOURCE_DIR}/app/web/share.js)
 set(WEB_LIBRARY_JS ${CMAKE_SOURCE_DIR}/app/web/pixels.js)
 set(WEB_MANIFEST ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest)
 set(WEB_WORKER ${CMAKE_SOURCE_DIR}/app/web/sw.js)
-# The GL emulation's scratch space: its biggest user is the particles'
-# points (render/replay_gl.cpp checks they fit). A smaller one is quicker to
-# set up (its quad indexes are built at the first context).
-set(WEB_GL_TEMP_BYTES 524288)
-target_compile_definitions(quarv_web PRIVATE QUARV_WEB_GL_TEMP_BYTES=${WEB_GL_TEMP_BYTES})
 target_link_options(quarv_web PRIVATE
-  -sLEGACY_GL_EMULATION=1
-  -sGL_FFP_ONLY=1
-  -sGL_MAX_TEMP_BUFFER_SIZE=${WEB_GL_TEMP_BYTES}
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sGL_TRACK_ERRORS=0
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_SDL_JS_FUNCS}
-  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvSharesAt,_quarvShareNotice,_quarvDailyShown,_quarvNetAnswer,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_quarvPageHidden,_quarvSaveNow,_quarvTypeKey,_quarvHelpArrived,_quarvPlayScript,_quarvDrawScript,_quarvSharesAt,_quarvShareNotice,_quarvDailyShown,_quarvNetAnswer,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,ccall
   -lidbfs.js
   "--preload-file=${QUARV_WEB_DATA}@/data"

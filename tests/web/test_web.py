@@ -34,6 +34,13 @@ pipe, plays the built page served on 127.0.0.1.
 - a scripted game (shots, a menu visit, a HARD game to its end, name entry,
   a TIMED game) from the same seed leaves the page's save file byte for byte
   the desktop's;
+- a table of scripted states (the menu mid-fade, a burst, game over with
+  fireworks, a help page, the day's page) draws the picture the desktop
+  (Mesa under Xvfb) draws of the same script and seed, within a stated
+  tolerance; the same comparison fails with one element left out or moved
+  2 px;
+- a lost WebGL context is restored: shaders, buffers and every picture made
+  again, the same pictures drawn after it, and the game goes on;
 - the daily table, against a real quarv-server --site on 127.0.0.1: a ranked
   game posted after Yes and a name, and its rank shown; No posts nothing; the
   static server's page asks for no table and shows no error; a game ended
@@ -41,6 +48,7 @@ pipe, plays the built page served on 127.0.0.1.
 
 usage: test_web.py SITE_DIR WEB_EXPECTED_SAVE DESKTOP_DATA_DIR
 """
+import base64
 import gzip
 import hashlib
 import json
@@ -76,6 +84,31 @@ SCRIPTS = [
          "hard playout t30 confirm t20 erase erase type:Q type:V confirm t250 timed t200 shoot:3:1:0 t100"),
     (2147483648, "hard playout confirm type:Z confirm t400 normal shoot:2:8:0 shoot:1:1:300 t60"),
 ]
+# Pictures the page and the desktop draw of the same script (app/script.h)
+# and seed, compared at the design size (480 x 720, where the desktop's
+# 1.5-pixel points are what the page's points scale from).
+FRAME_SEED = 7
+FRAME_PLAY = ("normal shoot:3:4:10 shoot:0:2:100 shoot:1:7:200 shoot:2:5:60 shoot:3:2:30 shoot:0:6:100 "
+              "shoot:1:3:0 shoot:2:4:0 t2")
+FRAME_STATES = [
+    ("the menu mid-fade over a game", "normal shoot:3:4:10 shoot:0:2:100 pause t40"),
+    ("a play screen mid-burst", FRAME_PLAY),
+    ("game over with fireworks", "hard playout t40"),
+    ("a help page", "help forward t3"),
+    ("the day's page", "clock:1797100000 daily playout confirm t20"),
+]
+# The two are different software rasterisers (Mesa's llvmpipe, Chromium's
+# SwiftShader): filtering and blending may round a level or two apart, and
+# the particles, 1.5-pixel discs, are drawn by two different point
+# rasterisers (smooth points, point sprites), which share a pixel between
+# neighbours differently. A pixel's difference is its largest channel's.
+# Measured: every frame's mean below 0.6 levels; tiles without particles
+# below 3.5, the densest firework's tile 25. A block left out changes its
+# tiles by 230, one moved 2 px its edges' tiles by 85: the bounds sit
+# between.
+FRAME_TILE_SIZE = 8
+FRAME_MEAN = 1.5
+FRAME_TILE = 40.0
 # The most canvas pixels the page asks for, whatever the ratio.
 MAX_PIXELS = 4_000_000
 BLOCK_COLOURS = {
@@ -400,6 +433,112 @@ class WebTest:
                          enumerate(zip(page.split(b"\n"), desktop.split(b"\n")), 1) if g != e]
                 raise Failure(f"seed {seed}: the page's save differs from the desktop's: "
                               + "; ".join(wrong[:8]))
+
+    # --- the page's pictures against the desktop's --------------------------------
+    def desktop_frames(self, requests):
+        """The desktop's pictures of (edit, script) pairs from FRAME_SEED, drawn
+        by web_expected_frame under a private Xvfb."""
+        tool = os.path.join(os.path.dirname(self.helper), "web_expected_frame")
+        states = ""
+        outs = []
+        for n, (edit, script) in enumerate(requests):
+            outs.append(os.path.join(self.work, f"desktop-{n}.rgba"))
+            states += f"{FRAME_SEED} {outs[-1]} {edit} {script}\n"
+        subprocess.run([os.path.join(TOP, "tests", "display", "with_xvfb.sh"), tool, self.desktop_data, "480", "720"],
+                       input=states.encode(), check=True, stdout=subprocess.DEVNULL)
+        frames = []
+        for out in outs:
+            with open(out, "rb") as f:
+                frames.append(f.read())
+        return frames
+
+    def page_frame(self, script):
+        """The page's picture of a script from FRAME_SEED, read in the same
+        evaluation that draws it."""
+        data = self.browser.evaluate(
+            f"Module.FS.writeFile('/tmp/quarv-script.txt', {script!r}),"
+            f" Module._quarvDrawScript({FRAME_SEED}, 480, 720) === 1 ?"
+            " (() => { const b = Module.FS.readFile('/tmp/quarv-frame.rgba'); let s = '';"
+            " for (let i = 0; i < b.length; i += 32768) s += String.fromCharCode.apply(null, b.subarray(i, i + 32768));"
+            " return btoa(s); })() : null")
+        if data is None:
+            raise Failure(f"the page did not know a step of {script!r}")
+        return base64.b64decode(data)
+
+    @staticmethod
+    def frame_difference(a, b, width=480, height=720):
+        """The mean difference and the worst tile's (its mean, its corner)."""
+        size = FRAME_TILE_SIZE
+        tiles = [[0] * (width // size) for _ in range(height // size)]
+        total = 0
+        for y in range(height):
+            row = tiles[y // size]
+            at = y * width * 4
+            for x in range(width):
+                i = at + 4 * x
+                d = max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
+                total += d
+                row[x // size] += d
+        worst, corner = 0, (0, 0)
+        for ty, row in enumerate(tiles):
+            for tx, value in enumerate(row):
+                if value > worst:
+                    # GL's rows count from the bottom.
+                    worst, corner = value, (tx * size, height - (ty + 1) * size)
+        return total / (width * height), worst / (size * size), corner
+
+    def frames_within(self, page, desktop):
+        mean, tile, corner = self.frame_difference(page, desktop)
+        return mean <= FRAME_MEAN and tile <= FRAME_TILE, f"mean {mean:.2f}, tile at {corner} {tile:.1f}"
+
+    def check_frames(self, when=""):
+        b = self.browser
+        b.set_device(480, 720)
+        b.pump(0.5)
+        size = b.evaluate("[Module.canvas.width, Module.canvas.height]")
+        if size != [480, 720]:
+            raise Failure(f"the canvas is {size}, not 480 x 720")
+        desktop = self.desktop_frames([("-", script) for _, script in FRAME_STATES])
+        wrong = []
+        for (what, script), expected in zip(FRAME_STATES, desktop):
+            same, figures = self.frames_within(self.page_frame(script), expected)
+            print(f"  {what}{when}: {figures}", flush=True)
+            if not same:
+                wrong.append(f"{what}: {figures}")
+        if wrong:
+            raise Failure(f"the page's pictures{when} differ from the desktop's: " + "; ".join(wrong))
+
+    def test_frames_match_desktop(self):
+        """The table of states within the tolerance; the same comparison
+        fails for a picture with one block left out and one moved 2 px."""
+        self.check_frames()
+        page = self.page_frame(FRAME_PLAY)
+        for edit, frame in zip(("left out", "moved 2 px"), self.desktop_frames([("drop", FRAME_PLAY),
+                                                                                 ("move", FRAME_PLAY)])):
+            same, figures = self.frames_within(page, frame)
+            print(f"  a block {edit}: {figures}", flush=True)
+            if same:
+                raise Failure(f"the comparison passes a picture with a block {edit}: {figures}")
+
+    def test_context_restored(self):
+        """WEBGL_lose_context takes the context away and gives it back: the
+        page makes its shaders, buffers and pictures again, draws the same
+        pictures as before, and the game goes on."""
+        b = self.browser
+        b.evaluate("Module.quarvLoseContext = (Module.canvas.getContext('webgl') ||"
+                   " Module.canvas.getContext('webgl2')).getExtension('WEBGL_lose_context');"
+                   " Module.quarvLoseContext.loseContext(), true")
+        b.wait_for("Module.canvas.getContext('webgl') && Module.canvas.getContext('webgl').isContextLost()"
+                   " || Module.canvas.getContext('webgl2') && Module.canvas.getContext('webgl2').isContextLost()",
+                   what="the lost context")
+        before = b.evaluate("Module.quarvGlRestored || 0")
+        b.pump(0.3)  # frames run without a context
+        b.evaluate("Module.quarvLoseContext.restoreContext(), true")
+        b.wait_for(f"(Module.quarvGlRestored || 0) > {before}", what="the context made again")
+        b.evaluate("Module.FS.writeFile('/tmp/quarv-script.txt', 'normal t5'), Module._quarvPlayScript(1)")
+        b.pump(0.5)
+        self.check_colours("the play screen after the context came back")
+        self.check_frames(" after the context came back")
 
     def test_menu_drawn(self):
         self.open_game()
@@ -1290,7 +1429,9 @@ def main():
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
                          "pad_plays", "daily_by_pad", "daily_by_touch", "test_devices", "test_touch_keyboard",
                          "test_help_later", "test_manifest", "daily_table", "test_new_build", "test_offline",
-                         "test_script_matches_desktop"):
+                         # The pictures last, on the static server's page, which
+                         # knows no score server: the desktop's day's page knows none.
+                         "test_script_matches_desktop", "test_frames_match_desktop", "test_context_restored"):
                 # QUARV_WEB_CHECKS=a,b runs only those (after the first page is open).
                 only = os.environ.get("QUARV_WEB_CHECKS")
                 if only and name not in only.split(",") and name != "test_menu_drawn":
