@@ -207,15 +207,26 @@ ApiResponse Api::health(const ApiRequest& request) {
     return reply(state == "ok" ? 200 : 503, json{{"service", "quarv"}, {"database", state}});
 }
 
+// The body of a player's request, the player's hash, and the player's own
+// rate; or the answer that refuses it.
+bool Api::readPlayerRequest(const ApiRequest& request, json& body, std::string& hash, ApiResponse& fail) {
+    std::string key;
+    if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return false;
+    hash = playerHash(key);
+    if (!allowed(hash, request.now)) {
+        fail = tooMany(request.now);
+        return false;
+    }
+    return true;
+}
+
 ApiResponse Api::player(const ApiRequest& request) {
     const std::string& method = request.method;
     if (method != "PUT" && method != "DELETE") return error(405, "method", "Use PUT or DELETE.");
     json body;
     ApiResponse fail;
-    std::string key;
-    if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
-    std::string hash = playerHash(key);
-    if (!allowed(hash, request.now)) return tooMany(request.now);
+    std::string hash;
+    if (!readPlayerRequest(request, body, hash, fail)) return fail;
     if (method == "PUT") {
         std::string name;
         if (!readName(body, name, fail)) return fail;
@@ -279,10 +290,8 @@ ApiResponse Api::me(const ApiRequest& request, int32_t day) {
     if (request.method != "POST") return error(405, "method", "Use POST.");
     json body;
     ApiResponse fail;
-    std::string key;
-    if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
-    std::string hash = playerHash(key);
-    if (!allowed(hash, request.now)) return tooMany(request.now);
+    std::string hash;
+    if (!readPlayerRequest(request, body, hash, fail)) return fail;
     StoredResult mine;
     if (!store_.find(day, hash, mine)) return error(404, "no_result", "This player has no result for that day.");
     return reply(200, resultJson(mine, true));
@@ -292,10 +301,8 @@ ApiResponse Api::results(const ApiRequest& request, int32_t day) {
     if (request.method != "POST") return error(405, "method", "Use POST.");
     json body;
     ApiResponse fail;
-    std::string key;
-    if (!readObject(request.body, body, fail) || !readPlayer(body, key, fail)) return fail;
-    std::string hash = playerHash(key);
-    if (!allowed(hash, request.now)) return tooMany(request.now);
+    std::string hash;
+    if (!readPlayerRequest(request, body, hash, fail)) return fail;
 
     std::string name;
     if (!readName(body, name, fail)) return fail;

@@ -68,6 +68,7 @@ private:
     ApiResponse results(const ApiRequest& request, int32_t day);
 
     bool readName(const nlohmann::json& body, std::string& name, ApiResponse& fail) const;
+    bool readPlayerRequest(const ApiRequest& request, nlohmann::json& body, std::string& hash, ApiResponse& fail);
     // False when the bucket has had its requests this minute.
     bool allowed(const std::string& hash, int64_t now);
     std::string playerHash(const std::string& key);
