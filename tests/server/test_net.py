@@ -104,36 +104,33 @@ def connect(port, source):
     return s
 
 
-def answer(s, timeout=5):
-    """Everything the server sends until it closes (or stops sending)."""
+def read_until_closed(s, timeout):
+    """What the server sent, and whether it closed the socket (a reset
+    counts as closed) before the timeout."""
     s.settimeout(timeout)
     got = b""
     try:
         while True:
             chunk = s.recv(65536)
             if not chunk:
-                break
+                return got, True
             got += chunk
-    except (ConnectionResetError, socket.timeout):
-        pass
-    return got
+    except ConnectionResetError:
+        return got, True
+    except socket.timeout:
+        return got, False
+
+
+def answer(s, timeout=5):
+    """Everything the server sends until it closes (or stops sending)."""
+    return read_until_closed(s, timeout)[0]
 
 
 def ending(s, timeout=0.3):
     """What the server sent before it closed the socket, or None while it
     keeps it open."""
-    s.settimeout(timeout)
-    got = b""
-    try:
-        while True:
-            chunk = s.recv(65536)
-            if not chunk:
-                return got
-            got += chunk
-    except ConnectionResetError:
-        return got
-    except socket.timeout:
-        return None
+    got, closed = read_until_closed(s, timeout)
+    return got if closed else None
 
 
 def is_open(s):
