@@ -4,8 +4,8 @@
 
 #include "app/board_requests.h"
 #include "app/net.h"
-#include "game/daily_board.h"
-#include "game/daily_play.h"
+#include "midend/daily_board.h"
+#include "midend/daily_play.h"
 #include "game/state.h"
 #include "persist/player_key.h"
 #include "persist/settings.h"
@@ -31,31 +31,32 @@ bool pageHasServerMark()
 }
 #endif
 
-bool anyResultWaits()
+bool anyResultWaits(const Midend& m)
 {
-    for (const DailyDay& d : dailyPlay.days) {
+    for (const DailyDay& d : m.daily.days) {
         if (d.posting == Posting::Pending) return true;
     }
     return false;
 }
 
-void writeChoices()
+}  // namespace
+
+void writeBoardChoices(const Midend& m)
 {
     BoardSetting kept = loadBoardSetting();
-    kept.choice = dailyBoard.choice;
-    kept.name = dailyBoard.name;
-    if (!serverUrl.empty() && !seenWritten && !dailyBoard.offline) kept.serverSeen = serverUrl;
-    saveBoardSetting(kept);
+    kept.choice = m.board.choice;
+    kept.name = m.board.name;
+    if (!serverUrl.empty() && !seenWritten && !m.board.offline) kept.serverSeen = serverUrl;
+    if (saveBoardSetting(kept) && !m.board.offline && !serverUrl.empty()) seenWritten = true;
 }
-}  // namespace
 
 void setServerFromCommandLine(const std::string& url) { commandLineServer = url; }
 
-void startDailyBoard()
+void startDailyBoard(Midend& m)
 {
     const BoardSetting settings = loadBoardSetting();
-    dailyBoard.choice = settings.choice;
-    dailyBoard.name = settings.name;
+    m.board.choice = settings.choice;
+    m.board.name = settings.name;
 #ifdef __EMSCRIPTEN__
     if (!pageHasServerMark()) return;  // a page from a static host asks nothing of anyone
     serverUrl.clear();
@@ -63,7 +64,7 @@ void startDailyBoard()
     std::string given = !commandLineServer.empty() ? commandLineServer : settings.server;
     // A server that answered once is still asked while a result waits for
     // it, even when this start is offline first.
-    if (given.empty() && anyResultWaits()) given = settings.serverSeen;
+    if (given.empty() && anyResultWaits(m)) given = settings.serverSeen;
     if (given.empty()) return;
     std::string why;
     serverUrl = checkedServerUrl(given, &why);
@@ -77,49 +78,47 @@ void startDailyBoard()
         std::fprintf(stderr, "Quarv: the score server cannot be reached from here\n");
         return;
     }
-    dailyBoard.serverKnown = true;
+    m.board.serverKnown = true;
     started = true;
 }
 
-void stepDailyBoard(uint64_t nowMs, int32_t shownDay)
+Effects stepDailyBoard(Midend& m, Now now, int32_t shownDay)
 {
-    if (!started) return;
+    if (!started) return {};
+    m.now = now;
+    const uint64_t nowMs = now.ticks;
     NetAnswer answer;
     if (inFlight && takeNetAnswer(&answer)) {
         inFlight = false;
-        const DayTable* before = dayTableOf(current.day);
+        const DayTable* before = dayTableOf(m, current.day);
         const int32_t rankBefore = before ? before->rank : 0;
-        takeBoardAnswer(current, answer, nowMs);
+        takeBoardAnswer(m, current, answer, nowMs);
         // The trace of a rank that the table now shows, for the tests.
-        const DayTable* after = dayTableOf(current.day);
+        const DayTable* after = dayTableOf(m, current.day);
         if (after && after->rank > 0 && after->rank != rankBefore) {
             std::printf("daily table %d: #%d of %d\n", static_cast<int>(current.day), static_cast<int>(after->rank),
                         static_cast<int>(after->of));
         }
-        if (answer.status != 0 && !seenWritten && !serverUrl.empty()) {
-            dailyBoard.settingsChanged = true;
-        }
-    }
-    if (dailyBoard.settingsChanged) {
-        dailyBoard.settingsChanged = false;
-        writeChoices();
-        if (!dailyBoard.offline) seenWritten = true;
+        // The first answer from this server: it is the one seen.
+        if (answer.status != 0 && !seenWritten && !serverUrl.empty()) m.owed.writeSettings = true;
     }
     // A notice is said once: it goes when the player leaves the page that showed it.
     const bool onBoardScreens =
-        gameState.screen == DailyPage || gameState.screen == BoardAsk || gameState.screen == BoardName;
-    if (onBoardScreens && !dailyBoard.notice.empty()) noticeShown = true;
+        m.game.screen == DailyPage || m.game.screen == BoardAsk || m.game.screen == BoardName;
+    if (onBoardScreens && !m.board.notice.empty()) noticeShown = true;
     if (!onBoardScreens && noticeShown) {
-        dailyBoard.notice.clear();
+        m.board.notice.clear();
         noticeShown = false;
     }
-    askForRefusedName();
-    if (inFlight) return;
-    NetRequest request;
-    if (nextBoardRequest(nowMs, shownDay, playerKey, &request) && sendNet(request)) {
-        current = request;
-        inFlight = true;
+    askForRefusedName(m);
+    if (!inFlight) {
+        NetRequest request;
+        if (nextBoardRequest(m, nowMs, shownDay, playerKey, &request) && sendNet(request)) {
+            current = request;
+            inFlight = true;
+        }
     }
+    return takeEffects(m);
 }
 
 void stopDailyBoard()

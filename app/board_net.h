@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "midend/midend.h"
+
 // `quarv --server URL` (desktop): used for this run in place of settings.txt's.
 void setServerFromCommandLine(const std::string& url);
 
@@ -12,11 +14,16 @@ void setServerFromCommandLine(const std::string& url);
 // last seen, while a result waits for it). A browser: the page's own origin
 // when the page carries the score server's mark. Reads the player's
 // choices. Says on stderr why a server given is not used.
-void startDailyBoard();
+void startDailyBoard(Midend& m);
 
 // Once per frame: the answer come in, then the next request due. The day
-// shown is the daily page's, 0 on other screens.
-void stepDailyBoard(uint64_t nowMs, int32_t shownDay);
+// shown is the daily page's, 0 on other screens. Returns what the platform
+// must do after it.
+Effects stepDailyBoard(Midend& m, Now now, int32_t shownDay);
+
+// settings.txt's posting choice and name as the board client holds them,
+// and the server once it has answered.
+void writeBoardChoices(const Midend& m);
 
 // At quit, after the last frame.
 void stopDailyBoard();

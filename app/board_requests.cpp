@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/daily.h"
-#include "game/daily_board.h"
-#include "game/daily_play.h"
+#include "midend/daily_board.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
 
 using json = nlohmann::json;
@@ -100,9 +100,9 @@ std::string checkedServerUrl(const std::string& url, std::string* why)
     return checked;
 }
 
-bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)(), NetRequest* out)
+bool nextBoardRequest(Midend& m, uint64_t nowMs, int32_t shownDay, std::string (*needKey)(), NetRequest* out)
 {
-    DailyBoard& b = dailyBoard;
+    DailyBoard& b = m.board;
     if (!b.serverKnown) return false;
     *out = NetRequest{};
     // After a failure only the table is asked for until the retry is due.
@@ -125,10 +125,10 @@ bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)()
         *out = NetRequest{BoardCall::Rename, 0, "PUT", "/api/v1/player", json{{"player", key}, {"name", b.name}}.dump()};
         return true;
     }
-    const int32_t day = dayToPost(dailyPlay.days, b);
+    const int32_t day = dayToPost(m.daily.days, b);
     if (day != 0 && due) {
         const std::string key = needKey();
-        const DailyDay* d = dailyDayOf(day);
+        const DailyDay* d = dailyDayOf(m, day);
         if (!key.empty() && d) {
             *out = NetRequest{BoardCall::Post, day, "POST", dayPath(day, "results"),
                               json{{"name", b.name}, {"player", key}, {"record", recordOf(*d)}}.dump()};
@@ -136,14 +136,14 @@ bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)()
         }
     }
     if (shownDay <= 0) return false;
-    const DayTable* table = dayTableOf(shownDay);
+    const DayTable* table = dayTableOf(m, shownDay);
     if (!table || !table->loaded || nowMs >= table->fetchedMs + kTableFreshMs) {
         *out = NetRequest{BoardCall::Top, shownDay, "GET", dayPath(shownDay, "top") + "?limit=10", ""};
         return true;
     }
     // The player's own place, only for a day the server holds of them, and
     // only while posting is on (after deleting their results it is off).
-    const DailyDay* d = dailyDayOf(shownDay);
+    const DailyDay* d = dailyDayOf(m, shownDay);
     if (table->rank == 0 && d && d->posting == Posting::Posted && !table->meAsked && b.choice == PostChoice::Yes) {
         const std::string key = needKey();
         if (key.empty()) return false;
@@ -153,9 +153,9 @@ bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)()
     return false;
 }
 
-void takeBoardAnswer(const NetRequest& request, const NetAnswer& answer, uint64_t nowMs)
+void takeBoardAnswer(Midend& m, const NetRequest& request, const NetAnswer& answer, uint64_t nowMs)
 {
-    DailyBoard& b = dailyBoard;
+    DailyBoard& b = m.board;
     b.offline = answer.status == 0;
     const json body = parsed(answer.body);
     const std::string error = stringOf(body, "error");
@@ -166,18 +166,18 @@ void takeBoardAnswer(const NetRequest& request, const NetAnswer& answer, uint64_
         b.nextPostMs = 0;
     }
     if ((request.call == BoardCall::Rename || request.call == BoardCall::Delete) && again) {
-        takePostVerdict(0, PostVerdict::Retry, error, answer.retryAfter, nowMs);
+        takePostVerdict(m, 0, PostVerdict::Retry, error, answer.retryAfter, nowMs);
         return;
     }
     switch (request.call) {
     case BoardCall::None: break;
     case BoardCall::Post: {
-        const DailyDay* d = dailyDayOf(request.day);
+        const DailyDay* d = dailyDayOf(m, request.day);
         const bool ours = answer.status == 409 && d && stringOf(body, "record") == recordOf(*d);
         const PostVerdict verdict = judgePostAnswer(answer.status, error, ours);
-        takePostVerdict(request.day, verdict, error, answer.retryAfter, nowMs);
+        takePostVerdict(m, request.day, verdict, error, answer.retryAfter, nowMs);
         if (verdict == PostVerdict::Posted) {
-            DayTable& t = dayTableFor(request.day);
+            DayTable& t = dayTableFor(m, request.day);
             t.rank = intOf(body, "rank");
             t.of = intOf(body, "of");
             t.fetchedMs = 0;  // the table has changed: fetched again when shown
@@ -185,7 +185,7 @@ void takeBoardAnswer(const NetRequest& request, const NetAnswer& answer, uint64_
         break;
     }
     case BoardCall::Top: {
-        DayTable& t = dayTableFor(request.day);
+        DayTable& t = dayTableFor(m, request.day);
         t.fetchedMs = nowMs;
         if (answer.status != 200) break;
         auto rows = body.find("results");
@@ -200,7 +200,7 @@ void takeBoardAnswer(const NetRequest& request, const NetAnswer& answer, uint64_
         break;
     }
     case BoardCall::Me: {
-        DayTable& t = dayTableFor(request.day);
+        DayTable& t = dayTableFor(m, request.day);
         t.meAsked = answer.status != 0;
         if (answer.status == 200) {
             t.rank = intOf(body, "rank");

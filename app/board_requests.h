@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "midend/midend.h"
+
 enum class BoardCall : int32_t { None, Post, Top, Me, Rename, Delete };
 
 struct NetRequest {
@@ -36,7 +38,7 @@ std::string checkedServerUrl(const std::string& url, std::string* why);
 // (while posting is on). `key` is the player's key, made on
 // first need by `needKey` (which may return "": then nothing is sent that
 // needs one).
-bool nextBoardRequest(uint64_t nowMs, int32_t shownDay, std::string (*needKey)(), NetRequest* out);
+bool nextBoardRequest(Midend& m, uint64_t nowMs, int32_t shownDay, std::string (*needKey)(), NetRequest* out);
 
-// Takes the answer to `request` into dailyBoard and the days.
-void takeBoardAnswer(const NetRequest& request, const NetAnswer& answer, uint64_t nowMs);
+// Takes the answer to `request` into the board client and the days.
+void takeBoardAnswer(Midend& m, const NetRequest& request, const NetAnswer& answer, uint64_t nowMs);

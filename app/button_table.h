@@ -5,7 +5,7 @@
 // out the whole Binding.
 #include <cstdint>
 
-#include "game/actions.h"
+#include "midend/actions.h"
 
 constexpr uint32_t kPlay = screenBit(Playing);
 constexpr uint32_t kMenu = screenBit(Menu);

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "app/checkpoint_writer.h"
-#include "game/events.h"
-#include "game/state.h"
+#include "midend/daily_play.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
 
@@ -17,33 +16,33 @@ constexpr int64_t kClockCheckpointMs = 1000;
 int32_t clockWritten = 0;
 }  // namespace
 
-void resetCheckpoints()
+void startCheckpoints(const Midend& m)
 {
-    lastScreen = gameState.screen;
-    clockWritten = gameState.timeLeft;
+    lastScreen = m.game.screen;
+    clockWritten = m.game.timeLeft;
     forgetCheckpointsWritten();
     startCheckpointWriter();
 }
 
-void checkpointAfterFrame()
+void checkpointAfterFrame(const Midend& m)
 {
     handCarriedCheckpoint();
-    const GameState& gs = gameState;
+    const GameState& gs = m.game;
     const bool screenChanged = gs.screen != lastScreen;
     lastScreen = gs.screen;
     const int64_t clockMoved = static_cast<int64_t>(clockWritten) - gs.timeLeft;
     const bool clockDue = gs.mode == Timed && gs.screen == Playing &&
                           (clockMoved >= kClockCheckpointMs || clockMoved <= -kClockCheckpointMs);
-    if (!screenChanged && gameEvents.shotsResolved == 0 && !clockDue) return;
+    if (!screenChanged && m.events.shotsResolved == 0 && !clockDue) return;
     if (gs.shotActive != 0 || gs.busy != 0) return;  // never in the middle of a shot
     clockWritten = gs.timeLeft;
-    handCheckpointOver(writeSaveText());
+    handCheckpointOver(writeSaveText(gs, regularRules(m)));
 }
 
 void finishCheckpoints() { stopCheckpointWriter(); }
 
-void saveAtQuit()
+void saveAtQuit(const Midend& m)
 {
     finishCheckpoints();
-    saveGame();
+    saveGame(m.game, regularRules(m));
 }

@@ -2,23 +2,27 @@
 
 #include "app/tick.h"
 #include "app/load_assets.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/display_list.h"
 #include "render/replay.h"
 
-bool tickAndDrawIfChanged(const RecordingSteps& steps)
+bool tickAndDrawIfChanged(Midend& m, Now now, const RecordingSteps& steps, Effects* effects)
 {
     // The page is uploaded before the tick records it: whether it is
     // opaque decides what is drawn under it.
-    if (gameState.screen == Help) showHelpPage(interfaceState.pageIndex);
-    if (!runTickRecorded(steps, frameViewport())) return false;
+    if (m.game.screen == Help) showHelpPage(m.ui.pageIndex);
+    bool differs = false;
+    *effects = runTickRecorded(m, now, steps, frameViewport(), &differs);
+    if (!differs) return false;
     replay(shownList());
     return true;
 }
 
-void tickAndDraw()
+Effects tickAndDraw(Midend& m, Now now)
 {
     requestRedraw();
-    tickAndDrawIfChanged(recordingSteps);
+    Effects effects;
+    tickAndDrawIfChanged(m, now, recordingSteps, &effects);
+    return effects;
 }

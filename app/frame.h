@@ -1,10 +1,12 @@
 #pragma once
+#include "midend/midend.h"
 #include "render/screens.h"
 
-// Runs one tick with `steps` recording its picture; the picture is drawn
-// only when it differs from the one on screen (or a redraw was asked for).
-// True when it drew: the caller then shows it.
-bool tickAndDrawIfChanged(const RecordingSteps& steps);
+// Runs one tick of `m` with `steps` recording its picture; the picture is
+// drawn only when it differs from the one on screen (or a redraw was asked
+// for). True when it drew: the caller then shows it. `effects` gets what
+// the platform must do after the tick.
+bool tickAndDrawIfChanged(Midend& m, Now now, const RecordingSteps& steps, Effects* effects);
 
 // Runs one tick and draws its picture, whatever is on screen.
-void tickAndDraw();
+Effects tickAndDraw(Midend& m, Now now);

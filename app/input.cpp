@@ -4,8 +4,8 @@
 
 #include "app/keys.h"
 #include "app/pad.h"
-#include "game/actions.h"
-#include "game/interface.h"
+#include "midend/actions.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/viewport.h"
 
@@ -14,40 +14,46 @@ ActionHandler handler = doAction;
 
 // After every handled release, wherever it came from: the trace line the
 // end-to-end tests wait for, and the aim ends.
-void endRelease(LogicalPoint p)
+void endRelease(Midend& m, LogicalPoint p)
 {
     std::printf("%f,%f\n", static_cast<double>(p.x), static_cast<double>(p.y));
-    interfaceState.hoverRow = -1;
-    interfaceState.hoverCol = -1;
+    m.ui.hoverRow = -1;
+    m.ui.hoverCol = -1;
 }
 
-uint32_t aim(LogicalPoint p, bool press)
+// What one event asks of the midend, at the time it came.
+struct Input {
+    Midend& m;
+    Now now;
+};
+
+Effects aim(const Input& in, LogicalPoint p, bool press)
 {
     Action a{Act::Aim};
     a.at = p;
     a.press = press;
-    return handler(a);
+    return handler(in.m, a, in.now);
 }
 
-uint32_t act(const Binding* binding, int32_t code, bool repeat)
+Effects act(const Input& in, const Binding* binding, int32_t code, bool repeat)
 {
-    if (!binding || (repeat && !binding->repeats)) return 0;
-    const Press press = pressAction(*binding, code);
-    if (press.action.act == Act::None) return 0;
-    const uint32_t requests = handler(press.action);
-    if (press.clicks) endRelease(press.spot);
-    return requests;
+    if (!binding || (repeat && !binding->repeats)) return {};
+    const Press press = pressAction(in.m, *binding, code);
+    if (press.action.act == Act::None) return {};
+    const Effects effects = handler(in.m, press.action, in.now);
+    if (press.clicks) endRelease(in.m, press.spot);
+    return effects;
 }
 
-uint32_t keyDown(const SDL_KeyboardEvent& event)
+Effects keyDown(const Input& in, const SDL_KeyboardEvent& event)
 {
-    return act(keyBinding(gameState.screen, event.keysym), event.keysym.sym, event.repeat != 0);
+    return act(in, keyBinding(in.m.game.screen, event.keysym), event.keysym.sym, event.repeat != 0);
 }
 
-uint32_t padPress(int32_t button, bool repeat)
+Effects padPress(const Input& in, int32_t button, bool repeat)
 {
-    if (button == kNoPress) return 0;
-    return act(padBinding(gameState.screen, button), button, repeat);
+    if (button == kNoPress) return {};
+    return act(in, padBinding(in.m.game.screen, button), button, repeat);
 }
 
 void windowChanged(const SDL_WindowEvent& event)
@@ -60,33 +66,34 @@ void windowChanged(const SDL_WindowEvent& event)
 
 void setActionHandler(ActionHandler replacement) { handler = replacement ? replacement : doAction; }
 
-uint32_t handleEvent(const SDL_Event& event)
+Effects handleEvent(Midend& m, const SDL_Event& event, Now now)
 {
+    const Input in{m, now};
     LogicalPoint p;
-    uint32_t requests = 0;
+    Effects requests;
     switch (event.type) {
     case SDL_KEYDOWN:
-        requests = keyDown(event.key);
+        requests = keyDown(in, event.key);
         break;
     case SDL_MOUSEMOTION:
-        if (event.motion.state == 0 || gameState.busy != 0) break;
-        if (pixelToLogical(windowViewport(), event.motion.x, event.motion.y, &p)) requests = aim(p, false);
+        if (event.motion.state == 0 || m.game.busy != 0) break;
+        if (pixelToLogical(windowViewport(), event.motion.x, event.motion.y, &p)) requests = aim(in, p, false);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (gameState.busy != 0) break;
-        if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) requests = aim(p, true);
+        if (m.game.busy != 0) break;
+        if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) requests = aim(in, p, true);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (gameState.busy != 0) break;
+        if (m.game.busy != 0) break;
         if (pixelToLogical(windowViewport(), event.button.x, event.button.y, &p)) {
             // The screen before this release decides; a screen it changes
             // takes effect for the next event.
-            requests = handler(actionAt(gameState.screen, p));
-            endRelease(p);
+            requests = handler(m, actionAt(m, m.game.screen, p), now);
+            endRelease(m, p);
         } else {
             // Over a letterbox bar only the action is dropped: the aim ends.
-            interfaceState.hoverRow = -1;
-            interfaceState.hoverCol = -1;
+            m.ui.hoverRow = -1;
+            m.ui.hoverCol = -1;
         }
         break;
     case SDL_WINDOWEVENT:
@@ -101,7 +108,7 @@ uint32_t handleEvent(const SDL_Event& event)
         // on the clock the loop hands the repeats: a browser stamps pad
         // events on a clock of its own, and a press taken late would then
         // repeat at once.
-        requests = padPress(handlePadEvent(event, SDL_GetTicks()), false);
+        requests = padPress(in, handlePadEvent(event, SDL_GetTicks()), false);
         break;
     default:
         break;
@@ -109,9 +116,10 @@ uint32_t handleEvent(const SDL_Event& event)
     return requests;
 }
 
-uint32_t repeatHeldPadButtons(uint32_t nowMs)
+Effects repeatHeldPadButtons(Midend& m, Now now)
 {
-    uint32_t requests = 0;
-    for (int32_t button : padRepeatsDue(nowMs)) requests |= padPress(button, true);
+    const Input in{m, now};
+    Effects requests;
+    for (int32_t button : padRepeatsDue(now.ticks)) requests |= padPress(in, button, true);
     return requests;
 }

@@ -10,19 +10,20 @@
 
 #include <cstdint>
 
-struct Action;  // game/actions.h
+#include "midend/midend.h"
 
-// Returns what the platform must do for the event (PlatformRequest bits,
-// game/actions.h).
-uint32_t handleEvent(const SDL_Event& event);
+struct Action;  // midend/actions.h
 
-// Held pad buttons repeat as a held key does: the repeats due by `nowMs`
+// The event acts on `m` at `now`; returns what the platform must do for it.
+Effects handleEvent(Midend& m, const SDL_Event& event, Now now);
+
+// Held pad buttons repeat as a held key does: the repeats due by `now`
 // act. Called once per loop iteration, after the events. Returns what the
 // platform must do for them.
-uint32_t repeatHeldPadButtons(uint32_t nowMs);
+Effects repeatHeldPadButtons(Midend& m, Now now);
 
 // Where the decided actions go: doAction, unless a test puts a recorder in
 // its place to see exactly what was decided. Null restores doAction.
-using ActionHandler = uint32_t (*)(const Action& action);
+using ActionHandler = Effects (*)(Midend& m, const Action& action, Now now);
 void setActionHandler(ActionHandler handler);
 

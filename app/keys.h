@@ -3,7 +3,7 @@
 // Bindings from SDL key codes to actions (game/actions.h).
 #include <SDL.h>
 
-#include "game/actions.h"
+#include "midend/actions.h"
 
 // The binding a key press takes on the screen, or null (the key does
 // nothing there).

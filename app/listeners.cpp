@@ -2,15 +2,10 @@
 
 #include "app/checkpoint.h"
 #include "app/sound.h"
-#include "game/daily_play.h"
-#include "game/events.h"
-#include "persist/daily_file.h"
 
-void afterFrame()
+void afterFrame(Midend& m)
 {
-    soundAfterFrame();
-    if (gameEvents.shotsResolved != 0) updateDailyResult();
-    writeDailyFileIfChanged();
-    checkpointAfterFrame();
-    clearGameEvents();
+    soundAfterFrame(m);
+    checkpointAfterFrame(m);
+    m.events = GameEvents{};
 }

@@ -1,4 +1,6 @@
 #pragma once
 // What runs after every frame, reading what the rules recorded
 // (game/events.h): checkpoints and sound. Then the record is cleared.
-void afterFrame();
+#include "midend/midend.h"
+
+void afterFrame(Midend& m);

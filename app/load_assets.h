@@ -1,8 +1,13 @@
 #pragma once
 // The GL state and every picture and font, once the GL context exists
 // (app/startup.cpp runs it between the save and the fixed tables). Tests of
-// the real artwork call it on their own context.
-void loadAssets();
+// the real artwork call it on their own context. The block pictures' pixels
+// go into `game`, whose bursts are made of them.
+#include <string>
+
+#include "game/state.h"
+
+void loadAssets(GameState& game);
 
 // The help pages are large and seldom read: start-up only checks their
 // files (printing the usual messages); the page about to be shown is

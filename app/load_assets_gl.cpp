@@ -34,14 +34,13 @@ void dropUploadedPages()
 // pixels go on, into the game, whose bursts are made of them. Freed at
 // once, so start-up never holds more than one decoded picture beside the
 // uploaded ones.
-enum class Pixels { Free, ToBursts };
-
-std::unique_ptr<Texture> loadData(const char* name, Pixels pixels = Pixels::Free, int color = 0)
+// `bursts` takes the block pictures' pixels.
+std::unique_ptr<Texture> loadData(const char* name, GameState* bursts = nullptr, int color = 0)
 {
     std::unique_ptr<Texture> texture = loadTga((dataDir + name).c_str());
     if (!texture) return texture;
-    if (pixels == Pixels::ToBursts) {
-        gameState.blockPixels[color - 1] = takeBlockPixels(*texture);
+    if (bursts) {
+        bursts->blockPixels[color - 1] = takeBlockPixels(*texture);
     } else {
         findShownParts(*texture);  // overlays draw only where it shows
     }
@@ -49,11 +48,11 @@ std::unique_ptr<Texture> loadData(const char* name, Pixels pixels = Pixels::Free
     return texture;
 }
 
-std::unique_ptr<Texture> loadNumbered(const char* pattern, int n, Pixels pixels = Pixels::Free)
+std::unique_ptr<Texture> loadNumbered(const char* pattern, int n, GameState* bursts = nullptr)
 {
     char name[32];
     std::snprintf(name, sizeof name, pattern, n);
-    return loadData(name, pixels, n);
+    return loadData(name, bursts, n);
 }
 
 }  // namespace
@@ -88,12 +87,12 @@ void checkHelpPages()
 void setDataDirectory(const std::string& dir) { dataDir = dir; }
 const std::string& dataDirectory() { return dataDir; }
 
-void loadAssets()
+void loadAssets(GameState& game)
 {
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
     for (int n = 1; n <= kBlockColors; ++n) {
-        presentation.colorTextures[n - 1] = loadNumbered("%i.tga", n, Pixels::ToBursts);
+        presentation.colorTextures[n - 1] = loadNumbered("%i.tga", n, &game);
     }
     // The help pages are only looked at here; each is uploaded when shown.
     if (helpPagesLater) {

@@ -11,36 +11,46 @@
 #include "app/sound.h"
 #include "app/tick.h"
 #include "app/window.h"
-#include "game/actions.h"
-#include "game/daily_play.h"
+#include "midend/actions.h"
+#include "midend/daily_play.h"
+#include "app/run_game.h"
 #include "persist/daily_file.h"
 #include "render/display_list.h"
 
 namespace {
 volatile std::sig_atomic_t quitFlag = 0;
 
+// The day book's file is written when it changed, and again at the next
+// change when a write failed.
+bool dailyFileOwed = false;
+
 // What the player asked of the platform with the last event, at once. A
 // daily shot's lane reaches the daily file here, before the tick moves it.
-void carryOutRequests(uint32_t requests)
+void carryOut(const Midend& m, const Effects& effects)
 {
-    const bool dailyChanged = dailyPlay.changed;
-    if (writeDailyFileIfChanged() && dailyChanged) storeDailyFile();
-    if (requests & kRequestQuit) requestQuit();
-    if (requests & kRequestFullscreen) toggleFullscreen();
-    if (requests & kRequestSound) toggleSound();
-    if (requests & kRequestShare) shareShownDay();
+    if (effects.writeDailyFile) dailyFileOwed = true;
+    if (dailyFileOwed && writeDailyFile(m.daily.days)) {
+        dailyFileOwed = false;
+        storeDailyFile();
+    }
+    if (effects.writeSettings) writeBoardChoices(m);
+    if (effects.requests & kRequestQuit) requestQuit();
+    if (effects.requests & kRequestFullscreen) toggleFullscreen();
+    if (effects.requests & kRequestSound) toggleSound();
+    if (effects.requests & kRequestShare) shareShownDay(m);
 }
 
 // The day whose table the daily page shows, 0 on other screens.
-int32_t shownTableDay() { return gameState.screen == DailyPage ? dailyToday() : 0; }
+int32_t shownTableDay(const Midend& m) { return m.game.screen == DailyPage ? dailyToday(m) : 0; }
 }  // namespace
 
 void requestQuit() { quitFlag = 1; }
 bool quitRequested() { return quitFlag != 0; }
 void resetQuit() { quitFlag = 0; }
 
-bool loopIteration(const LoopPlatform& platform)
+bool loopIteration(Midend& m, const LoopPlatform& platform)
 {
+    const Clock clock = platform.clock ? platform.clock : runningNow;
     SDL_Event event;
     // Events queued behind a quit are still handled in this frame.
     while (SDL_PollEvent(&event)) {
@@ -49,49 +59,51 @@ bool loopIteration(const LoopPlatform& platform)
         } else {
             // Exposed, resized, fullscreen: what was on screen may be gone.
             if (event.type == SDL_WINDOWEVENT) requestRedraw();
-            carryOutRequests(handleEvent(event));
+            carryOut(m, handleEvent(m, event, clock()));
         }
     }
-    carryOutRequests(repeatHeldPadButtons(SDL_GetTicks()));
-    stepDailyBoard(SDL_GetTicks64(), shownTableDay());
-    writeDailyFileIfChanged();  // an acknowledged result is marked at once
+    carryOut(m, repeatHeldPadButtons(m, clock()));
+    carryOut(m, stepDailyBoard(m, clock(), shownTableDay(m)));
     // A still picture is neither drawn again nor swapped.
     bool drawn = false;
     if (platform.drawing) {
-        drawn = tickAndDrawIfChanged(*platform.drawing);
+        Effects effects;
+        drawn = tickAndDrawIfChanged(m, clock(), *platform.drawing, &effects);
+        carryOut(m, effects);
     } else {
-        runTick(nullptr);
+        carryOut(m, runTick(m, clock(), nullptr));
     }
     if (drawn && platform.window) SDL_GL_SwapWindow(platform.window);
-    afterFrame();
+    afterFrame(m);
     return !quitRequested();
 }
 
-int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const RecordingSteps* drawing)
+int runOwedFrames(Midend& m, FramePace& pace, double elapsedMs, const LoopPlatform& platform)
 {
     const int frames = pace.framesFor(elapsedMs);
     for (int i = 0; i < frames; ++i) {
-        LoopPlatform platform;
+        LoopPlatform frame;
+        frame.clock = platform.clock;
         if (i == frames - 1) {
-            platform.window = window;
-            platform.drawing = drawing;
+            frame.window = platform.window;
+            frame.drawing = platform.drawing;
         }
-        if (!loopIteration(platform)) return i + 1;
+        if (!loopIteration(m, frame)) return i + 1;
     }
     return frames;
 }
 
-void PacedLoop::start(SDL_Window* window, const RecordingSteps* drawing, double nowMs)
+void PacedLoop::start(Midend& m, const LoopPlatform& platform, double nowMs)
 {
-    window_ = window;
-    drawing_ = drawing;
+    midend_ = &m;
+    platform_ = platform;
     lastMs_ = nowMs;
     pace_.owedMs = FramePace::kFrameMs;
 }
 
 int PacedLoop::wake(double nowMs)
 {
-    const int frames = runOwedFrames(pace_, nowMs - lastMs_, window_, drawing_);
+    const int frames = runOwedFrames(*midend_, pace_, nowMs - lastMs_, platform_);
     lastMs_ = nowMs;
     return frames;
 }

@@ -6,22 +6,28 @@
 #include <SDL.h>
 
 #include "app/frame_pace.h"
+#include "midend/midend.h"
 #include "render/screens.h"
+
+// Where the loop reads the time: runningNow (app/run_game.h) unless a test
+// gives a clock of its own.
+using Clock = Now (*)();
 
 struct LoopPlatform {
     SDL_Window* window = nullptr;           // null: nothing to swap (tests)
     const RecordingSteps* drawing = nullptr;  // the steps that record the picture; null: not drawn
+    Clock clock = nullptr;                  // null: runningNow
 };
 
 // Runs one iteration. False once quit has been asked for: that frame is
 // still drawn and shown, and the caller then saves and ends.
-bool loopIteration(const LoopPlatform& platform);
+bool loopIteration(Midend& m, const LoopPlatform& platform);
 
 // One wake-up of either platform's loop: the game frames owed since the
 // last wake-up `elapsedMs` ago, events handled in the first, only the last
-// one drawn on `window` (if any). Stops after a frame that asked to quit.
-// Returns the number of frames run.
-int runOwedFrames(FramePace& pace, double elapsedMs, SDL_Window* window, const RecordingSteps* drawing);
+// one drawn on the platform's window (if any). Stops after a frame that
+// asked to quit. Returns the number of frames run.
+int runOwedFrames(Midend& m, FramePace& pace, double elapsedMs, const LoopPlatform& platform);
 
 // Asks the loop to end after the current iteration (window close, Escape,
 // a termination signal).
@@ -35,9 +41,9 @@ void resetQuit();
 // and the frames owed since the last wake-up run through runOwedFrames.
 class PacedLoop {
 public:
-    // Paces from `nowMs` on, drawing with `drawing` on `window`: the first
+    // Paces `m` from `nowMs` on, drawing as `platform` says: the first
     // wake-up runs (and draws) one frame at once.
-    void start(SDL_Window* window, const RecordingSteps* drawing, double nowMs);
+    void start(Midend& m, const LoopPlatform& platform, double nowMs);
     // Runs the frames owed since the last wake-up; returns how many ran.
     int wake(double nowMs);
     // Whole milliseconds until the next frame is owed.
@@ -46,6 +52,6 @@ public:
 private:
     FramePace pace_;
     double lastMs_ = 0.0;
-    SDL_Window* window_ = nullptr;
-    const RecordingSteps* drawing_ = nullptr;
+    Midend* midend_ = nullptr;
+    LoopPlatform platform_;
 };

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/actions.h"
+#include "midend/actions.h"
 
 // The binding a pad button (SDL_GameControllerButton) takes on the screen,
 // or null.

@@ -6,23 +6,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/daily_board.h"
+#include "midend/daily_board.h"
 #include "game/state.h"
 
 namespace {
 bool typing = false;
 }  // namespace
 
-void followTextEntry()
+void followTextEntry(const Midend& m)
 {
-    const bool nameEntry = gameState.screen == NameEntry || gameState.screen == BoardName;
+    const bool nameEntry = m.game.screen == NameEntry || m.game.screen == BoardName;
     if (nameEntry == typing) return;
     typing = nameEntry;
     if (nameEntry) {
         char name[kNameCapacity];
-        std::memcpy(name, gameState.nameBuffer, sizeof name);
+        std::memcpy(name, m.game.nameBuffer, sizeof name);
         name[kNameCapacity - 1] = '\0';
-        if (gameState.screen == BoardName) std::snprintf(name, sizeof name, "%s", dailyBoard.draft.c_str());
+        if (m.game.screen == BoardName) std::snprintf(name, sizeof name, "%s", m.board.draft.c_str());
         EM_ASM({ if (Module.quarvTextEntry) Module.quarvTextEntry(true, UTF8ToString($0)); }, name);
     } else {
         EM_ASM({ if (Module.quarvTextEntry) Module.quarvTextEntry(false); });

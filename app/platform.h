@@ -5,6 +5,8 @@
 // app/platform_web.cpp in a browser.
 #include <SDL.h>
 
+#include "midend/midend.h"
+
 // With the folders handed down, before SDL starts. The desktop makes the
 // save's folder, takes the save's lock and names the window's class; a
 // browser mounts the save kept in IndexedDB and leaves the help pages until
@@ -23,7 +25,7 @@ SDL_Window* openPlatformWindow();
 // desktop, from the page's frame callback in a browser. The desktop's
 // returns the exit status after the save at quit; a browser's never
 // returns.
-int runPlatformLoop(SDL_Window* window);
+int runPlatformLoop(SDL_Window* window, Midend& m);
 
 // The daily file has just been written (a daily shot's lane, before the
 // shot moves). On the desktop that write is flushed already; a browser

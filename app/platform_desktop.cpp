@@ -1,6 +1,7 @@
 // The desktop's own steps of the one start-up (app/platform.h): the save's
 // lock, the window as the last run left it, and a loop woken by a delay.
 #include "app/platform.h"
+#include "app/run_game.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -73,7 +74,7 @@ void openFrameTrace()
 // Everything a quit keeps: the game, and the window as settings.txt has it.
 void saveForQuit()
 {
-    saveAtQuit();
+    saveAtQuit(runningMidend());
     saveWindowSetting(windowSettingNow());
 }
 }  // namespace
@@ -107,14 +108,14 @@ SDL_Window* openPlatformWindow()
     return window;
 }
 
-int runPlatformLoop(SDL_Window* window)
+int runPlatformLoop(SDL_Window* window, Midend& m)
 {
-    restoreGameAndAssets(SoundOpening::WithGame);
-    startDailyBoard();
+    restoreGameAndAssets(m, SoundOpening::WithGame);
+    startDailyBoard(m);
     // From here on the game in memory is the player's: a lost display saves it.
     saveWhenDisplayIsLost(saveForQuit);
     PacedLoop loop;
-    loop.start(window, &recordingSteps, nowMs());
+    loop.start(m, LoopPlatform{window, &recordingSteps, nullptr}, nowMs());
     openFrameTrace();
     const double traceStart = preciseMs();
     for (;;) {

@@ -2,6 +2,7 @@
 // mounted from IndexedDB (app/web/storage.js holds the page's side) and
 // restored once it is in, and a loop woken by the page's frame callback.
 #include "app/platform.h"
+#include "app/run_game.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -37,11 +38,11 @@ void startPlaying()
 {
     // Marks for scripts/web_measure.py: where the time before the first frame goes.
     EM_ASM({ performance.mark('quarv save in'); });
-    restoreGameAndAssets(SoundOpening::AfterFirstFrame);
-    startDailyBoard();
+    restoreGameAndAssets(runningMidend(), SoundOpening::AfterFirstFrame);
+    startDailyBoard(runningMidend());
     EM_ASM({ performance.mark('quarv game started'); });
     started = true;
-    loop.start(window, &recordingSteps, emscripten_get_now());
+    loop.start(runningMidend(), LoopPlatform{window, &recordingSteps, nullptr}, emscripten_get_now());
 }
 
 // Runs the frames owed since the last callback; only the last one draws, so
@@ -52,7 +53,7 @@ void runCallbackFrames()
     if (quitRequested()) {
         // A page cannot close itself: Escape saves, as quitting does on the
         // desktop, and play goes on.
-        saveAtQuit();
+        saveAtQuit(runningMidend());
         resetQuit();
     }
     if (frames > 0 && !firstFrameShown) {
@@ -82,7 +83,7 @@ void remakeGlState()
 {
     contextRestored = false;
     setFrameGlState();
-    loadAssets();
+    loadAssets(runningMidend().game);
     // loadAssets leaves the page's help pages for later: they were in.
     if (helpChecked) checkHelpPages();
     requestRedraw();
@@ -105,8 +106,8 @@ void frameCallback()
         checkHelpPages();
     }
     runCallbackFrames();
-    followTextEntry();
-    prepareShareLine();
+    followTextEntry(runningMidend());
+    prepareShareLine(runningMidend());
     EM_ASM({ Module.quarvSyncOut(); });  // only when a file in the save changed
 }
 }  // namespace
@@ -128,7 +129,7 @@ bool prepareToStart()
 
 SDL_Window* openPlatformWindow() { return openGameWindow(); }
 
-int runPlatformLoop(SDL_Window* opened)
+int runPlatformLoop(SDL_Window* opened, Midend&)
 {
     window = opened;
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, contextLost);
@@ -144,7 +145,7 @@ int runPlatformLoop(SDL_Window* opened)
 extern "C" EMSCRIPTEN_KEEPALIVE void quarvPageHidden()
 {
     if (!started) return;  // nothing restored yet: the stored save stays as it is
-    saveAtQuit();
+    saveAtQuit(runningMidend());
     EM_ASM({ Module.quarvSyncOut(); });
 }
 
@@ -159,7 +160,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quarvHelpArrived()
 // which the page then stores before it lets go.
 extern "C" EMSCRIPTEN_KEEPALIVE void quarvSaveNow()
 {
-    if (started) saveAtQuit();
+    if (started) saveAtQuit(runningMidend());
 }
 
 // The store starts here, from daily.txt as just written, rather than at

@@ -6,21 +6,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "app/platform.h"
 #include "app/load_assets.h"
-#include "game/clock.h"
-#include "game/state.h"
+#include "midend/midend.h"
 #include "persist/save.h"
 
 namespace {
-uint32_t sdlTicks() { return SDL_GetTicks(); }
-
 // QUARV_CLOCK=<Unix seconds> starts the wall clock at that moment, from
 // which it runs on: tests play a chosen day, or cross midnight, with the
 // real program.
 int64_t clockShift = 0;
-int64_t shiftedTime() { return static_cast<int64_t>(std::time(nullptr)) + clockShift; }
+
+// The one Quarv this process runs.
+std::unique_ptr<Midend> running;
+
 void takeClockFromEnvironment()
 {
     const char* text = std::getenv("QUARV_CLOCK");
@@ -32,7 +33,6 @@ void takeClockFromEnvironment()
         return;
     }
     clockShift = start - static_cast<int64_t>(std::time(nullptr));
-    setUnixTimeSource(shiftedTime);
 }
 
 // Without SDL or a window there is nothing to play; the save is left as
@@ -45,11 +45,15 @@ int failStart(const char* what)
 }
 }  // namespace
 
+Now runningNow() { return Now{SDL_GetTicks(), static_cast<int64_t>(std::time(nullptr)) + clockShift}; }
+
+Midend& runningMidend() { return *running; }
+
 int runGame(const GameFolders& folders)
 {
-    setTickSource(sdlTicks);
     takeClockFromEnvironment();
-    gameState.lastTick = currentTicks();
+    running = std::make_unique<Midend>();
+    running->game.lastTick = runningNow().ticks;
     setDataDirectory(folders.data);
     setSaveDirectory(folders.save);
     if (!prepareToStart()) return 0;
@@ -63,5 +67,5 @@ int runGame(const GameFolders& folders)
     // does not take the other with it.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    return runPlatformLoop(window);
+    return runPlatformLoop(window, *running);
 }

@@ -6,6 +6,8 @@
 // which the build picks.
 #include <string>
 
+#include "midend/midend.h"
+
 // Where the pictures and fonts are read and the save is kept: "" for the
 // working directory, else a path ending in '/'.
 struct GameFolders {
@@ -20,3 +22,12 @@ struct GameFolders {
 // had, after one line on stderr that says why. In a browser the page's
 // frames drive the loop from then on and it does not return.
 int runGame(const GameFolders& folders);
+
+// The time now: SDL's tick count, and the wall clock (moved by QUARV_CLOCK,
+// which starts it at a chosen Unix second: tests play a chosen day, or
+// cross midnight, with the real program).
+Now runningNow();
+
+// The Quarv runGame runs, for what the platform calls back without a way
+// to hand it over: a lost display's save, the page's exported functions.
+Midend& runningMidend();

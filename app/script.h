@@ -18,10 +18,14 @@
 #include <cstdint>
 #include <string>
 
-// Plays `script` from a fresh game and interface with the generator seeded
-// by `seed`, the clock advancing 17 ms a tick. The pictures and fonts
-// stay; the player's name, the tables and the daily days start as on a
-// first run. False, and nothing after it played, at the first step it
-// does not know. `lastTick`, when given, runs one more tick on the
-// script's clocks after the last step: how a frame of the script is drawn.
-bool playScript(uint32_t seed, const std::string& script, void (*lastTick)() = nullptr);
+#include "midend/midend.h"
+
+// Plays `script` on `m`, made fresh, with the generator seeded by `seed`,
+// the tick count starting at 1000 and advancing 17 ms a tick, the wall
+// clock at `now` until a clock step moves it. The block pictures stay; the
+// player's name, the tables and the daily days start as on a first run.
+// False, and nothing after it played, at the first step it does not know.
+// `lastTick`, when given, runs one more tick on the script's clocks after
+// the last step: how a frame of the script is drawn.
+using LastTick = Effects (*)(Midend& m, Now now);
+bool playScript(Midend& m, Now now, uint32_t seed, const std::string& script, LastTick lastTick = nullptr);

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/run_game.h"
 #include "app/script.h"
 #include "game/daily.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/state.h"
 #include "persist/save.h"
 
@@ -22,8 +23,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvPlayScript(uint32_t seed)
     std::ifstream in("/tmp/quarv-script.txt");
     std::stringstream script;
     script << in.rdbuf();
-    const bool known = playScript(seed, script.str());
-    saveGame();
+    Midend& m = runningMidend();
+    const bool known = playScript(m, runningNow(), seed, script.str());
+    saveGame(m.game, regularRules(m));
     return known ? 1 : 0;
 }
 
@@ -36,7 +38,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvDrawScript(uint32_t seed, int width, in
     std::ifstream in("/tmp/quarv-script.txt");
     std::stringstream script;
     script << in.rdbuf();
-    const bool known = playScript(seed, script.str(), tickAndDraw);
+    const bool known = playScript(runningMidend(), runningNow(), seed, script.str(), tickAndDraw);
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::ofstream out("/tmp/quarv-frame.rgba", std::ios::binary);
@@ -49,7 +51,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvDrawScript(uint32_t seed, int width, in
 // it), its score, and whether it is practice. 0 without a daily game.
 extern "C" EMSCRIPTEN_KEEPALIVE int quarvDailyShown()
 {
+    const Midend& m = runningMidend();
     std::ofstream out("/tmp/quarv-daily.txt");
-    out << dailyBoardText(gameState) << "\n" << gameState.score << "\n" << (dailyPlay.practice ? "practice" : "ranked") << "\n";
-    return dailyPlay.active ? 1 : 0;
+    out << dailyBoardText(m.game) << "\n" << m.game.score << "\n" << (m.daily.practice ? "practice" : "ranked") << "\n";
+    return m.daily.active ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 #include "app/share.h"
 
-#include "game/daily_play.h"
-#include "game/interface.h"
+#include "midend/daily_play.h"
+#include "midend/interface.h"
 #include "render/presentation.h"
 
 namespace {
@@ -15,9 +15,9 @@ void showShareNotice(const std::string& notice)
     presentation.soundNoticeFrames = kShareNoticeFrames;
 }
 
-void shareShownDay()
+void shareShownDay(const Midend& m)
 {
-    const std::string line = dailyShareLine(shownDailyDay(interfaceState.dailyDay));
+    const std::string line = dailyShareLine(m, shownDailyDay(m, m.ui.dailyDay));
     const std::string notice = line.empty() ? "PLAY THIS DAY'S BOARD FIRST" : shareText(line);
     if (!notice.empty()) showShareNotice(notice);
 }

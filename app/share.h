@@ -3,6 +3,8 @@
 // (or a phone's share sheet), and a notice that says what happened.
 #include <string>
 
+#include "midend/midend.h"
+
 // Hands the line on, each platform its own way (app/share_desktop.cpp,
 // app/share_web.cpp). Returns the notice to show now, in capitals: that it
 // was copied, or why not; "" when the platform shows the notice itself
@@ -10,7 +12,7 @@
 std::string shareText(const std::string& line);
 
 // Shares the line of the day the daily page shows and shows the notice.
-void shareShownDay();
+void shareShownDay(const Midend& m);
 
 // Shows a notice about sharing for a while.
 void showShareNotice(const std::string& notice);

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "app/page_web.h"
+#include "app/run_game.h"
 #include "app/share.h"
-#include "game/actions.h"
-#include "game/daily_play.h"
-#include "game/interface.h"
+#include "midend/actions.h"
+#include "midend/daily_play.h"
+#include "midend/interface.h"
 #include "game/state.h"
 
 std::string shareText(const std::string& line)
@@ -38,13 +39,13 @@ ShareKey prepared;
 bool everPrepared = false;
 }  // namespace
 
-void prepareShareLine()
+void prepareShareLine(const Midend& m)
 {
     ShareKey key;
-    key.onPage = gameState.screen == DailyPage;
+    key.onPage = m.game.screen == DailyPage;
     if (key.onPage) {
-        key.day = shownDailyDay(interfaceState.dailyDay);
-        if (const DailyDay* d = dailyDayOf(key.day)) {
+        key.day = shownDailyDay(m, m.ui.dailyDay);
+        if (const DailyDay* d = dailyDayOf(m, key.day)) {
             key.shots = static_cast<int32_t>(d->shots.size());
             key.score = d->result.score;
             key.ended = d->result.ended;
@@ -53,7 +54,7 @@ void prepareShareLine()
     if (everPrepared && key == prepared) return;
     everPrepared = true;
     prepared = key;
-    const std::string line = key.onPage ? dailyShareLine(key.day) : std::string();
+    const std::string line = key.onPage ? dailyShareLine(m, key.day) : std::string();
     EM_ASM({ Module.quarvShare.line = UTF8ToString($0); }, line.c_str());
 }
 
@@ -61,9 +62,10 @@ void prepareShareLine()
 // logical point (x, y), or (x < 0) the key C.
 extern "C" EMSCRIPTEN_KEEPALIVE int quarvSharesAt(int x, int y)
 {
-    if (gameState.screen != DailyPage) return 0;
+    const Midend& m = runningMidend();
+    if (m.game.screen != DailyPage) return 0;
     if (x < 0) return 1;
-    return actionAt(DailyPage, LogicalPoint{x, y}).act == Act::Share ? 1 : 0;
+    return actionAt(m, DailyPage, LogicalPoint{x, y}).act == Act::Share ? 1 : 0;
 }
 
 // What came of a share the page made.

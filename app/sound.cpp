@@ -140,9 +140,8 @@ void toggleSound()
     if (soundOn) play(TapCue);
 }
 
-void soundAfterFrame()
+void soundAfterFrame(const Midend& m)
 {
-    const GameState& gs = gameState;
-    for (SoundCue cue : soundCues(gameEvents, seen, gs)) play(cue);
-    seen = seenAfterFrame(gs);
+    for (SoundCue cue : soundCues(m.events, seen, m)) play(cue);
+    seen = seenAfterFrame(m);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Sound effects: they only listen to what the rules recorded in a frame
 // (game/events.h) and to what the player's taps changed on screen.
+#include "midend/midend.h"
 
 // Reads the sound on/off choice from settings.txt.
 void loadSoundChoice();
@@ -14,4 +15,4 @@ void stopSound();
 // second and remembers the choice in settings.txt.
 void toggleSound();
 // Plays what the last frame's events call for; counts the notice down.
-void soundAfterFrame();
+void soundAfterFrame(const Midend& m);

@@ -1,7 +1,7 @@
 #include "app/sound_cues.h"
 
 #include "game/board.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 
 const char* const kSoundCueNames[kSoundCues] = {
     "shot", "push", "settle", "clear1", "clear2", "clear3", "clear4", "miss", "misscost", "fall",
@@ -38,8 +38,9 @@ void shotCues(const GameEvents& ev, std::vector<SoundCue>& cues)
 
 // Screens the player changed with a tap. The rules only ever switch to the
 // game-over panel, which has its own sound.
-void screenCues(const ScreenSeen& before, const GameState& gs, std::vector<SoundCue>& cues)
+void screenCues(const ScreenSeen& before, const Midend& m, std::vector<SoundCue>& cues)
 {
+    const GameState& gs = m.game;
     if (gs.screen != before.screen) {
         if (gs.screen == NameEntry) {
             // The same test as the "NEW HIGHSCORE!" line on that screen.
@@ -48,17 +49,18 @@ void screenCues(const ScreenSeen& before, const GameState& gs, std::vector<Sound
         } else if (gs.screen != GameOver) {
             cues.push_back(TapCue);
         }
-    } else if (interfaceState.pageIndex != before.pageIndex) {
+    } else if (m.ui.pageIndex != before.pageIndex) {
         if (gs.screen == Help) cues.push_back(PageCue);
         if (gs.screen == Scores) cues.push_back(TapCue);
-    } else if (gs.screen == DailyPage && interfaceState.dailyDay != before.dailyDay) {
+    } else if (gs.screen == DailyPage && m.ui.dailyDay != before.dailyDay) {
         cues.push_back(TapCue);  // a day turned, as a score table does
     }
 }
 
 // One tick as the TIMED clock passes each of 5, 4, 3, 2 and 1 seconds left.
-void countdownCues(const ScreenSeen& before, const GameState& gs, std::vector<SoundCue>& cues)
+void countdownCues(const ScreenSeen& before, const Midend& m, std::vector<SoundCue>& cues)
 {
+    const GameState& gs = m.game;
     if (gs.mode != Timed || gs.screen != Playing || before.screen != Playing) return;
     for (int32_t mark = 5000; mark >= 1000; mark -= 1000) {
         if (before.timeLeft >= mark && gs.timeLeft < mark) {
@@ -69,18 +71,19 @@ void countdownCues(const ScreenSeen& before, const GameState& gs, std::vector<So
 }
 }  // namespace
 
-ScreenSeen seenAfterFrame(const GameState& gs)
+ScreenSeen seenAfterFrame(const Midend& m)
 {
+    const GameState& gs = m.game;
     ScreenSeen seen;
     seen.valid = true;
     seen.screen = gs.screen;
-    seen.pageIndex = interfaceState.pageIndex;
-    seen.dailyDay = interfaceState.dailyDay;
+    seen.pageIndex = m.ui.pageIndex;
+    seen.dailyDay = m.ui.dailyDay;
     seen.timeLeft = gs.timeLeft;
     return seen;
 }
 
-std::vector<SoundCue> soundCues(const GameEvents& events, const ScreenSeen& before, const GameState& now)
+std::vector<SoundCue> soundCues(const GameEvents& events, const ScreenSeen& before, const Midend& now)
 {
     std::vector<SoundCue> cues;
     shotCues(events, cues);

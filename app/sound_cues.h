@@ -6,6 +6,7 @@
 
 #include "game/events.h"
 #include "game/state.h"
+#include "midend/midend.h"
 
 enum SoundCue : int32_t {
     ShotCue, PushCue, SettleCue, Clear1Cue, Clear2Cue, Clear3Cue, Clear4Cue, MissCue, MissCostCue,
@@ -22,7 +23,7 @@ struct ScreenSeen {
     int32_t dailyDay = 0;  // the day the daily page shows
     int32_t timeLeft = 0;
 };
-ScreenSeen seenAfterFrame(const GameState& gs);
+ScreenSeen seenAfterFrame(const Midend& m);
 
 // The effects of one frame, in the order they start.
-std::vector<SoundCue> soundCues(const GameEvents& events, const ScreenSeen& before, const GameState& now);
+std::vector<SoundCue> soundCues(const GameEvents& events, const ScreenSeen& before, const Midend& now);

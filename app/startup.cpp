@@ -6,7 +6,7 @@
 #include "app/sound.h"
 #include "app/window.h"
 #include "app/load_assets.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/resolve.h"
 #include "game/state.h"
 #include "persist/daily_file.h"
@@ -32,19 +32,19 @@ SDL_Window* openGameWindow(const WindowSetting& remembered)
     return window;
 }
 
-void restoreGameAndAssets(SoundOpening sound)
+void restoreGameAndAssets(Midend& m, SoundOpening sound)
 {
-    gameState.random.reseed(static_cast<unsigned>(std::time(nullptr)));
-    loadGame();
-    loadDailyFile();
+    m.game.random.reseed(static_cast<unsigned>(std::time(nullptr)));
+    loadGame(m.game);
+    m.daily.days = loadDailyFile();
     // A daily game left unfinished (quit, a crash) reopens where it was,
     // unless the regular game was on screen.
-    if (gameState.screen == Menu && hasUnfinishedDaily()) startDaily();
+    if (m.game.screen == Menu && hasUnfinishedDaily(m)) startDaily(m);
     setFrameGlState();
-    loadAssets();
-    buildBurstTables();
+    loadAssets(m.game);
+    buildBurstTables(m.game);
     buildGaugeStrip();
     loadSoundChoice();
     if (sound == SoundOpening::WithGame) openSound();
-    resetCheckpoints();
+    startCheckpoints(m);
 }

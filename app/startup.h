@@ -4,6 +4,7 @@
 // frame.
 #include <SDL.h>
 
+#include "midend/midend.h"
 #include "persist/settings.h"
 
 // Opens the game's window with its OpenGL context made current: 480 x 720,
@@ -22,4 +23,4 @@ enum class SoundOpening { WithGame, AfterFirstFrame };
 // the GL state, every picture and font, the fixed tables (bursts, the
 // panel's curve), then sound and the checkpoints. The platform's loop
 // (app/platform.h) runs it once the save is in.
-void restoreGameAndAssets(SoundOpening sound = SoundOpening::WithGame);
+void restoreGameAndAssets(Midend& m, SoundOpening sound = SoundOpening::WithGame);

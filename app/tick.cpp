@@ -1,67 +1,74 @@
 #include "app/tick.h"
 
-#include "game/clock.h"
-#include "game/daily_play.h"
-#include "game/events.h"
 #include "game/frame.h"
 #include "game/particles.h"
-#include "game/state.h"
+#include "midend/daily_play.h"
+#include "midend/interface.h"
 #include "render/display_list.h"
 #include "render/presentation.h"
 
 namespace {
 template <typename... Args>
-void record(void (*step)(Args...), Args... args)
+void record(const Scene& scene, void (*step)(const Scene&, Args...), Args... args)
 {
-    if (step) step(args...);
+    if (step) step(scene, args...);
 }
 }  // namespace
 
-void runTick(const RecordingSteps* recording)
+Effects runTick(Midend& m, Now now, const RecordingSteps* recording)
 {
-    static const RecordingSteps none = {};
+    static constexpr RecordingSteps none = {};
     const RecordingSteps& r = recording ? *recording : none;
-    GameState& gs = gameState;
+    const Scene scene{m, presentation};
+    GameState& gs = m.game;
+    m.now = now;
 
-    record(r.frameStart);
+    record(scene, r.frameStart);
     if (gs.screen == Playing || gs.screen == GameOver) {
-        record(r.laneMarkers);
+        record(scene, r.laneMarkers);
         updateParticles(gs, gs);
     }
-    record(r.particles);
-    countHoldFrame();
+    record(scene, r.particles);
+    countHoldFrame(m.ui);
 
-    record(r.boardStart);
+    record(scene, r.boardStart);
     bool moved = false;
     for (int row = 0; row < kBoardSize; ++row) {
         for (int column = 0; column < kBoardSize; ++column) {
             if (gs.board[column][row].color <= 0) continue;
             moved |= slideCell(gs, column, row);
-            record(r.block, column, row);
+            record(scene, r.block, column, row);
         }
     }
-    if (gs.screen == Playing) advanceShot(gs, moved, liveEffects());
+    if (gs.screen == Playing) {
+        const int32_t resolvedBefore = m.events.shotsResolved;
+        advanceShot(gs, moved, liveEffects(m));
+        // A ranked daily's result follows its score shot by shot.
+        if (m.events.shotsResolved != resolvedBefore) updateDailyResult(m);
+    }
 
-    record(r.hud);
-    runTimedClock(gs, currentTicks(), &gameEvents);
-    record(r.menuButton);
+    record(scene, r.hud);
+    runTimedClock(gs, now.ticks, &m.events);
+    record(scene, r.menuButton);
 
     // The screen after the clock decides, so the tick in which time runs
     // out already shows the game-over panel. The fade's step sits where the
     // overlay is recorded, so its draws fall at the same place in every tick.
-    stepBackdropFade(gs.screen, gs.nextColor, gs.afterNextColor, cosmeticRandom());
+    stepBackdropFade(gs.screen, gs.nextColor, gs.afterNextColor, cosmeticRandom(m));
     if (gs.screen == Playing) {
         endPlayingFrame(gs);
     } else {
-        record(r.overlay);
+        record(scene, r.overlay);
     }
-    record(r.notice);
+    record(scene, r.notice);
     stepNotice();
+    return takeEffects(m);
 }
 
-bool runTickRecorded(const RecordingSteps& steps, const Viewport& viewport)
+Effects runTickRecorded(Midend& m, Now now, const RecordingSteps& steps, const Viewport& viewport, bool* differs)
 {
     beginRecording(viewport);
-    runTick(&steps);
-    return recordingDiffersFromShown();
+    const Effects effects = runTick(m, now, &steps);
+    *differs = recordingDiffersFromShown();
+    return effects;
 }

@@ -14,7 +14,7 @@
 #include "app/checkpoint.h"
 #include "game/board.h"
 #include "game/events.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"

@@ -16,7 +16,7 @@
 
 #include "app/load_assets.h"
 #include "game/board.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/particles.h"
 #include "game/shot.h"
 #include "game/state.h"
@@ -124,20 +124,20 @@ void setScreen(ScreenState screen, bool particles)
 void recordDrawing()
 {
     recordingList().clear();
-    recordFrameStart();
+    recordFrameStart(s);
     const GameState& gs = gameState;
-    if (gs.screen == Playing || gs.screen == GameOver) recordLaneMarkers();
-    recordParticles();
-    recordBoardStart();
+    if (gs.screen == Playing || gs.screen == GameOver) recordLaneMarkers(s);
+    recordParticles(s);
+    recordBoardStart(s);
     for (int row = 0; row < kBoardSize; ++row) {
         for (int column = 0; column < kBoardSize; ++column) {
-            if (gs.board[column][row].color > 0) recordBlock(column, row);
+            if (gs.board[column][row].color > 0) recordBlock(s, column, row);
         }
     }
-    recordHud();
-    recordMenuButton();
-    if (gs.screen != Playing) recordOverlay();
-    recordNotice();
+    recordHud(s);
+    recordMenuButton(s);
+    if (gs.screen != Playing) recordOverlay(s);
+    recordNotice(s);
 }
 
 // Records the frame and compares it with an equal list on screen, the

@@ -11,9 +11,9 @@
 
 #include "app/tick.h"
 #include "game/board.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/frame.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
@@ -134,7 +134,7 @@ void BM_ResolveBoard(benchmark::State& state)
         gameState.blocksOnBoard = 64;
         gameState.particleCount = prefilled;
         gameState.missStreak = 0;
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
         benchmark::ClobberMemory();
     }
     if (gameState.blocksOnBoard != 8) state.SkipWithError("unexpected clearing");
@@ -153,7 +153,7 @@ void BM_RuleFrameDuringShot(benchmark::State& state)
     gameState.mode = Normal;
     gameState.screen = Playing;
     newGame(gameState);
-    shootBlock(gameState, Left, 4, -2000, liveEffects());  // starts far out: thousands of frames of sliding
+    shootBlock(gameState, Left, 4, -2000, liveEffects(m));  // starts far out: thousands of frames of sliding
     const Cell launched = gameState.board[0][4];
     auto refill = [&] {
         gameState.board[0][4] = launched;

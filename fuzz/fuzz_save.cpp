@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
-#include "game/restore.h"
+#include "midend/restore.h"
 #include "persist/save_format.h"
 #include "render/presentation.h"
 
@@ -141,7 +141,7 @@ void settle(const char* data, size_t size)
     resetInterfaceState();
     resetPresentation();
     gameState.random.reseed(1);
-    restoreSavedGame(SaveSource::Read, readSaveText(data, size), nullptr);
+    restoreSavedGame(gs, SaveSource::Read, readSaveText(data, size), nullptr);
 }
 
 // Start and end of every number in the text.

@@ -19,6 +19,3 @@ struct GameEvents {
     bool complete = false;      // the board was cleared
 };
 
-extern GameEvents gameEvents;
-
-inline void clearGameEvents() { gameEvents = GameEvents{}; }

@@ -4,16 +4,9 @@
 
 #include "game/board.h"
 #include "game/events.h"
-#include "game/interface.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
-
-void countHoldFrame()
-{
-    // Saturates: an aim held for years must not wrap into a negative count.
-    if ((interfaceState.hoverRow != -1 || interfaceState.hoverCol != -1) && interfaceState.holdFrames < INT32_MAX) interfaceState.holdFrames += 1;
-}
 
 bool slideCell(Game& game, int column, int row)
 {

@@ -6,9 +6,6 @@
 #include "game/effects.h"
 #include "game/game.h"
 
-// Counts the frames a lane has been aimed at.
-void countHoldFrame();
-
 // Slides cell (column, row) one unit per axis towards its home while a shot
 // runs on the play screen. True when the block moved.
 bool slideCell(Game& game, int column, int row);

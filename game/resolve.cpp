@@ -147,13 +147,13 @@ struct Debris {
 
 }  // namespace
 
-void buildBurstTables()
+void buildBurstTables(GameState& gs)
 {
     for (int px = 0; px < 32; ++px) {
         for (int py = 0; py < 32; ++py) {
             const double a = std::atan2(static_cast<double>(px - 16), static_cast<double>(py - 16));
-            gameState.burstSin[32 * px + py] = static_cast<float>(std::sin(a) * 16 * 0.05);
-            gameState.burstCos[32 * px + py] = static_cast<float>(std::cos(a) * 16 * 0.05);
+            gs.burstSin[32 * px + py] = static_cast<float>(std::sin(a) * 16 * 0.05);
+            gs.burstCos[32 * px + py] = static_cast<float>(std::cos(a) * 16 * 0.05);
         }
     }
 }

@@ -51,8 +51,3 @@ struct GameState : Game, ParticlePool {
     std::vector<uint8_t> blockPixels[kBlockColors];
 };
 
-extern GameState gameState;
-
-// Puts every field of the game back to its value at program start (tests
-// use this to begin from a known state).
-void resetGameState();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "game/daily_play.h"
 #include "persist/daily_format.h"
 #include "persist/save.h"
 
@@ -16,27 +15,24 @@ bool dailyBlocked = false;
 
 std::string dailyFilePath() { return saveDirectory() + "daily.txt"; }
 
-void loadDailyFile()
+std::vector<DailyDay> loadDailyFile()
 {
-    dailyPlay.days.clear();
-    dailyPlay.changed = false;
     dailyBlocked = false;
     const std::string path = dailyFilePath();
     std::string bytes;
     int error = 0;
     // Read past the reader's bound, so that a damaged copy holds the file whole.
     const ReadOutcome outcome = readSmallFile(path, 4 * kMaxDailyFileBytes, bytes, error);
-    if (outcome == ReadOutcome::Missing) return;
+    if (outcome == ReadOutcome::Missing) return {};
     if (outcome == ReadOutcome::Unreadable || outcome == ReadOutcome::Untrusted) {
         dailyBlocked = true;
         std::fprintf(stderr, "Quarv: cannot read %s (%s); daily games are played but not kept this run\n",
                      path.c_str(), outcome == ReadOutcome::Untrusted ? "a link another user made"
                                                                      : std::strerror(error ? error : EIO));
-        return;
+        return {};
     }
     const DailyFile file = readDailyFile(bytes);
-    dailyPlay.days = file.entries;
-    if (file.damaged.empty() && !file.cut && outcome == ReadOutcome::Read) return;
+    if (file.damaged.empty() && !file.cut && outcome == ReadOutcome::Read) return file.entries;
     const std::string copy = path + ".damaged";
     if (outcome == ReadOutcome::Read && writeFileSafely(copy, bytes)) {
         std::fprintf(stderr, "Quarv: %s was damaged; the days that could be read are kept, and the file as it was is in %s\n",
@@ -49,13 +45,11 @@ void loadDailyFile()
                      "are kept, and nothing is written over the file this run\n",
                      path.c_str(), copy.c_str());
     }
+    return file.entries;
 }
 
-bool writeDailyFileIfChanged()
+bool writeDailyFile(const std::vector<DailyDay>& days)
 {
-    if (!dailyPlay.changed) return true;
     if (dailyBlocked) return false;
-    if (!writeFileSafely(dailyFilePath(), dailyFileText(dailyPlay.days))) return false;
-    dailyPlay.changed = false;
-    return true;
+    return writeFileSafely(dailyFilePath(), dailyFileText(days));
 }

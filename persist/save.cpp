@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/restore.h"
+#include "midend/restore.h"
 #include "persist/save_format.h"
 
 namespace {
@@ -466,14 +466,19 @@ bool writeSaveFile(const std::string& text)
     return replaced.saved;
 }
 
-void saveGame()
+void saveGame(const GameState& profile, const Game& regular)
 {
-    if (!writeSaveFile(writeSaveText())) std::printf("HISCORE NO SAVE");
+    if (!writeSaveFile(writeSaveText(profile, regular))) std::printf("HISCORE NO SAVE");
 }
+
+namespace {
+// The first run's defaults are written at once, before the first deal.
+void saveFirstRun(const GameState& gs) { saveGame(gs, gs); }
+}  // namespace
 
 bool savingIsBlocked() { return savingBlocked; }
 
-void loadGame()
+void loadGame(GameState& gs)
 {
     savingBlocked = false;
     gaveWay = false;
@@ -512,7 +517,7 @@ void loadGame()
                      path.c_str());
         break;
     }
-    const bool damaged = restoreSavedGame(source, read, saveGame);
+    const bool damaged = restoreSavedGame(gs, source, read, saveFirstRun);
     // A file cut at the cap was not read whole: what lies past it is kept
     // too. An empty file has nothing to keep.
     if ((damaged && !data.empty()) || outcome == ReadOutcome::TooLarge) {

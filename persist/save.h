@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "game/state.h"
+
 // The directory the save lives in: "" for the working directory (the
 // default), else a path ending in '/'. Set once, before loadGame.
 void setSaveDirectory(const std::string& dir);
@@ -14,7 +16,7 @@ const std::string& saveDirectory();
 std::string saveFilePath();
 
 // Writes the file; prints "HISCORE NO SAVE" when it cannot.
-void saveGame();
+void saveGame(const GameState& profile, const Game& regular);
 // Replaces the file at path with text (other small files beside the save,
 // such as settings, go through it too). Through a temporary and a rename
 // where the directory allows; else, when the directory refuses for lack of
@@ -35,7 +37,7 @@ bool writeSaveFile(const std::string& text);
 // that copy cannot be made whole, nothing is written over the file this run.
 // A file that cannot be read, or a link another user planted in a shared
 // folder: the defaults in memory, and no save this run.
-void loadGame();
+void loadGame(GameState& gs);
 // True when start-up found a save it must not overwrite.
 bool savingIsBlocked();
 

@@ -1,6 +1,5 @@
 #include "persist/save_format.h"
 
-#include "game/daily_play.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -169,12 +168,8 @@ void appendNumber(std::string& out, int32_t value)
 
 }  // namespace
 
-std::string writeSaveText()
+std::string writeSaveText(const GameState& gs, const Game& game)
 {
-    const GameState& gs = gameState;
-    // A daily game on screen lives in the daily file; the save keeps the
-    // regular game as it was when DAILY was chosen.
-    const Game game = regularRules();
     std::string out;
     out.reserve(4096);
     auto line = [&out](int32_t value) {

@@ -6,14 +6,17 @@
 #include <string>
 
 #include "game/saved.h"
+#include "game/state.h"
 
 constexpr int kSaveFileLines = 153;
 // Longest name kept: typed names stop at 99 characters, and the name entry
 // copies the player's name into the 100-byte nameBuffer.
 constexpr size_t kMaxNameLength = 99;
 
-// All 153 lines from the current game.
-std::string writeSaveText();
+// All 153 lines: the profile's (name, tables, best scores) from `profile`,
+// the game in progress from `regular`: during a daily, the regular game as
+// it was when DAILY was chosen, since the daily lives in the daily file.
+std::string writeSaveText(const GameState& profile, const Game& regular);
 
 // Reads save text line by line into what it says, printing "dg" and
 // "loaded <name>". The name and every table place come from their own lines

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/daily_board.h"
+#include "midend/daily_board.h"
 
 // The value of the first line for `key` (true), or false when there is none.
 bool settingIn(const std::string& text, const std::string& key, std::string* value);

@@ -1,13 +1,13 @@
+#include "render/scene.h"
 #include "render/daily_table.h"
 
 #include <algorithm>
 #include <string>
 
-#include "game/daily_board.h"
+#include "midend/daily_board.h"
 #include "game/daily_stats.h"
 #include "game/names.h"
 #include "render/display_list.h"
-#include "render/drawn.h"
 #include "render/quad.h"
 #include "render/text.h"
 
@@ -19,7 +19,7 @@ void textAt(const Font& font, float scale, float x, const std::string& text, flo
 {
     recordTextAt(font, scale, x, text.c_str(), -top);
 }
-void textRight(float scale, float x, const std::string& text, float top) { recordTextRight(scale, x, text.c_str(), -top); }
+void textRight(const Scene& s, float scale, float x, const std::string& text, float top) { recordTextRight(s, scale, x, text.c_str(), -top); }
 void textCentred(const Font& font, float scale, float x, const std::string& text, float top)
 {
     recordTextCentred(font, scale, x, text.c_str(), -top);
@@ -38,15 +38,14 @@ BoardBox logical(float left, float top, float right, float bottom)
 float middleX(const BoardBox& r) { return (r.left + r.right) / 2.0f + kScreenLeft; }
 float topOf(const BoardBox& r) { return r.top + kScreenTop; }
 
-const DailyBoard& board() { return drawnBoard(); }
 }  // namespace
 
-bool recordDailyTable(int32_t day, float left, float top, float right, float bottom)
+bool recordDailyTable(const Scene& s, int32_t day, float left, float top, float right, float bottom)
 {
-    const DailyBoard& b = board();
+    const DailyBoard& b = s.midend.board;
     if (!b.serverKnown) return false;
-    const Font& small = drawnPresentation().smallFont;
-    const DayTable* table = dayTableOf(day);
+    const Font& small = s.presentation.smallFont;
+    const DayTable* table = dayTableOf(s.midend, day);
     const BoardBox band = logical(left, top, right, bottom);
     const BoardBox choice = postChoiceButton(band);
     const BoardBox remove = deleteMineButton(band);
@@ -64,7 +63,7 @@ bool recordDailyTable(int32_t day, float left, float top, float right, float bot
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     const float line = (topOf(choice) - top - 4.0f) / 13.0f;  // status, ten rows, the rank line, a gap
     // The status line; a notice said once stands in its place until the page is left.
-    const std::string status = !b.notice.empty() ? b.notice : boardStatusLine(day);
+    const std::string status = !b.notice.empty() ? b.notice : boardStatusLine(s.midend, day);
     textCentred(small, kRowText, (left + right) / 2.0f, drawableText(status, 40), top + 2.0f);
 
     const float rankRight = left + 26.0f;
@@ -83,10 +82,10 @@ bool recordDailyTable(int32_t day, float left, float top, float right, float bot
             const std::string score = groupedNumber(row.score);
             const float scoreLeft = scoreRight - textWidth(small, score.c_str()) * kRowText;
             const std::string name = fitTextStart(small, kRowText, row.name, scoreLeft - 6.0f - nameLeft);
-            textRight(kRowText, rankRight, std::to_string(row.rank), y);
+            textRight(s, kRowText, rankRight, std::to_string(row.rank), y);
             textAt(small, kRowText, nameLeft, name, y);
-            textRight(kRowText, scoreRight, score, y);
-            textRight(kRowText, shotsRight, std::to_string(row.shots), y);
+            textRight(s, kRowText, scoreRight, score, y);
+            textRight(s, kRowText, shotsRight, std::to_string(row.shots), y);
         }
     }
     if (table && table->rank > 0) {
@@ -102,11 +101,11 @@ bool recordDailyTable(int32_t day, float left, float top, float right, float bot
     return true;
 }
 
-void recordBoardAsk()
+void recordBoardAsk(const Scene& s)
 {
-    const DailyBoard& b = board();
-    const Font& font = drawnPresentation().font;
-    const Font& small = drawnPresentation().smallFont;
+    const DailyBoard& b = s.midend.board;
+    const Font& font = s.presentation.font;
+    const Font& small = s.presentation.smallFont;
     recordColor(0.0f, 0.0f, 0.0f, 0.6f);
     recordPlainQuad(-150.0f, -40.0f, 150.0f, 100.0f);
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -134,11 +133,11 @@ void recordBoardAsk()
     textCentred(small, 0.55f, middleX(kBoardNoButton), "N", topOf(kBoardNoButton) + 52.0f);
 }
 
-void recordBoardName()
+void recordBoardName(const Scene& s)
 {
-    const DailyBoard& b = board();
-    const Font& font = drawnPresentation().font;
-    const Font& small = drawnPresentation().smallFont;
+    const DailyBoard& b = s.midend.board;
+    const Font& font = s.presentation.font;
+    const Font& small = s.presentation.smallFont;
     constexpr float kScale = 0.6f;
     constexpr float kBoxLeft = -130.0f;
     constexpr float kBoxRight = 130.0f;
@@ -150,7 +149,7 @@ void recordBoardName()
     outline(kBoardNameBack);
 
     // The draft and the character a pad offers at its end, then the caret.
-    const int32_t offerCode = drawnInterface().nameOffer;
+    const int32_t offerCode = s.midend.ui.nameOffer;
     const std::string offer = offerCode >= kNameFirstChar && offerCode <= kNameLastChar
                                   ? std::string(1, static_cast<char>(offerCode))
                                   : std::string();

@@ -1,7 +1,7 @@
 #pragma once
 // The daily board's table on the day's page, and its two screens (the
 // Yes/No question and the name to post under). Recording steps: they read
-// dailyBoard (game/daily_board.h) and change nothing.
+// m.board (game/daily_board.h) and change nothing.
 #include <cstdint>
 
 // Records the table of `day` in the band (the drawing frame's
@@ -12,8 +12,8 @@
 // buttons (posting choice and name, "Delete my results"). False, recording nothing, when there is nothing
 // to show (no score server known): the page then shows its own content
 // there.
-bool recordDailyTable(int32_t day, float left, float top, float right, float bottom);
+bool recordDailyTable(const Scene& s, int32_t day, float left, float top, float right, float bottom);
 
 // The BoardAsk and BoardName screens, over the backdrop.
-void recordBoardAsk();
-void recordBoardName();
+void recordBoardAsk(const Scene& s);
+void recordBoardName(const Scene& s);

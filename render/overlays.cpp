@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "game/actions.h"
+#include "render/scene.h"
+#include "midend/actions.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "game/daily_board.h"
-#include "game/daily_play.h"
+#include "midend/daily_board.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/daily_table.h"
 #include "render/display_list.h"
-#include "render/drawn.h"
 #include "render/quad.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
@@ -29,12 +29,12 @@ void drawFullScreenPicture(const std::unique_ptr<Texture>& picture)
 }
 
 // An opaque help page hides everything under it.
-bool pageCoversAll()
+bool pageCoversAll(const Scene& s)
 {
-    const GameState& gs = drawnGame();
-    const int32_t page = drawnInterface().pageIndex;
+    const GameState& gs = s.midend.game;
+    const int32_t page = s.midend.ui.pageIndex;
     if (gs.screen != Help || page < 0 || page >= kHelpPages) return false;
-    const std::unique_ptr<Texture>& picture = drawnPresentation().helpTextures[page];
+    const std::unique_ptr<Texture>& picture = s.presentation.helpTextures[page];
     return picture && picture->opaque;
 }
 
@@ -52,10 +52,10 @@ void drawTintedBackground(const std::unique_ptr<Texture>& background)
 }
 
 // Darkened play screen, a slowly colour-shifting background and the logo.
-void drawBackdrop(bool logo = true)
+void drawBackdrop(const Scene& s, bool logo = true)
 {
     const Presentation& p = presentation;
-    const bool covered = pageCoversAll();
+    const bool covered = pageCoversAll(s);
     recordBackdrop(covered);
     // Under a page that covers it the fade goes on unseen; its colour is
     // left out of the list, so the page's frames stay the same and are
@@ -98,9 +98,9 @@ void drawFrameBars(const Rect& r, float grow, float line)
 
 // A dark rim round the bright frame keeps it apart from every tint of the
 // backdrop, the yellow one included.
-void drawFocusFrame()
+void drawFocusFrame(const Scene& s)
 {
-    const Rect& r = kFocusFrames[menuFocusPlace()];
+    const Rect& r = kFocusFrames[menuFocusPlace(s.midend)];
     recordColor(0.0f, 0.0f, 0.0f, 0.75f);
     drawFrameBars(r, 1.0f, kFrameLine + 2.0f);
     recordFocusColor();
@@ -108,25 +108,25 @@ void drawFocusFrame()
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void drawMenu()
+void drawMenu(const Scene& s)
 {
-    const GameState& gs = drawnGame();
+    const GameState& gs = s.midend.game;
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    drawFullScreenPicture(drawnPresentation().buttonsTexture);
-    drawFullScreenPicture(drawnPresentation().buttonTextTexture);
+    drawFullScreenPicture(s.presentation.buttonsTexture);
+    drawFullScreenPicture(s.presentation.buttonTextTexture);
     // The resume button has the right half of the menu text picture to
     // itself. Without a game the right half starts games by height like the
     // left, so nothing there may invite a tap.
     const bool resumable = gs.mode != NoGame;
-    if (bindPicture(drawnPresentation().menuTextTexture)) {
+    if (bindPicture(s.presentation.menuTextTexture)) {
         recordPicturePart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
         if (resumable) recordPicturePart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
     }
-    if (drawnInterface().menuFocusShown) drawFocusFrame();
+    if (s.midend.ui.menuFocusShown) drawFocusFrame(s);
     if (!resumable) return;
     loadTextFrame();
-    bindFont(drawnPresentation().smallFont);
-    recordTextAt(drawnPresentation().smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
+    bindFont(s.presentation.smallFont);
+    recordTextAt(s.presentation.smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
 }
 
 // The name box runs from x -22 to 128; the typed name and the caret share it.
@@ -135,7 +135,7 @@ constexpr float kNameScale = 0.75f;
 constexpr float kCaretWidth = 1.5f;
 constexpr float kNameRoom = 150.0f - kCaretWidth - 3.0f;
 
-float nameWidth(const std::string& text) { return textWidth(drawnPresentation().font, text.c_str()) * kNameScale; }
+float nameWidth(const Scene& s, const std::string& text) { return textWidth(s.presentation.font, text.c_str()) * kNameScale; }
 
 const char* gameTypeLine(int32_t mode)
 {
@@ -147,9 +147,9 @@ const char* gameTypeLine(int32_t mode)
     }
 }
 
-void drawNameEntry()
+void drawNameEntry(const Scene& s)
 {
-    const GameState& gs = drawnGame();
+    const GameState& gs = s.midend.game;
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     recordOutline(-22.0f, -28.0f, 128.0f, 2.0f);
 
@@ -159,13 +159,13 @@ void drawNameEntry()
     name[kNameCapacity - 1] = '\0';
     // The character a pad offers stands at the caret, underlined (a space
     // shows as its line alone), and the caret after it.
-    const bool offering = drawnInterface().nameOffer >= 32;
-    const char offer[2] = {offering ? static_cast<char>(drawnInterface().nameOffer) : '\0', '\0'};
-    const float offerWidth = offering ? std::max(nameWidth(offer), 6.0f) : 0.0f;
+    const bool offering = s.midend.ui.nameOffer >= 32;
+    const char offer[2] = {offering ? static_cast<char>(s.midend.ui.nameOffer) : '\0', '\0'};
+    const float offerWidth = offering ? std::max(nameWidth(s, offer), 6.0f) : 0.0f;
     // The end of a long name, so the letter just typed is always in view,
     // and the caret after it inside the box.
-    const std::string shown = fitTextEnd(drawnPresentation().font, kNameScale, name, kNameRoom - offerWidth);
-    const float offerX = kNameLeft + nameWidth(shown) + 1.0f;
+    const std::string shown = fitTextEnd(s.presentation.font, kNameScale, name, kNameRoom - offerWidth);
+    const float offerX = kNameLeft + nameWidth(s, shown) + 1.0f;
     const float caretX = offerX + offerWidth;
     recordPlainQuad(caretX, -26.0f, caretX + kCaretWidth, 0.0f);
     if (offering) {
@@ -173,31 +173,31 @@ void drawNameEntry()
         recordPlainQuad(offerX, -2.0f, caretX - 1.0f, 0.0f);
     }
 
-    bindFont(drawnPresentation().font);
+    bindFont(s.presentation.font);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    recordTextAt(drawnPresentation().font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
+    recordTextAt(s.presentation.font, kNameScale, kNameLeft, shown.c_str(), 28.0f);
     if (offering) {
         recordFocusColor();
-        recordTextAt(drawnPresentation().font, kNameScale, offerX - 1.0f, offer, 28.0f);
+        recordTextAt(s.presentation.font, kNameScale, offerX - 1.0f, offer, 28.0f);
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     if (gs.blocksOnBoard == 0) {
-        recordTextCentred(drawnPresentation().font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
+        recordTextCentred(s.presentation.font, 1.8f, 0.0f, "COMPLETE!", -120.0f);
     } else {
-        recordTextAt(drawnPresentation().font, 2.0f, -120.0f, "GAME", -90.0f);
-        recordTextAt(drawnPresentation().font, 2.0f, -80.0f, "OVER", -160.0f);
+        recordTextAt(s.presentation.font, 2.0f, -120.0f, "GAME", -90.0f);
+        recordTextAt(s.presentation.font, 2.0f, -80.0f, "OVER", -160.0f);
     }
-    bindFont(drawnPresentation().smallFont);
-    recordTextAt(drawnPresentation().smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    bindFont(s.presentation.smallFont);
+    recordTextAt(s.presentation.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
     const int32_t* best = bestScoreFor(gs, gs.mode);
-    if (best && gs.score == *best) recordTextCentred(drawnPresentation().smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
+    if (best && gs.score == *best) recordTextCentred(s.presentation.smallFont, 0.9f, 55.0f, "NEW HIGHSCORE!", 60.0f);
     char line[64];
     std::snprintf(line, sizeof line, "QUARV CLEARED:   %i", static_cast<int>(gs.cleared));
-    recordTextCentred(drawnPresentation().smallFont, 0.75f, 52.0f, line, -38.0f);
+    recordTextCentred(s.presentation.smallFont, 0.75f, 52.0f, line, -38.0f);
     std::snprintf(line, sizeof line, "FINAL SCORE:   %i", static_cast<int>(gs.score));
-    recordTextCentred(drawnPresentation().smallFont, 0.75f, 52.0f, line, -6.0f);
-    if (const char* type = gameTypeLine(gs.mode)) recordTextCentred(drawnPresentation().smallFont, 0.75f, 52.0f, type, -70.0f);
+    recordTextCentred(s.presentation.smallFont, 0.75f, 52.0f, line, -6.0f);
+    if (const char* type = gameTypeLine(gs.mode)) recordTextCentred(s.presentation.smallFont, 0.75f, 52.0f, type, -70.0f);
 }
 
 // Score table rows: the name from x -80, the score ending at 60.
@@ -205,12 +205,12 @@ constexpr float kRowLeft = -80.0f;
 constexpr float kRowScale = 0.95f;
 constexpr float kRowGap = 6.0f;
 
-void drawScores()
+void drawScores(const Scene& s)
 {
-    const GameState& gs = drawnGame();
-    const bool known = drawnInterface().pageIndex >= 0 && drawnInterface().pageIndex < kScoreTables;
+    const GameState& gs = s.midend.game;
+    const bool known = s.midend.ui.pageIndex >= 0 && s.midend.ui.pageIndex < kScoreTables;
     // Input keeps the index in range; a damaged save file shows table 0.
-    const HighScoreEntry* table = gs.highScores[known ? drawnInterface().pageIndex : 0];
+    const HighScoreEntry* table = gs.highScores[known ? s.midend.ui.pageIndex : 0];
     int filled = 0;
     while (filled < kTablePlaces && table[filled].score >= 0) ++filled;
 
@@ -219,50 +219,50 @@ void drawScores()
         recordPlainQuad(-85.0f, -35.0f, 65.0f, 25.0f * filled - 32.0f);
         loadTextFrame();
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-        bindFont(drawnPresentation().smallFont);
+        bindFont(s.presentation.smallFont);
     } else {
         loadTextFrame();
         recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-        bindFont(drawnPresentation().smallFont);
-        recordTextCentred(drawnPresentation().smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
+        bindFont(s.presentation.smallFont);
+        recordTextCentred(s.presentation.smallFont, 1.0f, -7.0f, "NO SCORES", -30.0f);
     }
     for (int i = 0; i < filled; ++i) {
         const float y = 35.0f - 25.0f * i;
         const std::string score = formatThousands(table[i].score);
         // A long name is cut short of its score; the table keeps it whole.
-        const float scoreLeft = 60.0f - textWidth(drawnPresentation().smallFont, score.c_str()) * kRowScale;
-        const std::string name = fitTextStart(drawnPresentation().smallFont, kRowScale, table[i].name, scoreLeft - kRowGap - kRowLeft);
-        recordTextAt(drawnPresentation().smallFont, kRowScale, kRowLeft, name.c_str(), y);
-        recordTextRight(kRowScale, 60.0f, score.c_str(), y);
+        const float scoreLeft = 60.0f - textWidth(s.presentation.smallFont, score.c_str()) * kRowScale;
+        const std::string name = fitTextStart(s.presentation.smallFont, kRowScale, table[i].name, scoreLeft - kRowGap - kRowLeft);
+        recordTextAt(s.presentation.smallFont, kRowScale, kRowLeft, name.c_str(), y);
+        recordTextRight(s, kRowScale, 60.0f, score.c_str(), y);
     }
-    recordTextAt(drawnPresentation().smallFont, 2.0f, -144.0f, "<", -200.0f);
-    recordTextAt(drawnPresentation().smallFont, 2.0f, 112.0f, ">", -200.0f);
-    recordTextCentred(drawnPresentation().smallFont, 1.25f, 0.0f, "MENU", -215.0f);
-    bindFont(drawnPresentation().font);
+    recordTextAt(s.presentation.smallFont, 2.0f, -144.0f, "<", -200.0f);
+    recordTextAt(s.presentation.smallFont, 2.0f, 112.0f, ">", -200.0f);
+    recordTextCentred(s.presentation.smallFont, 1.25f, 0.0f, "MENU", -215.0f);
+    bindFont(s.presentation.font);
     static const char* const titles[kScoreTables] = {"NORMAL", "HARD", "TIMED"};
-    if (known) recordTextCentred(drawnPresentation().font, 0.8f, -7.0f, titles[drawnInterface().pageIndex], 77.0f);
+    if (known) recordTextCentred(s.presentation.font, 0.8f, -7.0f, titles[s.midend.ui.pageIndex], 77.0f);
 }
 
-void drawGameOver()
+void drawGameOver(const Scene& s)
 {
-    const GameState& gs = drawnGame();
+    const GameState& gs = s.midend.game;
     recordColor(0.0f, 0.0f, 0.0f, 0.7f);
     if (gs.blocksOnBoard == 0) {
         recordPlainQuad(-100.0f, -75.0f, 100.0f, 53.0f);
     } else {
         recordPlainQuad(-100.0f, -130.0f, 100.0f, 58.0f);
     }
-    bindFont(drawnPresentation().font);
+    bindFont(s.presentation.font);
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gs.blocksOnBoard == 0) {
-        recordTextCentred(drawnPresentation().font, 1.18f, 0.0f, "COMPLETE", 65.0f);
+        recordTextCentred(s.presentation.font, 1.18f, 0.0f, "COMPLETE", 65.0f);
     } else {
-        recordTextAt(drawnPresentation().font, 1.75f, -95.0f, "GAME", 125.0f);
-        recordTextAt(drawnPresentation().font, 1.75f, -65.0f, "OVER", 75.0f);
+        recordTextAt(s.presentation.font, 1.75f, -95.0f, "GAME", 125.0f);
+        recordTextAt(s.presentation.font, 1.75f, -65.0f, "OVER", 75.0f);
     }
-    bindFont(drawnPresentation().smallFont);
-    recordTextCentred(drawnPresentation().smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
+    bindFont(s.presentation.smallFont);
+    recordTextCentred(s.presentation.smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
 }
 
 std::string upper(std::string text)
@@ -350,24 +350,24 @@ std::string dayAgeText(int32_t shown, int32_t today)
 // The day's page: the day shown (today when it opens), its result, the
 // streaks and bests, the chart, when the next board comes, and the way to
 // play or practise the day.
-void drawDailyPage()
+void drawDailyPage(const Scene& s)
 {
-    const Font& font = drawnPresentation().font;
-    const Font& small = drawnPresentation().smallFont;
-    const int64_t now = currentUnixTime();
+    const Font& font = s.presentation.font;
+    const Font& small = s.presentation.smallFont;
+    const int64_t now = s.midend.now.unixSeconds;
     const int32_t today = std::max(dayOfUnixTime(now), kFirstDailyDay);
-    const int32_t shown = shownDailyDay(drawnInterface().dailyDay);
+    const int32_t shown = shownDailyDay(s.midend, s.midend.ui.dailyDay);
     std::vector<DailyResult> results;
-    for (const DailyDay& d : drawnDaily().days) results.push_back(d.result);
+    for (const DailyDay& d : s.midend.daily.days) results.push_back(d.result);
     const DailyStats stats = dailyStats(results, today);
-    const DailyDay* played = dailyDayOf(shown);
+    const DailyDay* played = dailyDayOf(s.midend, shown);
 
     // The band: the day's score table when there is one, else the logo.
     // The table may leave the text frame and any colour behind it.
-    const bool table = recordDailyTable(shown, kBandLeft, kBandTop, kBandRight, kBandBottom);
+    const bool table = recordDailyTable(s, shown, kBandLeft, kBandTop, kBandRight, kBandBottom);
     recordIdentity();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (!table) recordShownParts(drawnPresentation().logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
+    if (!table) recordShownParts(s.presentation.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
 
     recordColor(0.0f, 0.0f, 0.0f, 0.55f);
     recordPlainQuad(-156.0f, kPanelTop, 156.0f, kPanelBottom);
@@ -391,7 +391,7 @@ void drawDailyPage()
     recordTextCentred(small, 0.7f, 0.0f, dayAgeText(shown, today).c_str(), -6.0f);
     // A clock set back before the last ranked day earns nothing: say so.
     std::string result = shown == today ? "NOT PLAYED YET" : "NOT PLAYED";
-    if (shown == today && today < lastRankedDailyDay()) result = "NOT RANKED: A LATER DAY IS PLAYED";
+    if (shown == today && today < lastRankedDailyDay(s.midend)) result = "NOT RANKED: A LATER DAY IS PLAYED";
     if (played) result = resultText(played->result);
     // A long line gets a smaller size so that it fits a phone's width.
     recordTextCentred(small, result.size() > 24 ? 0.75f : 1.0f, 0.0f, result.c_str(), -22.0f);
@@ -407,35 +407,35 @@ void drawDailyPage()
     recordTextCentred(small, 0.65f, 0.0f, next.c_str(), -145.0f);
 
     // What the button says is what it does (game/daily_play.h).
-    recordTextCentred(small, 0.8f, 0.0f, dailyButtonLabel(shown).c_str(), -175.0f);
+    recordTextCentred(small, 0.8f, 0.0f, dailyButtonLabel(s.midend, shown).c_str(), -175.0f);
     recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
     if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
 }
 
-void drawHelp()
+void drawHelp(const Scene& s)
 {
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (drawnInterface().pageIndex >= 0 && drawnInterface().pageIndex < kHelpPages) drawFullScreenPicture(drawnPresentation().helpTextures[drawnInterface().pageIndex]);
+    if (s.midend.ui.pageIndex >= 0 && s.midend.ui.pageIndex < kHelpPages) drawFullScreenPicture(s.presentation.helpTextures[s.midend.ui.pageIndex]);
     loadTextFrame();
-    bindFont(drawnPresentation().smallFont);
-    recordTextAt(drawnPresentation().smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
-    recordTextAt(drawnPresentation().smallFont, 1.25f, -155.0f, "X", -220.0f);
+    bindFont(s.presentation.smallFont);
+    recordTextAt(s.presentation.smallFont, 0.65f, 40.0f, "TAP TO CONTINUE", -240.0f);
+    recordTextAt(s.presentation.smallFont, 1.25f, -155.0f, "X", -220.0f);
 }
 }  // namespace
 
-void recordOverlay()
+void recordOverlay(const Scene& s)
 {
-    const GameState& gs = drawnGame();
+    const GameState& gs = s.midend.game;
     recordIdentity();
     switch (gs.screen) {
-    case Menu: drawBackdrop(); drawMenu(); break;
-    case NameEntry: drawBackdrop(); drawNameEntry(); break;
-    case Scores: drawBackdrop(); drawScores(); break;
-    case Help: drawBackdrop(); drawHelp(); break;
-    case DailyPage: drawBackdrop(false); drawDailyPage(); break;  // its band holds the logo
-    case BoardAsk: drawBackdrop(); recordBoardAsk(); break;
-    case BoardName: drawBackdrop(); recordBoardName(); break;
-    case GameOver: drawGameOver(); break;
+    case Menu: drawBackdrop(s); drawMenu(s); break;
+    case NameEntry: drawBackdrop(s); drawNameEntry(s); break;
+    case Scores: drawBackdrop(s); drawScores(s); break;
+    case Help: drawBackdrop(s); drawHelp(s); break;
+    case DailyPage: drawBackdrop(s, false); drawDailyPage(s); break;  // its band holds the logo
+    case BoardAsk: drawBackdrop(s); recordBoardAsk(s); break;
+    case BoardName: drawBackdrop(s); recordBoardName(s); break;
+    case GameOver: drawGameOver(s); break;
     default: break;  // the play screen has no overlay
     }
 }

@@ -1,3 +1,5 @@
 #pragma once
 // Draws every live particle as a smoothed point, in board space.
-void recordParticles();
+#include "render/scene.h"
+
+void recordParticles(const Scene& s);

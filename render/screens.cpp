@@ -1,10 +1,11 @@
+#include "render/scene.h"
 #include "render/screens.h"
 
 #include "render/display_list.h"
 #include "render/particles.h"
 #include "render/screen_layers.h"
 
-void recordFrameStart()
+void recordFrameStart(const Scene& s)
 {
     recordFrame(recordingViewport());
     recordIdentity();

@@ -1,3 +1,4 @@
+#include "render/scene.h"
 #include "render/text.h"
 
 #include <algorithm>
@@ -5,7 +6,6 @@
 
 #include "game/state.h"
 #include "render/display_list.h"
-#include "render/drawn.h"
 
 namespace {
 // The glyph of byte c, or null when the font has none for it. Bytes from
@@ -128,9 +128,9 @@ std::string formatThousands(int32_t value)
     return text;
 }
 
-std::string formatTimeLeft()
+std::string formatTimeLeft(const Scene& s)
 {
-    const int32_t ms = drawnGame().timeLeft;
+    const int32_t ms = s.midend.game.timeLeft;
     if (ms < 0) return ".00";
     if (ms < 100) {
         // Hundredths rounded down, in the same style as longer values.
@@ -156,7 +156,7 @@ void recordTextCentred(const Font& font, float scale, float x, const char* text,
     recordText(font, scale, x, y, text, TextAlign::Centre);
 }
 
-void recordTextRight(float scale, float x, const char* text, float y)
+void recordTextRight(const Scene& s, float scale, float x, const char* text, float y)
 {
-    recordText(drawnPresentation().smallFont, scale, x, y, text, TextAlign::Right);
+    recordText(s.presentation.smallFont, scale, x, y, text, TextAlign::Right);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "render/scene.h"
 #include "assets/font.h"
 
 // Text is drawn in the text frame (y up; y is the top edge of the line),
@@ -10,13 +11,13 @@
 // sum of its glyphs' half widths, right-aligned text by its advance.
 void recordTextAt(const Font& font, float scale, float x, const char* text, float y);
 void recordTextCentred(const Font& font, float scale, float x, const char* text, float y);
-void recordTextRight(float scale, float x, const char* text, float y);  // always smallFont
+void recordTextRight(const Scene& s, float scale, float x, const char* text, float y);  // always smallFont
 
 // Digits grouped in threes with commas: -1234567 -> "-1,234,567".
 std::string formatThousands(int32_t value);
 // timeLeft in seconds with two decimals: 29983 -> "29.98"; below 100 ms
 // ".00" to ".09", and ".00" for a negative clock.
-std::string formatTimeLeft();
+std::string formatTimeLeft(const Scene& s);
 
 // --- glyph layout, without GL ---
 

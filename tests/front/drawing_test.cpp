@@ -11,7 +11,7 @@
 
 #include "app/frame.h"
 #include "app/input.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/presentation.h"
@@ -360,8 +360,8 @@ TEST_F(DrawingTest, AlignedTextLeavesTheMatrixAsItFoundIt)
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
     recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "123", 0.0f);
     recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "", 0.0f);
-    recordTextRight(1.0f, 60.0f, "1,000", 0.0f);
-    recordTextRight(1.0f, 60.0f, "ABC", 0.0f);
+    recordTextRight(s, 1.0f, 60.0f, "1,000", 0.0f);
+    recordTextRight(s, 1.0f, 60.0f, "ABC", 0.0f);
     float after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]) << i;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/input.h"
-#include "game/daily_play.h"
-#include "game/actions.h"
+#include "midend/daily_play.h"
+#include "midend/actions.h"
 #include "game/clock.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
 #include "render/viewport.h"
@@ -44,7 +44,7 @@ uint32_t recordAction(const Action& a)
     case Act::Sound: nameKeys += '~'; return 0;
     default: break;
     }
-    return doAction(a);
+    return doAction(m, a);
 }
 
 uint32_t fixedTicks() { return 4242; }

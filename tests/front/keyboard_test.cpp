@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/input.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
-#include "game/actions.h"
+#include "midend/actions.h"
 #include "game/clock.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
 #include "render/viewport.h"
@@ -44,7 +44,7 @@ uint32_t recordAction(const Action& a)
     case Act::Sound: return 0;
     default: break;
     }
-    return doAction(a);
+    return doAction(m, a);
 }
 
 uint32_t fixedTicks() { return 4242; }
@@ -359,7 +359,7 @@ TEST_F(KeyboardTest, LeftAndRightTurnTheDailyPagesDays)
     for (const auto& c : cases) {
         interfaceState.dailyDay = 0;
         press(arrows(c.keys));
-        EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), c.shown) << c.keys;
+        EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), c.shown) << c.keys;
         EXPECT_EQ(gameState.screen, DailyPage);
     }
     setUnixTimeSource(nullptr);

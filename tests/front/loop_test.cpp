@@ -24,7 +24,7 @@
 #include "app/load_assets.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"

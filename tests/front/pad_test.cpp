@@ -18,9 +18,9 @@
 #include "app/loop.h"
 #include "app/pad.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "render/presentation.h"
@@ -147,7 +147,7 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     EXPECT_EQ(interfaceState.menuFocusShown, 1);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartTimed);
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartTimed);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);  // stays on the first
@@ -171,7 +171,7 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     // Start resumes; B pauses too.
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_START), "10.000000,466.000000\n");
     ASSERT_EQ(gameState.screen, Menu);
-    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::Resume);
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::Resume);
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_START), "240.000000,250.000000\n");
     EXPECT_EQ(gameState.screen, Playing);
     tap(pad, SDL_CONTROLLER_BUTTON_B);
@@ -402,7 +402,7 @@ TEST_F(PadTest, TheCrossAndShouldersTurnTheDailyPagesDays)
     };
     for (const auto& s : steps) {
         tap(pad, s.button);
-        EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), s.shown) << s.button;
+        EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), s.shown) << s.button;
     }
     EXPECT_EQ(gameState.screen, DailyPage);
     setUnixTimeSource(nullptr);

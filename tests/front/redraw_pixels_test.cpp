@@ -20,8 +20,8 @@
 #include "app/load_assets.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
-#include "game/interface.h"
+#include "midend/daily_play.h"
+#include "midend/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
@@ -221,7 +221,7 @@ void randomInput(std::mt19937& gen)
     case 3:
         if (gs.screen == Playing && gs.busy == 0) {
             shootBlock(gameState, static_cast<ShotSide>(gen() % 4), 1 + static_cast<int32_t>(gen() % 8),
-                       static_cast<int32_t>(gen() % 300), liveEffects());
+                       static_cast<int32_t>(gen() % 300), liveEffects(m));
         }
         break;
     case 4: interfaceState.pageIndex = static_cast<int32_t>(gen() % (gs.screen == Help ? kHelpPages : kScoreTables)); break;

@@ -20,11 +20,11 @@
 #include "app/frame.h"
 #include "assets/glf.h"
 #include "assets/tga.h"
-#include "game/actions.h"
+#include "midend/actions.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/display_list.h"
 #include "render/gauge.h"
@@ -533,12 +533,12 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
     resetDailyPlay();
     interfaceState.dailyDay = 0;
     // The outline's top edge, in logical heights, is the tap's band.
-    const Action tap = actionAt(DailyPage, {160, 220 + 165});
+    const Action tap = actionAt(m, DailyPage, {160, 220 + 165});
     EXPECT_EQ(tap.act, Act::StartDaily);
-    EXPECT_EQ(actionAt(DailyPage, {160, 220 + 164}).act, Act::None);
+    EXPECT_EQ(actionAt(m, DailyPage, {160, 220 + 164}).act, Act::None);
     // The arrows beside the title, in logical points.
-    EXPECT_EQ(actionAt(DailyPage, {20, 195}).act, Act::PageBack);
-    EXPECT_EQ(actionAt(DailyPage, {300, 195}).act, Act::PageForward);
+    EXPECT_EQ(actionAt(m, DailyPage, {20, 195}).act, Act::PageBack);
+    EXPECT_EQ(actionAt(m, DailyPage, {300, 195}).act, Act::PageForward);
 }
 
 // The chart: the last 30 days, today at the right, bars scaled to the best

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/sound_cues.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
 

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "game/actions.h"
+#include "midend/actions.h"
 #include "game/clock.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 
 namespace {
@@ -34,14 +34,14 @@ TEST_F(ActionsTest, EverySpotLiesOnItsOwnButton)
     for (GameMode mode : {NoGame, Normal}) {
         gameState.mode = mode;
         for (ScreenState screen : {Playing, Menu, NameEntry, Scores, GameOver, Help}) {
-            const ActionTable table = actionTable(screen);
+            const ActionTable table = actionTable(m, screen);
             for (size_t i = 0; i < table.count; ++i) {
                 const ActionRow& row = table.rows[i];
                 if (row.spot.x == kNoSpot.x && row.spot.y == kNoSpot.y) continue;
                 SCOPED_TRACE("screen " + std::to_string(screen) + " mode " + std::to_string(mode) + " row " +
                              std::to_string(i));
                 EXPECT_TRUE(row.spot.x >= 0 && row.spot.x < 320 && row.spot.y >= 0 && row.spot.y < 480);
-                EXPECT_EQ(actionAt(screen, row.spot).act, row.action.act);
+                EXPECT_EQ(actionAt(m, screen, row.spot).act, row.action.act);
             }
         }
     }
@@ -79,7 +79,7 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
         a.lane = 4;
         a.code = 'q';
         a.step = Step::Right;
-        const uint32_t requests = doAction(a);
+        const uint32_t requests = doAction(m, a);
         EXPECT_EQ(gameState.screen, c.screen);
         EXPECT_EQ(gameState.mode, c.mode);
         EXPECT_EQ(interfaceState.pageIndex, c.page);
@@ -94,11 +94,11 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
 TEST_F(ActionsTest, PlatformActionsAreReturnedAsRequests)
 {
     gameState.screen = NameEntry;
-    EXPECT_EQ(doAction(Action{Act::Sound}), static_cast<uint32_t>(kRequestSound));
-    EXPECT_EQ(doAction(Action{Act::Quit}), static_cast<uint32_t>(kRequestQuit));
+    EXPECT_EQ(doAction(m, Action{Act::Sound}), static_cast<uint32_t>(kRequestSound));
+    EXPECT_EQ(doAction(m, Action{Act::Quit}), static_cast<uint32_t>(kRequestQuit));
     EXPECT_EQ(gameState.screen, NameEntry);
-    EXPECT_EQ(doAction(Action{Act::Type}), 0u);
-    EXPECT_EQ(doAction(Action{Act::Fullscreen}), static_cast<uint32_t>(kRequestFullscreen));
+    EXPECT_EQ(doAction(m, Action{Act::Type}), 0u);
+    EXPECT_EQ(doAction(m, Action{Act::Fullscreen}), static_cast<uint32_t>(kRequestFullscreen));
 }
 
 // A second device (a pad, say) is one more table of the same shape.
@@ -159,7 +159,7 @@ TEST_F(ActionsTest, PressesWaitForAShotExceptTypingAndThePlatform)
         SCOPED_TRACE(std::to_string(c.screen) + " busy " + std::to_string(c.busy));
         gameState.screen = c.screen;
         gameState.busy = c.busy;
-        const Press p = pressAction(*c.binding, c.binding->first);
+        const Press p = pressAction(m, *c.binding, c.binding->first);
         EXPECT_EQ(p.action.act, c.act);
         EXPECT_EQ(p.clicks, c.clicks);
     }
@@ -207,13 +207,13 @@ TEST_F(ActionsTest, MenuFocusStartsWalksAndChooses)
             a.press = true;
             a.at = {80, 40};
             a.step = *k == 'U' ? Step::Up : *k == 'D' ? Step::Down : *k == 'L' ? Step::Left : Step::Right;
-            doAction(a);
+            doAction(m, a);
         }
         EXPECT_EQ(gameState.screen, Menu);
         EXPECT_EQ(interfaceState.menuFocusShown, c.shown);
-        EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], c.focused);
-        EXPECT_EQ(pressAction(enter, 1).action.act, c.byEnter);
-        EXPECT_EQ(pressAction(choose, 2).action.act, c.byChoose);
+        EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], c.focused);
+        EXPECT_EQ(pressAction(m, enter, 1).action.act, c.byEnter);
+        EXPECT_EQ(pressAction(m, choose, 2).action.act, c.byChoose);
     }
 }
 
@@ -224,17 +224,17 @@ TEST_F(ActionsTest, MenuFocusStartsAgainOnEachVisit)
     gameState.mode = Normal;
     Action down{Act::MoveFocus};
     down.step = Step::Down;
-    doAction(down);
-    doAction(down);
-    doAction(down);
-    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartHard);
+    doAction(m, down);
+    doAction(m, down);
+    doAction(m, down);
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartHard);
     gameState.mode = NoGame;
     interfaceState.menuFocus = 0;  // RESUME, left from a game that ended
-    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartNormal);
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartNormal);
     interfaceState.menuFocus = 3;
-    doAction(Action{Act::ShowHelp});
-    doAction(Action{Act::ToMenu});
-    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace()], Act::StartNormal);
+    doAction(m, Action{Act::ShowHelp});
+    doAction(m, Action{Act::ToMenu});
+    EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartNormal);
     EXPECT_EQ(interfaceState.menuFocusShown, 1);  // still shown: the pad is still in hand
 }
 

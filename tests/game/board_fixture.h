@@ -1,8 +1,8 @@
 #pragma once
 // The daily table's starting point shared by its rule and request tests: a
 // fresh game, a server known, posting chosen and a name confirmed.
-#include "game/daily_board.h"
-#include "game/daily_play.h"
+#include "midend/daily_board.h"
+#include "midend/daily_play.h"
 #include "game/state.h"
 
 namespace board_test {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "game/board.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // which day goes next, and the question and name screens.
 #include <gtest/gtest.h>
 
-#include "game/actions.h"
-#include "game/daily_board.h"
-#include "game/daily_play.h"
+#include "midend/actions.h"
+#include "midend/daily_board.h"
+#include "midend/daily_play.h"
 #include "game/state.h"
 #include "board_fixture.h"
 
@@ -92,13 +92,13 @@ TEST_F(DailyBoardTest, TheOldestEndedPendingDayGoesFirst)
 TEST_F(DailyBoardTest, VerdictsMarkTheDayAndSayOnce)
 {
     dailyPlay.days = {day(17, true, Posting::Pending)};
-    takePostVerdict(17, PostVerdict::Retry, "", 0, 1000);
+    takePostVerdict(m, 17, PostVerdict::Retry, "", 0, 1000);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Pending);
     EXPECT_EQ(dailyBoard.nextPostMs, 3000u);
-    takePostVerdict(17, PostVerdict::Retry, "", 0, 3000);
+    takePostVerdict(m, 17, PostVerdict::Retry, "", 0, 3000);
     EXPECT_EQ(dailyBoard.nextPostMs, 7000u);
 
-    takePostVerdict(17, PostVerdict::Closed, "closed", 0, 8000);
+    takePostVerdict(m, 17, PostVerdict::Closed, "closed", 0, 8000);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Closed);
     EXPECT_EQ(dailyBoard.notice, "TOO LATE TO POST #17");
     EXPECT_EQ(dailyBoard.nextPostMs, 0u);
@@ -107,12 +107,12 @@ TEST_F(DailyBoardTest, VerdictsMarkTheDayAndSayOnce)
     EXPECT_EQ(dailyPlay.days[0].result.score, 100);         // the local result stays
 
     dailyPlay.days = {day(18, true, Posting::Pending)};
-    takePostVerdict(18, PostVerdict::Refused, "bad_record", 0, 9000);
+    takePostVerdict(m, 18, PostVerdict::Refused, "bad_record", 0, 9000);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Refused);
     EXPECT_EQ(dailyBoard.notice, "NOT POSTED #18: BAD RECORD");
 
     dailyPlay.days = {day(19, true, Posting::Pending)};
-    takePostVerdict(19, PostVerdict::NameRefused, "denied_name", 0, 9000);
+    takePostVerdict(m, 19, PostVerdict::NameRefused, "denied_name", 0, 9000);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Pending);  // posted again under another name
     EXPECT_TRUE(dailyBoard.nameWanted);
 }
@@ -120,16 +120,16 @@ TEST_F(DailyBoardTest, VerdictsMarkTheDayAndSayOnce)
 TEST_F(DailyBoardTest, StatusLines)
 {
     dailyPlay.days = {day(17, true, Posting::Pending), day(18, true, Posting::Posted), day(19, false, Posting::Pending)};
-    EXPECT_EQ(boardStatusLine(17), "WAITING TO POST");
-    EXPECT_EQ(boardStatusLine(18), "POSTED");
-    EXPECT_EQ(boardStatusLine(19), "POSTED WHEN THE GAME ENDS");
-    EXPECT_EQ(boardStatusLine(20), "");
+    EXPECT_EQ(boardStatusLine(m, 17), "WAITING TO POST");
+    EXPECT_EQ(boardStatusLine(m, 18), "POSTED");
+    EXPECT_EQ(boardStatusLine(m, 19), "POSTED WHEN THE GAME ENDS");
+    EXPECT_EQ(boardStatusLine(m, 20), "");
     dailyBoard.offline = true;
-    EXPECT_EQ(boardStatusLine(17), "OFFLINE: WAITING TO POST");
-    EXPECT_EQ(boardStatusLine(18), "OFFLINE");
+    EXPECT_EQ(boardStatusLine(m, 17), "OFFLINE: WAITING TO POST");
+    EXPECT_EQ(boardStatusLine(m, 18), "OFFLINE");
     dailyBoard.offline = false;
     dailyBoard.choice = PostChoice::No;
-    EXPECT_EQ(boardStatusLine(17), "NOT POSTED: POSTING IS OFF");
+    EXPECT_EQ(boardStatusLine(m, 17), "NOT POSTED: POSTING IS OFF");
 }
 
 // A ranked daily game over, on to its page: the question comes once.
@@ -138,7 +138,7 @@ void endRankedDaily()
     gameState.screen = GameOver;
     dailyPlay.active = true;
     dailyPlay.practice = false;
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm});
 }
 
 TEST_F(DailyBoardTest, AskedOnceAfterARankedGameThenTheNameScreen)
@@ -147,21 +147,21 @@ TEST_F(DailyBoardTest, AskedOnceAfterARankedGameThenTheNameScreen)
     dailyBoard.name = "ann";
     endRankedDaily();
     ASSERT_EQ(gameState.screen, BoardAsk);
-    doAction(Action{Act::Yes});
+    doAction(m, Action{Act::Yes});
     ASSERT_EQ(gameState.screen, BoardName);
     EXPECT_EQ(dailyBoard.draft, "ann");  // the last confirmed name
-    doAction(Action{Act::Erase});
-    doAction(Action{Act::Erase});
-    doAction(Action{Act::Erase});
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Erase});
+    doAction(m, Action{Act::Erase});
+    doAction(m, Action{Act::Erase});
+    doAction(m, Action{Act::Confirm});
     EXPECT_EQ(gameState.screen, BoardName) << "an empty name is no board name";
     for (char c : std::string("  Zoe \"x\"; -- and more")) {
         Action type{Act::Type};
         type.code = c;
-        doAction(type);
+        doAction(m, type);
     }
     EXPECT_EQ(dailyBoard.draft.size(), 16u);  // held to the server's length
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm});
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_EQ(dailyBoard.name, "Zoe \"x\"; -- an");  // trimmed
     EXPECT_EQ(dailyBoard.choice, PostChoice::Yes);
@@ -179,9 +179,9 @@ TEST_F(DailyBoardTest, BackFromTheNameScreenWithoutANameLeavesPostingOff)
     dailyBoard.choice = PostChoice::Unasked;
     dailyBoard.name.clear();
     endRankedDaily();
-    doAction(Action{Act::Yes});
+    doAction(m, Action{Act::Yes});
     ASSERT_EQ(gameState.screen, BoardName);
-    doAction(actionAt(BoardName, {kBoardNameBack.left + 5, kBoardNameBack.top + 5}));
+    doAction(m, actionAt(m, BoardName, {kBoardNameBack.left + 5, kBoardNameBack.top + 5}));
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_EQ(dailyBoard.choice, PostChoice::No);
 
@@ -190,7 +190,7 @@ TEST_F(DailyBoardTest, BackFromTheNameScreenWithoutANameLeavesPostingOff)
     dailyBoard.name = "ann";
     gameState.screen = BoardName;
     dailyBoard.draft = "changed";
-    doAction(Action{Act::No});
+    doAction(m, Action{Act::No});
     EXPECT_EQ(dailyBoard.name, "ann");
     EXPECT_EQ(dailyBoard.choice, PostChoice::Yes);
     EXPECT_FALSE(dailyBoard.nameToSend);
@@ -202,7 +202,7 @@ TEST_F(DailyBoardTest, NoPracticeNoServerNoQuestion)
     gameState.screen = GameOver;
     dailyPlay.active = true;
     dailyPlay.practice = true;
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm});
     EXPECT_EQ(gameState.screen, DailyPage);
 
     dailyBoard.serverKnown = false;
@@ -214,43 +214,43 @@ TEST_F(DailyBoardTest, NoPracticeNoServerNoQuestion)
 TEST_F(DailyBoardTest, TheDailyPageChangesTheChoiceAndDeletesAfterAsking)
 {
     gameState.screen = DailyPage;
-    doAction(Action{Act::PostChoice});
+    doAction(m, Action{Act::PostChoice});
     ASSERT_EQ(gameState.screen, BoardAsk);
-    doAction(Action{Act::No});
+    doAction(m, Action{Act::No});
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_EQ(dailyBoard.choice, PostChoice::No);
 
-    doAction(Action{Act::DeleteMine});
+    doAction(m, Action{Act::DeleteMine});
     ASSERT_EQ(gameState.screen, BoardAsk);
-    doAction(Action{Act::No});
+    doAction(m, Action{Act::No});
     EXPECT_FALSE(dailyBoard.deleteToSend);
-    doAction(Action{Act::DeleteMine});
-    doAction(Action{Act::Yes});
+    doAction(m, Action{Act::DeleteMine});
+    doAction(m, Action{Act::Yes});
     EXPECT_TRUE(dailyBoard.deleteToSend);
     EXPECT_EQ(gameState.screen, DailyPage);
 
     // Without a server the buttons are not there.
     dailyBoard.serverKnown = false;
-    doAction(Action{Act::PostChoice});
+    doAction(m, Action{Act::PostChoice});
     EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(actionAt(DailyPage, {postChoiceButton(kDailyTableBand).left + 2, postChoiceButton(kDailyTableBand).top + 2}).act,
+    EXPECT_EQ(actionAt(m, DailyPage, {postChoiceButton(kDailyTableBand).left + 2, postChoiceButton(kDailyTableBand).top + 2}).act,
               Act::None);
 }
 
 TEST_F(DailyBoardTest, ARefusedNameIsAskedForAndTheResultWaits)
 {
     dailyPlay.days = {day(17, true, Posting::Pending)};
-    takePostVerdict(17, PostVerdict::NameRefused, "bad_name", 0, 0);
+    takePostVerdict(m, 17, PostVerdict::NameRefused, "bad_name", 0, 0);
     EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 0);
     gameState.screen = Menu;
-    askForRefusedName();
+    askForRefusedName(m);
     EXPECT_EQ(gameState.screen, Menu) << "asked only on the daily page";
     gameState.screen = DailyPage;
-    askForRefusedName();
+    askForRefusedName(m);
     EXPECT_EQ(gameState.screen, BoardName);
     EXPECT_EQ(dailyBoard.draft, dailyBoard.name) << "the name as it was is offered";
     dailyBoard.draft = "bob";
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm});
     EXPECT_FALSE(dailyBoard.nameWanted);
     EXPECT_FALSE(dailyBoard.nameToSend) << "the pending result carries the new name";
     EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 17);

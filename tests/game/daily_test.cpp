@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/actions.h"
+#include "midend/actions.h"
 #include "game/board.h"
 #include "game/daily.h"
 #include "game/state.h"
@@ -214,14 +214,14 @@ TEST_F(DailyTest, ARegularGameAfterADailyOneDealsFromTheOrdinaryGenerator)
     for (const auto& s : starts) {
         resetGameState();
         gameState.random.reseed(42);
-        doAction(Action{s.start});
+        doAction(m, Action{s.start});
         const std::string fresh = dailyBoardText(gameState);
 
         resetGameState();
         newDailyGame(gameState, 17);
         gameState.screen = Menu;
         gameState.random.reseed(42);
-        doAction(Action{s.start});
+        doAction(m, Action{s.start});
         EXPECT_EQ(gameState.mode, s.mode);
         EXPECT_FALSE(gameState.dailyDeal);
         EXPECT_EQ(dailyBoardText(gameState), fresh) << s.mode;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/particles.h"
 #include "game/state.h"
 #include "rules_fixture.h"

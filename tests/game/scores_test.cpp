@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/clock.h"
-#include "game/interface.h"
-#include "game/scores.h"
+#include "midend/interface.h"
+#include "midend/scores.h"
 #include "game/state.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST_F(ScoresTest, InsertsBelowEqualScoresAndDropsTheLastPlace)
             gameState.playerName = "new";
 
             testing::internal::CaptureStdout();
-            insertHighScore();
+            insertHighScore(m.game);
             const std::string output = testing::internal::GetCapturedStdout();
 
             EXPECT_EQ(table(mode - 1), c.after) << mode;
@@ -133,7 +133,7 @@ TEST_F(ScoresTest, EqualScoresKeepTheOrderTheyWereEnteredIn)
     for (int k = 0; k < 10; ++k) {
         gameState.playerName = "p" + std::to_string(k);
         gameState.score = 50;
-        insertHighScore();
+        insertHighScore(m.game);
     }
     testing::internal::GetCapturedStdout();
     for (int k = 0; k < 10; ++k) {
@@ -148,7 +148,7 @@ TEST_F(ScoresTest, NoTableForNoGame)
     gameState.mode = NoGame;
     gameState.score = 10;
     testing::internal::CaptureStdout();
-    insertHighScore();
+    insertHighScore(m.game);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(table(0), withEmptyPlaces({{"a", 5}}));
 }
@@ -157,23 +157,23 @@ TEST_F(ScoresTest, NameStaysWithin99Characters)
 {
     GameState& gs = gameState;
     gs.playerName = std::string(150, 'q');  // only an edited save file has one this long
-    beginNameEntry();
+    beginNameEntry(m.game);
     EXPECT_EQ(gs.screen, NameEntry);
     EXPECT_EQ(gs.nameLength, 99);
     EXPECT_EQ(std::string(gs.nameBuffer), std::string(99, 'q'));
 
-    appendNameChar('z');
+    appendNameChar(m.game, 'z');
     EXPECT_EQ(gs.nameLength, 99);
     EXPECT_EQ(gs.nameBuffer[99], '\0');
 
-    for (int k = 0; k < 120; ++k) removeNameChar();
+    for (int k = 0; k < 120; ++k) removeNameChar(m.game);
     EXPECT_EQ(gs.nameLength, 0);
     EXPECT_EQ(gs.nameBuffer[0], '\0');
 
-    for (int k = 0; k < 120; ++k) appendNameChar('a' + k % 26);
+    for (int k = 0; k < 120; ++k) appendNameChar(m.game, 'a' + k % 26);
     EXPECT_EQ(gs.nameLength, 99);
     EXPECT_EQ(std::string(gs.nameBuffer).size(), 99u);
-    removeNameChar();
+    removeNameChar(m.game);
     EXPECT_EQ(gs.nameLength, 98);
     EXPECT_EQ(std::string(gs.nameBuffer).size(), 98u);
 }
@@ -182,12 +182,12 @@ TEST_F(ScoresTest, OnlyCodes32To127AreTyped)
 {
     GameState& gs = gameState;
     gs.playerName = "";
-    beginNameEntry();
+    beginNameEntry(m.game);
     for (int32_t code : {31, 0, 8, 13, 128, 255, -1, 0x40000058 /* keypad Enter */}) {
-        appendNameChar(code);
+        appendNameChar(m.game, code);
     }
     EXPECT_EQ(gs.nameLength, 0);
-    for (int32_t code : {32, int{'a'}, 127}) appendNameChar(code);
+    for (int32_t code : {32, int{'a'}, 127}) appendNameChar(m.game, code);
     EXPECT_EQ(std::string(gs.nameBuffer), std::string(" a\x7f"));
     EXPECT_EQ(gs.nameLength, 3);
 }
@@ -202,13 +202,13 @@ TEST_F(ScoresTest, ConfirmingEntersTheFinishedGameAndDealsTheNext)
     gs.score = 730;
     gs.playerName = "Player";
 
-    beginNameEntry();
+    beginNameEntry(m.game);
     EXPECT_EQ(std::string(gs.nameBuffer), "Player");
-    for (int k = 0; k < 6; ++k) removeNameChar();
-    for (char c : std::string("ann lee")) appendNameChar(c);
+    for (int k = 0; k < 6; ++k) removeNameChar(m.game);
+    for (char c : std::string("ann lee")) appendNameChar(m.game, c);
 
     testing::internal::CaptureStdout();
-    confirmName();
+    confirmName(m.game);
     const std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(gs.screen, Menu);
@@ -222,7 +222,7 @@ TEST_F(ScoresTest, ConfirmingEntersTheFinishedGameAndDealsTheNext)
     EXPECT_EQ(gs.lastTick, 4242u);
 
     // The next name entry starts from the confirmed name.
-    beginNameEntry();
+    beginNameEntry(m.game);
     EXPECT_EQ(std::string(gs.nameBuffer), "ann lee");
     EXPECT_EQ(gs.nameLength, 7);
 }
@@ -234,14 +234,14 @@ TEST_F(ScoresTest, EmptyNameIsEnteredAndOfferedNextTime)
     gs.mode = Normal;
     gs.score = 10;
     gs.playerName = "Ada";
-    beginNameEntry();
-    for (int k = 0; k < 5; ++k) removeNameChar();
+    beginNameEntry(m.game);
+    for (int k = 0; k < 5; ++k) removeNameChar(m.game);
     testing::internal::CaptureStdout();
-    confirmName();
+    confirmName(m.game);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 8), "0:  10\n1");
     EXPECT_EQ(gs.playerName, "");
     EXPECT_EQ(table(0)[0], (Place{"", 10}));
-    beginNameEntry();
+    beginNameEntry(m.game);
     EXPECT_EQ(gs.nameLength, 0);
     EXPECT_EQ(gs.nameBuffer[0], '\0');
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/board.h"
-#include "game/daily_play.h"
-#include "game/interface.h"
+#include "midend/daily_play.h"
+#include "midend/interface.h"
 #include "game/shot.h"
 #include "game/state.h"
 #include "rules_fixture.h"
@@ -87,7 +87,7 @@ TEST_F(ShotTest, LaunchLandsBeforeTheFirstBlockAndPushMovesTheRun)
         recount();
         const int32_t blocks = gameState.blocksOnBoard;
 
-        shootBlock(gameState, c.side, c.lane, 0, liveEffects());
+        shootBlock(gameState, c.side, c.lane, 0, liveEffects(m));
         ASSERT_EQ(gameState.shotActive, 1);
         EXPECT_EQ(gameState.busy, 1);
         EXPECT_EQ(laneCell(c.side, c.lane, c.landing).color, kShotColor);
@@ -108,7 +108,7 @@ TEST_F(ShotTest, LaunchLandsBeforeTheFirstBlockAndPushMovesTheRun)
         gameState.busy = 20;
 
         testing::internal::CaptureStdout();
-        shootBlock(gameState, gameState.shotSide, gameState.shotLane, 0, liveEffects());
+        shootBlock(gameState, gameState.shotSide, gameState.shotLane, 0, liveEffects(m));
         const std::string printed = testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(printed, "f=" + std::to_string(c.f) + "\nl=" + std::to_string(c.l) + "\n");
@@ -146,7 +146,7 @@ TEST_F(ShotTest, StartPositionFollowsThePointerButNotPastTheNearBorder)
         SetUp();
         fillPattern();
         recount();
-        shootBlock(gameState, c.side, 4, c.pointer, liveEffects());
+        shootBlock(gameState, c.side, 4, c.pointer, liveEffects(m));
         ASSERT_EQ(gameState.shotActive, 1);
         const int landing = (c.side == Top || c.side == Left) ? 0 : 9;
         const Cell& cell = laneCell(c.side, 4, landing);
@@ -173,7 +173,7 @@ TEST_F(ShotTest, RefusedShotOnlyRecordsSideAndLane)
         std::memcpy(before, gameState.board, sizeof before);
 
         gameState.random.reseed(11);
-        shootBlock(gameState, c.side, c.lane, 40, liveEffects());
+        shootBlock(gameState, c.side, c.lane, 40, liveEffects(m));
         const int nextDraw = gameState.random.next();
         gameState.random.reseed(11);
         EXPECT_EQ(nextDraw, gameState.random.next()) << "the generator was drawn from";
@@ -200,7 +200,7 @@ TEST_F(ShotTest, QueueMovesOnAndTheColourAfterNextIsOnTheBoard)
         recount();
         gameState.nextColor = 4;
         gameState.afterNextColor = 1;  // not on the board
-        shootBlock(gameState, Top, 2, 0, liveEffects());
+        shootBlock(gameState, Top, 2, 0, liveEffects(m));
         ASSERT_EQ(gameState.shotActive, 1);
         EXPECT_EQ(gameState.nextColor, 1);
         const BlockColor after = gameState.afterNextColor;
@@ -229,7 +229,7 @@ TEST_F(ShotTest, PushOfAnEmptyOrInvalidLaneFinishesTheShot)
         std::memcpy(before, gameState.board, sizeof before);
 
         testing::internal::CaptureStdout();
-        shootBlock(gameState, c.side, c.lane, 0, liveEffects());
+        shootBlock(gameState, c.side, c.lane, 0, liveEffects(m));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
         EXPECT_EQ(gameState.shotActive, 2);
@@ -250,7 +250,7 @@ TEST_F(ShotTest, OtherPhasesOnlyRepairTheQueue)
         gameState.afterNextColor = 1;
         Cell before[kBoardSize][kBoardSize];
         std::memcpy(before, gameState.board, sizeof before);
-        shootBlock(gameState, Left, 4, 0, liveEffects());
+        shootBlock(gameState, Left, 4, 0, liveEffects(m));
         EXPECT_EQ(gameState.shotActive, phase);
         EXPECT_EQ(gameState.shotSide, Left);
         EXPECT_EQ(gameState.shotLane, 4);

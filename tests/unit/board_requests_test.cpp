@@ -10,8 +10,8 @@
 
 #include "app/board_requests.h"
 #include "game/daily.h"
-#include "game/daily_board.h"
-#include "game/daily_play.h"
+#include "midend/daily_board.h"
+#include "midend/daily_play.h"
 #include "game/state.h"
 #include "persist/player_key.h"
 #include "persist/save.h"
@@ -70,7 +70,7 @@ protected:
     NetRequest next(uint64_t now, int32_t shownDay = 0)
     {
         NetRequest r;
-        if (!nextBoardRequest(now, shownDay, key, &r)) r = NetRequest{};
+        if (!nextBoardRequest(m, now, shownDay, key, &r)) r = NetRequest{};
         return r;
     }
 };
@@ -86,26 +86,26 @@ TEST_F(BoardRequestsTest, APendingResultIsPostedThenTheTableFetched)
     EXPECT_EQ(body["player"], kKey);
     EXPECT_EQ(body["record"], "QD1 17 R7 L6");
 
-    takeBoardAnswer(post, NetAnswer{201, R"({"score":2100,"shots":2,"rank":12,"of":340})", 0}, 10);
+    takeBoardAnswer(m, post, NetAnswer{201, R"({"score":2100,"shots":2,"rank":12,"of":340})", 0}, 10);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Posted);
-    ASSERT_NE(dayTableOf(17), nullptr);
-    EXPECT_EQ(dayTableOf(17)->rank, 12);
-    EXPECT_EQ(dayTableOf(17)->of, 340);
+    ASSERT_NE(dayTableOf(m, 17), nullptr);
+    EXPECT_EQ(dayTableOf(m, 17)->rank, 12);
+    EXPECT_EQ(dayTableOf(m, 17)->of, 340);
 
     const NetRequest top = next(20, 17);
     ASSERT_EQ(top.call, BoardCall::Top);
     EXPECT_EQ(top.method, "GET");
     EXPECT_EQ(top.path, "/api/v1/daily/2026-12-17/top?limit=10");
     EXPECT_TRUE(top.body.empty()) << "the key never travels in a GET";
-    takeBoardAnswer(top,
+    takeBoardAnswer(m, top,
                     NetAnswer{200,
                               R"({"day":"2026-12-17","results":[{"rank":1,"name":"zed\u0007\u00e9","score":9000,"shots":9},)"
                               R"({"rank":2,"name":"ann","score":2100,"shots":2}]})",
                               0},
                     30);
-    ASSERT_EQ(dayTableOf(17)->top.size(), 2u);
-    EXPECT_EQ(dayTableOf(17)->top[0].name, "zed???") << "what the font cannot draw is marked";
-    EXPECT_EQ(dayTableOf(17)->top[1].score, 2100);
+    ASSERT_EQ(dayTableOf(m, 17)->top.size(), 2u);
+    EXPECT_EQ(dayTableOf(m, 17)->top[0].name, "zed???") << "what the font cannot draw is marked";
+    EXPECT_EQ(dayTableOf(m, 17)->top[1].score, 2100);
     EXPECT_EQ(next(40, 17).call, BoardCall::None) << "a fresh table is not fetched again";
     EXPECT_EQ(next(30 + 61000, 17).call, BoardCall::Top);
     EXPECT_EQ(next(40, 0).call, BoardCall::None) << "no table asked for off the daily page";
@@ -114,49 +114,49 @@ TEST_F(BoardRequestsTest, APendingResultIsPostedThenTheTableFetched)
 TEST_F(BoardRequestsTest, ThePlayersPlaceIsAskedForOnlyWhilePosting)
 {
     dailyPlay.days[0].posting = Posting::Posted;  // posted in an earlier run
-    takeBoardAnswer(next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
+    takeBoardAnswer(m, next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
     NetRequest me = next(20, 17);
     ASSERT_EQ(me.call, BoardCall::Me);
     EXPECT_EQ(me.path, "/api/v1/daily/2026-12-17/me");
     EXPECT_EQ(json::parse(me.body)["player"], kKey);
-    takeBoardAnswer(me, NetAnswer{200, R"({"rank":3,"of":9,"record":"QD1 17 R7 L6"})", 0}, 30);
-    EXPECT_EQ(dayTableOf(17)->rank, 3);
+    takeBoardAnswer(m, me, NetAnswer{200, R"({"rank":3,"of":9,"record":"QD1 17 R7 L6"})", 0}, 30);
+    EXPECT_EQ(dayTableOf(m, 17)->rank, 3);
     EXPECT_EQ(next(40, 17).call, BoardCall::None);
 
     SetUp();
     dailyPlay.days[0].posting = Posting::Posted;
     dailyBoard.choice = PostChoice::No;  // as after deleting one's results
-    takeBoardAnswer(next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
+    takeBoardAnswer(m, next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
     EXPECT_EQ(next(20, 17).call, BoardCall::None) << "the key is not sent while posting is off";
 }
 
 TEST_F(BoardRequestsTest, AConflictWithOurOwnRecordCountsAsPosted)
 {
     const NetRequest post = next(0);
-    takeBoardAnswer(post, NetAnswer{409, R"({"error":"already_posted","record":"QD1 17 R7 L6","rank":3,"of":4})", 0}, 5);
+    takeBoardAnswer(m, post, NetAnswer{409, R"({"error":"already_posted","record":"QD1 17 R7 L6","rank":3,"of":4})", 0}, 5);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Posted);
 
     SetUp();
-    takeBoardAnswer(next(0), NetAnswer{409, R"({"error":"already_posted","record":"QD1 17 T1"})", 0}, 5);
+    takeBoardAnswer(m, next(0), NetAnswer{409, R"({"error":"already_posted","record":"QD1 17 T1"})", 0}, 5);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Refused);
 }
 
 TEST_F(BoardRequestsTest, FailuresWaitWhileTheTableStillLoads)
 {
     const NetRequest post = next(0, 17);
-    takeBoardAnswer(post, NetAnswer{503, R"({"error":"database"})", 0}, 1000);
+    takeBoardAnswer(m, post, NetAnswer{503, R"({"error":"database"})", 0}, 1000);
     EXPECT_EQ(dailyPlay.days[0].posting, Posting::Pending);
     EXPECT_EQ(next(1500, 17).call, BoardCall::Top) << "the table is asked for meanwhile";
     EXPECT_EQ(next(1500, 0).call, BoardCall::None);
     EXPECT_EQ(next(3000, 0).call, BoardCall::Post);
 
-    takeBoardAnswer(next(3000), NetAnswer{0, "", 0}, 3000);
+    takeBoardAnswer(m, next(3000), NetAnswer{0, "", 0}, 3000);
     EXPECT_TRUE(dailyBoard.offline);
     EXPECT_EQ(next(6999).call, BoardCall::None);
     // The server answers again (the table came): what waits goes at once.
     NetRequest top = next(3500, 17);
     ASSERT_EQ(top.call, BoardCall::Top);
-    takeBoardAnswer(top, NetAnswer{200, R"({"results":[]})", 0}, 4000);
+    takeBoardAnswer(m, top, NetAnswer{200, R"({"results":[]})", 0}, 4000);
     EXPECT_FALSE(dailyBoard.offline);
     EXPECT_EQ(next(4001).call, BoardCall::Post);
 }
@@ -166,11 +166,11 @@ TEST_F(BoardRequestsTest, GarbledAnswersChangeNothingTheyShouldNot)
     for (const char* body : {"", "not json", "[1,2]", R"({"results":"x"})", R"({"results":[1,null,{"rank":"x"}]})"}) {
         SetUp();
         const NetRequest top{BoardCall::Top, 17, "GET", "/api/v1/daily/2026-12-17/top?limit=10", ""};
-        takeBoardAnswer(top, NetAnswer{200, body, 0}, 5);
-        const DayTable* t = dayTableOf(17);
+        takeBoardAnswer(m, top, NetAnswer{200, body, 0}, 5);
+        const DayTable* t = dayTableOf(m, 17);
         ASSERT_NE(t, nullptr);
         for (const BoardRow& row : t->top) EXPECT_EQ(row.rank, 0) << body;
-        takeBoardAnswer(next(0), NetAnswer{201, body, 0}, 5);
+        takeBoardAnswer(m, next(0), NetAnswer{201, body, 0}, 5);
         EXPECT_EQ(dailyPlay.days[0].posting, Posting::Posted) << body;
     }
 }
@@ -183,10 +183,10 @@ TEST_F(BoardRequestsTest, RenameDeleteAndNoKey)
     ASSERT_EQ(del.call, BoardCall::Delete);
     EXPECT_EQ(del.method, "DELETE");
     EXPECT_EQ(json::parse(del.body)["player"], kKey);
-    takeBoardAnswer(del, NetAnswer{429, "{}", 30}, 0);
+    takeBoardAnswer(m, del, NetAnswer{429, "{}", 30}, 0);
     EXPECT_TRUE(dailyBoard.deleteToSend) << "sent again";
     EXPECT_EQ(next(29999).call, BoardCall::None);
-    takeBoardAnswer(next(30000), NetAnswer{200, R"({"deleted":1})", 0}, 30000);
+    takeBoardAnswer(m, next(30000), NetAnswer{200, R"({"deleted":1})", 0}, 30000);
     EXPECT_FALSE(dailyBoard.deleteToSend);
     EXPECT_TRUE(dailyBoard.tables.empty());
 
@@ -194,14 +194,14 @@ TEST_F(BoardRequestsTest, RenameDeleteAndNoKey)
     ASSERT_EQ(rename.call, BoardCall::Rename);
     EXPECT_EQ(rename.method, "PUT");
     EXPECT_EQ(json::parse(rename.body)["name"], "ann");
-    takeBoardAnswer(rename, NetAnswer{422, R"({"error":"denied_name"})", 0}, 30002);
+    takeBoardAnswer(m, rename, NetAnswer{422, R"({"error":"denied_name"})", 0}, 30002);
     EXPECT_TRUE(dailyBoard.nameWanted);
     EXPECT_FALSE(dailyBoard.nameToSend);
     EXPECT_EQ(next(30003).call, BoardCall::None) << "nothing posted until another name";
 
     SetUp();
     NetRequest r;
-    EXPECT_FALSE(nextBoardRequest(0, 0, noKey, &r)) << "no key, nothing sent";
+    EXPECT_FALSE(nextBoardRequest(m, 0, 0, noKey, &r)) << "no key, nothing sent";
 }
 
 // settings.txt's board lines, and the key file, in a folder of their own.

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "game/actions.h"
+#include "midend/actions.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "persist/daily_file.h"
 #include "persist/daily_format.h"
@@ -95,20 +95,20 @@ protected:
 TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
 {
     GameState& gs = gameState;
-    doAction(Action{Act::StartNormal});
-    doAction(shot(Top, 3));
+    doAction(m, Action{Act::StartNormal});
+    doAction(m, shot(Top, 3));
     gs.shotActive = 0;  // the shot's steps are the tick's; only the save matters here
     gs.busy = 0;
-    doAction(Action{Act::Pause});
+    doAction(m, Action{Act::Pause});
     gs.bestScore[Hard - 1] = 300;
     saveGame();
     const std::string before = readFile(saveFilePath());
     ASSERT_FALSE(before.empty());
 
-    doAction(Action{Act::StartDaily});
+    doAction(m, Action{Act::StartDaily});
     ASSERT_TRUE(gs.dailyDeal);
     EXPECT_EQ(gs.mode, Hard);
-    doAction(shot(Left, 4));
+    doAction(m, shot(Left, 4));
     ASSERT_NE(gs.shotActive, 0);
     gs.score = 5000;  // as if the shot had scored: still no HARD best
     EXPECT_EQ(writeSaveText(), before) << "a checkpoint during a daily game";
@@ -120,10 +120,10 @@ TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
     gs.shotActive = 0;
     gs.busy = 0;
     gs.screen = GameOver;
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm});
     EXPECT_EQ(gs.screen, DailyPage);
     EXPECT_EQ(writeSaveText(), before) << "the page is saved as the menu";
-    doAction(Action{Act::ToMenu});
+    doAction(m, Action{Act::ToMenu});
     EXPECT_EQ(gs.screen, Menu);
     EXPECT_EQ(gs.mode, Normal);
     EXPECT_FALSE(gs.dailyDeal);
@@ -131,23 +131,23 @@ TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
     saveGame();
     EXPECT_EQ(readFile(saveFilePath()), before);
     // The result was kept as it stood.
-    ASSERT_NE(dailyDayOf(17), nullptr);
-    EXPECT_EQ(dailyDayOf(17)->result.score, 5000);
-    EXPECT_TRUE(dailyDayOf(17)->result.ended);
+    ASSERT_NE(dailyDayOf(m, 17), nullptr);
+    EXPECT_EQ(dailyDayOf(m, 17)->result.score, 5000);
+    EXPECT_TRUE(dailyDayOf(m, 17)->result.ended);
 }
 
 TEST_F(DailyPlayTest, ARestartMidGameReopensItFromTheRecord)
 {
-    doAction(Action{Act::StartDaily});
-    doAction(shot(Top, 3));
+    doAction(m, Action{Act::StartDaily});
+    doAction(m, shot(Top, 3));
     // What the app does after the event, before the tick moves the shot.
     ASSERT_TRUE(writeDailyFileIfChanged());
     const std::string file = readFile(dailyFilePath());
     EXPECT_NE(file.find(" playing pending QD1 17 T3 #"), std::string::npos) << file;
 
     restart();
-    ASSERT_TRUE(hasUnfinishedDaily());
-    startDaily();
+    ASSERT_TRUE(hasUnfinishedDaily(m));
+    startDaily(m);
     const std::string resumed = dailyBoardText(gameState);
     EXPECT_FALSE(dailyPlay.practice);
     const DailyReplay expected = replayDaily("QD1 17 T3");
@@ -157,7 +157,7 @@ TEST_F(DailyPlayTest, ARestartMidGameReopensItFromTheRecord)
     // The last lane was written before the kill: its shot has landed, and
     // ended the game when it missed.
     EXPECT_EQ(gameState.screen, expected.ended ? GameOver : Playing);
-    EXPECT_EQ(dailyDayOf(17)->result.ended, expected.ended);
+    EXPECT_EQ(dailyDayOf(m, 17)->result.ended, expected.ended);
     // No temporaries left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
         EXPECT_EQ(entry.path().extension(), entry.path().filename() == "daily.txt" ? ".txt" : "") << entry.path();
@@ -185,20 +185,20 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
         resetDailyPlay();
         for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         setDay(c.today);
-        doAction(Action{Act::StartDaily});
+        doAction(m, Action{Act::StartDaily});
         // After today's ranked game the menu's DAILY opens the page; its button practises.
         const bool todayEnded = !c.days.empty() && c.days[0].day == c.today && c.days[0].ended;
         EXPECT_EQ(gameState.screen, todayEnded ? DailyPage : Playing);
-        if (todayEnded) doAction(Action{Act::StartDaily});
+        if (todayEnded) doAction(m, Action{Act::StartDaily});
         EXPECT_EQ(gameState.screen, Playing);
         EXPECT_TRUE(gameState.dailyDeal);
         EXPECT_EQ(dailyPlay.practice, c.practice);
         EXPECT_EQ(dailyPlay.day, c.day);
         // Practice keeps no record: its shots change no day.
-        doAction(shot(Bottom, 5));
+        doAction(m, shot(Bottom, 5));
         size_t ranked = c.days.size() + (c.practice || (c.days.size() == 1 && !c.days[0].ended) ? 0 : 1);
         EXPECT_EQ(dailyPlay.days.size(), ranked);
-        const DailyDay* day = dailyDayOf(c.day);
+        const DailyDay* day = dailyDayOf(m, c.day);
         if (!c.practice) {
             ASSERT_NE(day, nullptr);
             EXPECT_EQ(day->shots.size(), 1u);
@@ -213,17 +213,17 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
 TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
 {
     dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, Posting::Pending, {}});
-    doAction(Action{Act::StartDaily});
+    doAction(m, Action{Act::StartDaily});
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(dailyPlay.active);
-    doAction(Action{Act::StartDaily});
+    doAction(m, Action{Act::StartDaily});
     EXPECT_EQ(gameState.screen, Playing);
     EXPECT_TRUE(dailyPlay.practice);
     gameState.score = 99999;
     gameState.screen = GameOver;
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm});
     EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(dailyDayOf(17)->result.score, 900);
+    EXPECT_EQ(dailyDayOf(m, 17)->result.score, 900);
     EXPECT_FALSE(dailyPlay.changed);
 }
 
@@ -231,11 +231,11 @@ TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
 // whose points come from replaying its record under the regular game.
 TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
 {
-    EXPECT_EQ(todaysShareLine(), "");
+    EXPECT_EQ(todaysShareLine(m), "");
     const DailyReplay played = replayDaily("QD1 17 T3 L5");
     resetGameState();
-    doAction(Action{Act::StartNormal});
-    doAction(Action{Act::Pause});
+    doAction(m, Action{Act::StartNormal});
+    doAction(m, Action{Act::Pause});
     const std::string regular = writeSaveText();
     const std::string board = dailyBoardText(gameState);
     DailyDay today;
@@ -245,8 +245,8 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
 
     gameState.screen = DailyPage;
     gameState.particleCount = 40;  // a burst still flying behind the page
-    EXPECT_EQ(doAction(Action{Act::Share}), static_cast<uint32_t>(kRequestShare));
-    EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
+    EXPECT_EQ(doAction(m, Action{Act::Share}), static_cast<uint32_t>(kRequestShare));
+    EXPECT_EQ(todaysShareLine(m), shareLine(17, played.score, played.shotPoints));
     EXPECT_EQ(gameState.particleCount, 40);
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(gameState.dailyDeal);
@@ -270,7 +270,7 @@ TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
     EXPECT_FALSE(std::filesystem::exists(saveFilePath())) << "the regular save is not touched";
 
     // The next change writes what was read, whole.
-    doAction(Action{Act::StartDaily});
+    doAction(m, Action{Act::StartDaily});
     ASSERT_TRUE(writeDailyFileIfChanged());
     const DailyFile reread = readDailyFile(readFile(dailyFilePath()));
     EXPECT_TRUE(reread.damaged.empty());
@@ -299,11 +299,11 @@ TEST_F(DailyPlayTest, DaysTurnFromDayOneUpToToday)
         SCOPED_TRACE(c.what);
         startFresh(c.today);
         dailyPlay.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, Posting::Pending, {}});
-        doAction(Action{Act::StartDaily});
+        doAction(m, Action{Act::StartDaily});
         ASSERT_EQ(gameState.screen, DailyPage);
-        for (Act a : c.presses) doAction(Action{a});
+        for (Act a : c.presses) doAction(m, Action{a});
         EXPECT_EQ(gameState.screen, DailyPage);
-        EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), c.shown);
+        EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), c.shown);
     }
 }
 
@@ -336,8 +336,8 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
         for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
         gameState.screen = DailyPage;
         interfaceState.dailyDay = c.shown;
-        EXPECT_EQ(dailyButtonLabel(c.shown), c.label);
-        doAction(Action{Act::StartDaily});
+        EXPECT_EQ(dailyButtonLabel(m, c.shown), c.label);
+        doAction(m, Action{Act::StartDaily});
         EXPECT_EQ(gameState.screen, Playing);
         EXPECT_EQ(dailyPlay.practice, c.practice);
         EXPECT_EQ(dailyPlay.day, c.day);
@@ -366,21 +366,21 @@ TEST_F(DailyPlayTest, PractisingAnEarlierDayChangesNothingKept)
     const DailyStats before = dailyStats(results(), 17);
     const auto chart = recentScores(results(), 17);
 
-    doAction(Action{Act::StartDaily});
+    doAction(m, Action{Act::StartDaily});
     ASSERT_EQ(gameState.screen, DailyPage);
-    doAction(Action{Act::PageBack});
-    doAction(Action{Act::PageBack});
-    doAction(Action{Act::StartDaily});
+    doAction(m, Action{Act::PageBack});
+    doAction(m, Action{Act::PageBack});
+    doAction(m, Action{Act::StartDaily});
     ASSERT_TRUE(dailyPlay.practice);
     ASSERT_EQ(dailyPlay.day, 15);
-    doAction(shot(Top, 3));
+    doAction(m, shot(Top, 3));
     gameState.shotActive = 0;
     gameState.busy = 0;
     gameState.score = 99999;
     gameState.screen = GameOver;
-    doAction(Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm});
     EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(shownDailyDay(interfaceState.dailyDay), 15);
+    EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), 15);
 
     EXPECT_FALSE(dailyPlay.changed);
     ASSERT_TRUE(writeDailyFileIfChanged());

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/tick.h"
-#include "game/actions.h"
+#include "midend/actions.h"
 #include "game/daily.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/events.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/resolve.h"
 #include "game/state.h"
 #include "render/presentation.h"
@@ -50,7 +50,7 @@ Played playThroughTicks(const Game& start, const std::vector<DailyShot>& shots)
         Action a{Act::Shoot};
         a.side = shot.side;
         a.lane = shot.lane;
-        doAction(a);
+        doAction(m, a);
         for (int tick = 0; tick < 5000 && (gameState.shotActive != 0 || gameState.busy != 0); ++tick) {
             runTick(nullptr);
             bursts = std::max(bursts, gameState.particleCount);

@@ -12,7 +12,7 @@
 #include "game/board.h"
 #include "game/clock.h"
 #include "game/frame.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/particles.h"
 #include "game/state.h"
 #include "render/display_list.h"

@@ -7,9 +7,9 @@
 #include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/frame.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/particles.h"
 #include "game/resolve.h"
 #include "game/shot.h"
@@ -48,7 +48,7 @@ TEST_F(FrameTest, EachPhaseStartsInTheFirstFrameWithoutMovement)
 {
     // From a pointer at logical x -16 the block starts 32 units left of the
     // home of border cell (0, 4).
-    shootBlock(gameState, Left, 4, -16, liveEffects());
+    shootBlock(gameState, Left, 4, -16, liveEffects(m));
     ASSERT_EQ(gameState.board[0][4].x, -192);
     for (int frame = 1; frame <= 32; ++frame) {
         runTick(nullptr);
@@ -89,7 +89,7 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " pointer " << c.pointer);
         SetUp();
-        shootBlock(gameState, c.side, c.lane, c.pointer, liveEffects());
+        shootBlock(gameState, c.side, c.lane, c.pointer, liveEffects(m));
         ASSERT_EQ(gameState.shotActive, 1);
         int frame = 0;
         while (gameState.shotActive == 1 && frame < 100) {
@@ -102,7 +102,7 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
 
 TEST_F(FrameTest, NothingSlidesOffThePlayScreen)
 {
-    shootBlock(gameState, Left, 4, -16, liveEffects());
+    shootBlock(gameState, Left, 4, -16, liveEffects(m));
     for (ScreenState screen : {Menu, Help, Scores, NameEntry, GameOver}) {
         gameState.screen = screen;
         runTick(nullptr);
@@ -177,7 +177,7 @@ TEST_F(FrameTest, ClockRunningOutFreezesTheShot)
 {
     gameState.mode = Timed;
     gameState.timeLeft = 100;
-    shootBlock(gameState, Left, 4, -16, liveEffects());
+    shootBlock(gameState, Left, 4, -16, liveEffects(m));
     for (int i = 0; i < 10; ++i) runTick(nullptr);
     const int32_t score = gameState.score;
     fakeTicks += 101;  // the clock drops to -1 in this frame and ends the game in the next

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/gauge.h"
 #include "render/presentation.h"

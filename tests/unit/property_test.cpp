@@ -8,9 +8,9 @@
 #include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/frame.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
@@ -109,7 +109,7 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
             int frames = 0;
             {
                 MuteStdout mute;  // the push prints its indices
-                shootBlock(gameState, side, lane, pointer, liveEffects());
+                shootBlock(gameState, side, lane, pointer, liveEffects(m));
                 if (gameState.shotActive == 0) continue;  // refused
                 if (gameState.colorCounts[gameState.afterNextColor] < 1) broken = "afterNextColor after launch";
                 while (gameState.shotActive != 0 && frames < 2000) {

@@ -8,8 +8,8 @@
 
 #include "assets/texture.h"
 #include "game/board.h"
-#include "game/daily_play.h"
-#include "game/interface.h"
+#include "midend/daily_play.h"
+#include "midend/interface.h"
 #include "game/palette.h"
 #include "game/resolve.h"
 #include "game/state.h"
@@ -75,7 +75,7 @@ TEST_F(ResolveTest, ScoresEachClearedShape)
         gameState.busy = 12;
         const int32_t blocksBefore = gameState.blocksOnBoard;
 
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
 
         EXPECT_EQ(gameState.score, 1000 + shape.scoreChange);
         EXPECT_EQ(gameState.timeLeft, 5000 + shape.clockChange);
@@ -106,7 +106,7 @@ TEST_F(ResolveTest, MissesCostMoreEachTimeInARow)
     const int32_t expectedScore[] = {500, 400, 200};
     const int32_t expectedClock[] = {2000, 1685, 1055};
     for (int miss = 0; miss < 3; ++miss) {
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
         EXPECT_EQ(gameState.score, expectedScore[miss]) << "miss " << miss + 1;
         EXPECT_EQ(gameState.timeLeft, expectedClock[miss]) << "miss " << miss + 1;
         EXPECT_EQ(gameState.missStreak, miss + 1);
@@ -117,7 +117,7 @@ TEST_F(ResolveTest, MissesCostMoreEachTimeInARow)
     // A clearing shot ends the streak and is not reduced by it.
     paint({{1, 1}, {2, 1}, {3, 1}}, 1);
     recount();
-    resolveBoard(gameState, liveEffects());
+    resolveBoard(gameState, liveEffects(m));
     EXPECT_EQ(gameState.score, 500);
     EXPECT_EQ(gameState.missStreak, 0);
 }
@@ -131,7 +131,7 @@ TEST_F(ResolveTest, HardGameEndsOnAMissEvenWhenABlockFellOff)
     gameState.bestScore[Hard - 1] = 900;
     gameState.timeLeft = 1234;
 
-    resolveBoard(gameState, liveEffects());
+    resolveBoard(gameState, liveEffects(m));
 
     EXPECT_EQ(gameState.screen, GameOver);
     EXPECT_EQ(gameState.score, 700);
@@ -158,7 +158,7 @@ TEST_F(ResolveTest, ClearingTheWholeBoardEndsEveryGameType)
         gameState.afterNextColor = 5;
         gameState.timeLeft = 9000;
 
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
 
         EXPECT_EQ(gameState.screen, GameOver);
         EXPECT_EQ(gameState.blocksOnBoard, 0);
@@ -188,7 +188,7 @@ TEST_F(ResolveTest, TimedGameEndsOnlyBelowZero)
         gameState.missStreak = 1;  // this miss costs 100 points and 315 ms
         gameState.timeLeft = c.timeBefore;
         gameState.score = 0;
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
         EXPECT_EQ(gameState.screen, c.screen);
         EXPECT_EQ(gameState.timeLeft, c.timeAfter);
         EXPECT_EQ(gameState.score, -100);
@@ -205,7 +205,7 @@ TEST_F(ResolveTest, BlocksPushedOffFallAwayWithoutScore)
     const int32_t threes = gameState.colorCounts[3];
     gameState.cleared = 4;
 
-    resolveBoard(gameState, liveEffects());
+    resolveBoard(gameState, liveEffects(m));
 
     EXPECT_EQ(gameState.blocksOnBoard, blocks - 2);
     EXPECT_EQ(gameState.colorCounts[2], twos - 1);
@@ -238,12 +238,12 @@ TEST_F(ResolveTest, BestScoreOnlyRisesAndIgnoresUnknownModes)
     gameState.bestScore[Normal - 1] = 350;
     paint({{1, 1}, {2, 1}, {3, 1}}, 1);
     recount();
-    resolveBoard(gameState, liveEffects());
+    resolveBoard(gameState, liveEffects(m));
     EXPECT_EQ(gameState.bestScore[Normal - 1], 350);  // 300 does not pass it
-    resolveBoard(gameState, liveEffects());                                    // a miss: 300 stays
+    resolveBoard(gameState, liveEffects(m));                                    // a miss: 300 stays
     paint({{1, 5}, {2, 5}, {3, 5}}, 1);
     recount();
-    resolveBoard(gameState, liveEffects());
+    resolveBoard(gameState, liveEffects(m));
     EXPECT_EQ(gameState.score, 600);
     EXPECT_EQ(gameState.bestScore[Normal - 1], 600);
 
@@ -252,7 +252,7 @@ TEST_F(ResolveTest, BestScoreOnlyRisesAndIgnoresUnknownModes)
         gameState.mode = static_cast<GameMode>(mode);
         paint({{5, 5}, {6, 5}, {7, 5}}, 1);
         recount();
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
     }
     EXPECT_EQ(gameState.bestScore[0], 600);
     EXPECT_EQ(gameState.bestScore[1], 0);
@@ -273,7 +273,7 @@ TEST_F(ResolveTest, QueueMovesOnWhenNextColourIsCleared)
         recount();
         gameState.nextColor = c.next;
         gameState.afterNextColor = c.afterNext;
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
         ASSERT_EQ(gameState.colorCounts[1], 0);
         if (c.expectNext) { EXPECT_EQ(gameState.nextColor, c.expectNext); }
         EXPECT_GE(gameState.colorCounts[gameState.nextColor], 1);
@@ -291,7 +291,7 @@ TEST_F(ResolveTest, RestoredOddColoursStayInsideTheTables)
     recount();
     gameState.nextColor = 11;
     gameState.afterNextColor = -2;
-    resolveBoard(gameState, liveEffects());
+    resolveBoard(gameState, liveEffects(m));
     EXPECT_EQ(gameState.cleared, 3);
     EXPECT_EQ(gameState.board[0][5].color, 0);
     ASSERT_GE(gameState.nextColor, 1);
@@ -347,7 +347,7 @@ TEST_F(ResolveTest, BurstColoursComeFromTheBlockPicture)
             if (c.keepBytes) picture->pixels.resize(c.keepBytes);
             gameState.blockPixels[0] = takeBlockPixels(*picture);
         }
-        resolveBoard(gameState, liveEffects());
+        resolveBoard(gameState, liveEffects(m));
         ASSERT_EQ(gameState.particleCount, 3 * 1024);
         for (int k : {0, 37, 1023}) {
             const int px = k % 32;
@@ -368,7 +368,7 @@ TEST_F(ResolveTest, RadialBurstFliesAwayFromTheCentre)
 {
     paint({{1, 1}, {2, 1}, {3, 1}}, 1);
     recount();
-    resolveBoard(gameState, liveEffects());
+    resolveBoard(gameState, liveEffects(m));
     // Row 1, column 1 bursts first; point (px, py) starts at home + (px, py).
     for (int k : {0, 31, 32 * 16 + 16, 32 * 20 + 3}) {
         const int px = k % 32;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
-#include "game/restore.h"
+#include "midend/restore.h"
 #include "persist/save_format.h"
 #include "render/presentation.h"
 
@@ -586,7 +586,7 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
         EXPECT_GE(gs.shotColor, 0);
         EXPECT_LE(gs.shotColor, 6);
         expectFreshBoard();
-        EXPECT_TRUE(gameInProgressIsSound());
+        EXPECT_TRUE(gameInProgressIsSound(gs));
     }
 }
 

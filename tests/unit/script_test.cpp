@@ -6,9 +6,9 @@
 
 #include "app/script.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/interface.h"
+#include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
 #include "render/text.h"
@@ -64,7 +64,7 @@ TEST(FormatTimeLeft, SecondsWithHundredthsRoundedDown)
         resetInterfaceState();
         resetPresentation();
         gameState.timeLeft = c.ms;
-        EXPECT_EQ(formatTimeLeft(), c.text) << c.ms;
+        EXPECT_EQ(formatTimeLeft(s), c.text) << c.ms;
     }
 }
 

@@ -8,8 +8,8 @@
 #include "app/tick.h"
 #include "game/board.h"
 #include "game/clock.h"
-#include "game/daily_play.h"
-#include "game/interface.h"
+#include "midend/daily_play.h"
+#include "midend/interface.h"
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
@@ -70,7 +70,7 @@ Outcome play(const Scenario& s, int ticks, int drawnEvery)
             const int side = lane % 4;
             const int row = 1 + (lane * 3) % 8;
             ++lane;
-            shootBlock(gameState, side, row, 0, liveEffects());
+            shootBlock(gameState, side, row, 0, liveEffects(m));
         }
         if (tick % drawnEvery == 0) {
             runTickRecorded(recordingSteps, Viewport{});

@@ -22,7 +22,7 @@
 #include "app/script.h"
 #include "app/tick.h"
 #include "game/daily.h"
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/daily_stats.h"
 #include "game/shot.h"
 #include "game/state.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     loadGame();
 
     if (argc == 7) {
-        shootBlock(gameState, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), liveEffects());
+        shootBlock(gameState, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), liveEffects(m));
         // A shot resolves in a few hundred frames; the bound only stops a
         // broken rule from hanging the test.
         for (int frame = 0; frame < 100000; ++frame) {

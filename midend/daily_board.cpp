@@ -1,37 +1,33 @@
-#include "game/daily_board.h"
+#include "midend/daily_board.h"
 
 #include <algorithm>
 
 #include "game/names.h"
 #include "game/state.h"
 
-DailyBoard dailyBoard;
-
-void resetDailyBoard() { dailyBoard = DailyBoard(); }
-
-const DayTable* dayTableOf(int32_t day)
+const DayTable* dayTableOf(const Midend& m, int32_t day)
 {
-    for (const DayTable& t : dailyBoard.tables) {
+    for (const DayTable& t : m.board.tables) {
         if (t.day == day) return &t;
     }
     return nullptr;
 }
 
-DayTable& dayTableFor(int32_t day)
+DayTable& dayTableFor(Midend& m, int32_t day)
 {
-    for (DayTable& t : dailyBoard.tables) {
+    for (DayTable& t : m.board.tables) {
         if (t.day == day) return t;
     }
     // A few days' tables are plenty; the oldest fetched goes first.
     constexpr size_t kKeptTables = 8;
-    if (dailyBoard.tables.size() >= kKeptTables) {
-        auto oldest = std::min_element(dailyBoard.tables.begin(), dailyBoard.tables.end(),
+    if (m.board.tables.size() >= kKeptTables) {
+        auto oldest = std::min_element(m.board.tables.begin(), m.board.tables.end(),
                                        [](const DayTable& a, const DayTable& b) { return a.fetchedMs < b.fetchedMs; });
-        dailyBoard.tables.erase(oldest);
+        m.board.tables.erase(oldest);
     }
-    dailyBoard.tables.push_back(DayTable{});
-    dailyBoard.tables.back().day = day;
-    return dailyBoard.tables.back();
+    m.board.tables.push_back(DayTable{});
+    m.board.tables.back().day = day;
+    return m.board.tables.back();
 }
 
 int32_t dayToPost(const std::vector<DailyDay>& days, const DailyBoard& board)
@@ -82,11 +78,11 @@ std::string upperWords(const std::string& code)
 }
 }  // namespace
 
-void takePostVerdict(int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
+void takePostVerdict(Midend& m, int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
                      uint64_t nowMs)
 {
-    DailyBoard& b = dailyBoard;
-    DailyDay* d = dailyDayOf(day);
+    DailyBoard& b = m.board;
+    DailyDay* d = dailyDayOf(m, day);
     if (verdict == PostVerdict::Retry) {
         b.postFailures += 1;
         b.nextPostMs = nowMs + retryDelayMs(b.postFailures, retryAfterSeconds);
@@ -112,13 +108,13 @@ void takePostVerdict(int32_t day, PostVerdict verdict, const std::string& errorC
         break;
     case PostVerdict::Retry: break;
     }
-    if (d) dailyPlay.changed = true;
+    if (d) m.owed.writeDailyFile = true;
 }
 
-std::string boardStatusLine(int32_t day)
+std::string boardStatusLine(const Midend& m, int32_t day)
 {
-    const DailyBoard& b = dailyBoard;
-    const DailyDay* d = dailyDayOf(day);
+    const DailyBoard& b = m.board;
+    const DailyDay* d = dailyDayOf(m, day);
     const bool waiting = d && d->posting == Posting::Pending && b.choice == PostChoice::Yes;
     if (b.offline) return waiting ? "OFFLINE: WAITING TO POST" : "OFFLINE";
     if (!d) return "";
@@ -146,38 +142,38 @@ std::string drawableText(const std::string& text, size_t most)
 // --- the screens ---
 
 namespace {
-void openNameScreen()
+void openNameScreen(Midend& m)
 {
-    dailyBoard.draft = dailyBoard.name;
-    gameState.screen = BoardName;
+    m.board.draft = m.board.name;
+    m.game.screen = BoardName;
 }
 }  // namespace
 
-bool askToPostAfterDaily()
+bool askToPostAfterDaily(Midend& m)
 {
-    if (!dailyBoard.serverKnown || dailyBoard.choice != PostChoice::Unasked) return false;
-    dailyBoard.question = BoardQuestion::Post;
-    gameState.screen = BoardAsk;
+    if (!m.board.serverKnown || m.board.choice != PostChoice::Unasked) return false;
+    m.board.question = BoardQuestion::Post;
+    m.game.screen = BoardAsk;
     return true;
 }
 
-void askPostingChoice()
+void askPostingChoice(Midend& m)
 {
-    if (!dailyBoard.serverKnown) return;
-    dailyBoard.question = BoardQuestion::Post;
-    gameState.screen = BoardAsk;
+    if (!m.board.serverKnown) return;
+    m.board.question = BoardQuestion::Post;
+    m.game.screen = BoardAsk;
 }
 
-void askToDelete()
+void askToDelete(Midend& m)
 {
-    if (!dailyBoard.serverKnown) return;
-    dailyBoard.question = BoardQuestion::Delete;
-    gameState.screen = BoardAsk;
+    if (!m.board.serverKnown) return;
+    m.board.question = BoardQuestion::Delete;
+    m.game.screen = BoardAsk;
 }
 
-void answerBoardQuestion(bool yes)
+void answerBoardQuestion(Midend& m, bool yes)
 {
-    DailyBoard& b = dailyBoard;
+    DailyBoard& b = m.board;
     b.notice.clear();
     if (b.question == BoardQuestion::Delete) {
         if (yes) {
@@ -186,64 +182,64 @@ void answerBoardQuestion(bool yes)
             // Whoever deletes their results has stopped posting; the page
             // offers posting again.
             b.choice = PostChoice::No;
-            b.settingsChanged = true;
+            m.owed.writeSettings = true;
         }
-        gameState.screen = DailyPage;
+        m.game.screen = DailyPage;
         return;
     }
-    b.settingsChanged = b.settingsChanged || b.choice != (yes ? PostChoice::Yes : PostChoice::No);
+    if (b.choice != (yes ? PostChoice::Yes : PostChoice::No)) m.owed.writeSettings = true;
     b.choice = yes ? PostChoice::Yes : PostChoice::No;
     if (yes) {
-        openNameScreen();
+        openNameScreen(m);
     } else {
-        gameState.screen = DailyPage;
+        m.game.screen = DailyPage;
     }
 }
 
-void typeBoardName(int32_t code)
+void typeBoardName(Midend& m, int32_t code)
 {
-    std::string& draft = dailyBoard.draft;
+    std::string& draft = m.board.draft;
     if (code < kNameFirstChar || code > kNameLastChar || draft.size() >= kMaxBoardNameChars) return;
     draft.push_back(static_cast<char>(code));
 }
 
-void eraseBoardName()
+void eraseBoardName(Midend& m)
 {
-    if (!dailyBoard.draft.empty()) dailyBoard.draft.pop_back();
+    if (!m.board.draft.empty()) m.board.draft.pop_back();
 }
 
-void leaveBoardName()
+void leaveBoardName(Midend& m)
 {
-    DailyBoard& b = dailyBoard;
+    DailyBoard& b = m.board;
     // No name, or one the server refused: nothing can be posted, so posting is off.
     if ((boardName(b.name).empty() || b.nameWanted) && b.choice == PostChoice::Yes) {
         b.choice = PostChoice::No;
-        b.settingsChanged = true;
+        m.owed.writeSettings = true;
     }
     b.nameWanted = false;
-    gameState.screen = DailyPage;
+    m.game.screen = DailyPage;
 }
 
-void confirmBoardName()
+void confirmBoardName(Midend& m)
 {
-    DailyBoard& b = dailyBoard;
+    DailyBoard& b = m.board;
     const std::string name = boardName(b.draft);
     if (name.empty()) return;  // nothing the server would take: the screen stays
     if (name != b.name || b.nameWanted) {
         b.name = name;
-        b.settingsChanged = true;
+        m.owed.writeSettings = true;
         // A new name reaches the server's player; after a refusal the
         // pending result carries it.
         b.nameToSend = !b.nameWanted;
     }
     b.nameWanted = false;
     b.notice.clear();
-    gameState.screen = DailyPage;
+    m.game.screen = DailyPage;
 }
 
-void askForRefusedName()
+void askForRefusedName(Midend& m)
 {
-    if (!dailyBoard.nameWanted || gameState.screen != DailyPage) return;
-    dailyBoard.draft = dailyBoard.name;
-    gameState.screen = BoardName;
+    if (!m.board.nameWanted || m.game.screen != DailyPage) return;
+    m.board.draft = m.board.name;
+    m.game.screen = BoardName;
 }

@@ -16,84 +16,71 @@
 #include "game/effects.h"
 #include "game/posting.h"
 #include "game/state.h"
-
-
-struct DailyPlay {
-    std::vector<DailyDay> days;  // the ranked days, as the daily file keeps them
-    bool active = false;         // gameState holds a daily game
-    bool practice = false;       // ... played for practice: nothing is kept of it
-    int32_t day = 0;             // the daily game's day
-    Game regular;                // the regular game while a daily one is on
-    bool changed = false;        // `days` changed since the daily file was written
-};
-extern DailyPlay dailyPlay;
-
-// Forgets every day and any daily game (tests, and start-up before the
-// daily file is read).
-void resetDailyPlay();
+#include "midend/midend.h"
 
 // The UTC day of the wall clock (game/clock.h); 0 before day 1.
-int32_t dailyToday();
+int32_t dailyToday(const Midend& m);
 
 // The ranked game of a day, or null.
-DailyDay* dailyDayOf(int32_t day);
+DailyDay* dailyDayOf(Midend& m, int32_t day);
+const DailyDay* dailyDayOf(const Midend& m, int32_t day);
 
 // Today's ranked game has been played to its end, and none is unfinished.
-bool todaysDailyEnded();
+bool todaysDailyEnded(const Midend& m);
 
 // A ranked daily game has been started and has not ended.
-bool hasUnfinishedDaily();
+bool hasUnfinishedDaily(const Midend& m);
 // Its day, or 0.
-int32_t unfinishedDailyDay();
+int32_t unfinishedDailyDay(const Midend& m);
 // The latest day with a ranked game, or 0: no day before it gets one.
-int32_t lastRankedDailyDay();
+int32_t lastRankedDailyDay(const Midend& m);
 
 // DAILY on the menu. An unfinished ranked game (of today, or of an earlier
 // day it was started on) goes on where it was. Otherwise today gets its one
 // ranked game, unless it has had it, or a later day already has one (a
 // clock set back): then today's board is played for practice.
-void startDaily();
+void startDaily(Midend& m);
 
 // The day the daily page shows when it was turned to `chosen`: today for
 // 0, a day from 1 up to today otherwise.
-int32_t shownDailyDay(int32_t chosen);
+int32_t shownDailyDay(const Midend& m, int32_t chosen);
 
 // What the daily page's button does for the day shown, and what it says.
 // Today's page and the page of an unfinished ranked game do what DAILY on
 // the menu does (startDaily); any other earlier day is played for practice.
 enum class DailyButton { PlayToday, GoOn, PractiseToday, PractiseEarlier };
-DailyButton dailyButtonFor(int32_t shownDay);
-std::string dailyButtonLabel(int32_t shownDay);
-void playDailyButton(int32_t shownDay);
+DailyButton dailyButtonFor(const Midend& m, int32_t shownDay);
+std::string dailyButtonLabel(const Midend& m, int32_t shownDay);
+void playDailyButton(Midend& m, int32_t shownDay);
 
 // The board of `day` (1 up to today) played for practice: nothing of the
 // game is kept, and no result, streak or best changes.
-void practiseDaily(int32_t day);
+void practiseDaily(Midend& m, int32_t day);
 
 // A shot of a daily game has just been launched (before it moves): a
 // ranked game's record takes its lane.
-void noteDailyShot(ShotSide side, int32_t lane);
+void noteDailyShot(Midend& m, ShotSide side, int32_t lane);
 
 // After a shot of a ranked daily game resolved: its result takes the score.
-void updateDailyResult();
+void updateDailyResult(Midend& m);
 
 // Back to the regular game, on the menu: from the daily game's menu button
 // and after its game over.
-void leaveDaily();
+void leaveDaily(Midend& m);
 
 // The share line (game/daily_stats.h) of a day's ranked game, its points
 // replayed from its record; "" when the day has none.
-std::string dailyShareLine(int32_t day);
-std::string todaysShareLine();
+std::string dailyShareLine(const Midend& m, int32_t day);
+std::string todaysShareLine(const Midend& m);
 
 // What the save writes as the game in progress: the regular game, also
 // while a daily game is on screen.
-Game regularRules();
+const Game& regularRules(const Midend& m);
 
 // The regular game's generator, which makes every cosmetic draw (bursts,
 // fireworks, the backdrop's fade) whichever game is on screen.
-Random& cosmeticRandom();
+Random& cosmeticRandom(Midend& m);
 
 // The effects of live play on gameState: the particles, the events, the
 // best scores and the cosmetic generator.
-LiveEffects liveEffects();
+LiveEffects liveEffects(Midend& m);

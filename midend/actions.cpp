@@ -1,4 +1,4 @@
-#include "game/actions.h"
+#include "midend/actions.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 
 #include "game/board.h"
 #include "game/clock.h"
-#include "game/daily_board.h"
-#include "game/daily_play.h"
+#include "midend/daily_board.h"
+#include "midend/daily_play.h"
 #include "game/day.h"
-#include "game/interface.h"
-#include "game/scores.h"
+#include "midend/interface.h"
+#include "midend/scores.h"
 #include "game/shot.h"
 
 namespace {
@@ -100,9 +100,9 @@ constexpr std::array<ActionRow, A + B> joined(const ActionRow (&first)[A], const
 }
 constexpr auto kDailyPageWithTableRows = joined(kDailyPageRows, kDailyTableRows);
 
-ActionTable dailyPageTable()
+ActionTable dailyPageTable(const Midend& m)
 {
-    if (dailyBoard.serverKnown) return ActionTable{kDailyPageWithTableRows.data(), kDailyPageWithTableRows.size()};
+    if (m.board.serverKnown) return ActionTable{kDailyPageWithTableRows.data(), kDailyPageWithTableRows.size()};
     return ActionTable{kDailyPageRows, std::size(kDailyPageRows)};
 }
 
@@ -122,70 +122,70 @@ ActionTable tableOf(const ActionRow (&rows)[N], size_t skip = 0)
     return ActionTable{rows + skip, N - skip};
 }
 
-void startGame(GameMode mode)
+void startGame(Midend& m, GameMode mode)
 {
-    gameState.screen = Playing;
-    gameState.mode = mode;
+    m.game.screen = Playing;
+    m.game.mode = mode;
     // A regular game deals from the ordinary generator, whatever was played before.
-    gameState.dailyDeal = false;
-    newGame(gameState);
-    gameState.lastTick = currentTicks();
+    m.game.dailyDeal = false;
+    newGame(m.game);
+    m.game.lastTick = m.now.ticks;
 }
 
-void turnScoreTable(int32_t by)
+void turnScoreTable(Midend& m, int32_t by)
 {
     // The wrap also catches an index a damaged save file left out of range.
-    interfaceState.pageIndex += by;
-    if (interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kScoreTables) interfaceState.pageIndex = by < 0 ? kScoreTables - 1 : 0;
+    m.ui.pageIndex += by;
+    if (m.ui.pageIndex < 0 || m.ui.pageIndex >= kScoreTables) m.ui.pageIndex = by < 0 ? kScoreTables - 1 : 0;
 }
 
 // Aims at the marker's border cell. A marker that appears restarts the hold
 // count, as a press does; moving one already shown keeps it, as a drag does.
-void aimWithMarker()
+void aimWithMarker(Midend& m)
 {
-    if (interfaceState.hoverRow == -1 && interfaceState.hoverCol == -1) interfaceState.holdFrames = 0;
-    aimAt(borderCellCentre(interfaceState.aimSide, interfaceState.aimLane));
+    if (m.ui.hoverRow == -1 && m.ui.hoverCol == -1) m.ui.holdFrames = 0;
+    aimAt(m, borderCellCentre(m.ui.aimSide, m.ui.aimLane));
 }
 
-void doOnPlaying(const Action& a)
+void doOnPlaying(Midend& m, const Action& a)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     switch (a.act) {
     case Act::Shoot:
-        shootBlock(gs, a.side, a.lane, a.pointer, liveEffects());
-        if (gs.shotActive != 0) noteDailyShot(a.side, a.lane);
+        shootBlock(gs, a.side, a.lane, a.pointer, liveEffects(m));
+        if (gs.shotActive != 0) noteDailyShot(m, a.side, a.lane);
         break;
     case Act::Pause:
         // A daily game waits in its record; the menu belongs to the regular game.
-        if (dailyPlay.active) {
-            leaveDaily();
+        if (m.daily.active) {
+            leaveDaily(m);
         } else {
             gs.screen = Menu;
         }
         break;
     case Act::MoveMarker:
-        if (!interfaceState.aimMarkerShown) {
+        if (!m.ui.aimMarkerShown) {
             // The first key shows where the marker stands before anything moves.
-            interfaceState.aimMarkerShown = 1;
+            m.ui.aimMarkerShown = 1;
         } else {
-            stepAimMarker(a.step, &interfaceState.aimSide, &interfaceState.aimLane);
+            stepAimMarker(a.step, &m.ui.aimSide, &m.ui.aimLane);
         }
-        aimWithMarker();
+        aimWithMarker(m);
         break;
     default: break;
     }
 }
 
-bool menuPlaceThere(int32_t place)
+bool menuPlaceThere(const Midend& m, int32_t place)
 {
-    return place >= 1 || (place == 0 && gameState.mode != NoGame);
+    return place >= 1 || (place == 0 && m.game.mode != NoGame);
 }
 
 // Up and down walk the order, stopping at its ends; right leads to RESUME
 // (the menu's right half), left back from there.
-void moveMenuFocus(Step step)
+void moveMenuFocus(Midend& m, Step step)
 {
-    const int32_t place = menuFocusPlace();
+    const int32_t place = menuFocusPlace(m);
     int32_t to = place;
     switch (step) {
     case Step::Up: to = place - 1; break;
@@ -194,69 +194,69 @@ void moveMenuFocus(Step step)
     case Step::Left: to = place == 0 ? 1 : place; break;
     case Step::None: break;
     }
-    if (to < kMenuFocusPlaces && menuPlaceThere(to)) interfaceState.menuFocus = to;
+    if (to < kMenuFocusPlaces && menuPlaceThere(m, to)) m.ui.menuFocus = to;
 }
 
-void doOnMenu(const Action& a)
+void doOnMenu(Midend& m, const Action& a)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     switch (a.act) {
     case Act::MoveFocus:
-        if (!interfaceState.menuFocusShown) {
+        if (!m.ui.menuFocusShown) {
             // The first press shows where the focus stands before anything moves.
-            interfaceState.menuFocusShown = 1;
+            m.ui.menuFocusShown = 1;
         } else {
-            moveMenuFocus(a.step);
+            moveMenuFocus(m, a.step);
         }
         break;
     case Act::Resume:
         if (gs.mode != NoGame) gs.screen = Playing;
         break;
-    case Act::StartNormal: startGame(Normal); break;
-    case Act::StartHard: startGame(Hard); break;
-    case Act::StartTimed: startGame(Timed); break;
+    case Act::StartNormal: startGame(m, Normal); break;
+    case Act::StartHard: startGame(m, Hard); break;
+    case Act::StartTimed: startGame(m, Timed); break;
     case Act::StartDaily:
         // Today's ranked game has been played: its page, which offers practice.
-        if (todaysDailyEnded()) {
+        if (todaysDailyEnded(m)) {
             gs.screen = DailyPage;
         } else {
-            startDaily();
+            startDaily(m);
         }
         break;
     case Act::ShowScores:
         gs.screen = Scores;
         // After the help pages pageIndex may name a page, not a table.
-        if (interfaceState.pageIndex < 0 || interfaceState.pageIndex >= kScoreTables) interfaceState.pageIndex = 0;
+        if (m.ui.pageIndex < 0 || m.ui.pageIndex >= kScoreTables) m.ui.pageIndex = 0;
         break;
     case Act::ShowHelp:
         gs.screen = Help;
-        interfaceState.pageIndex = 0;
+        m.ui.pageIndex = 0;
         break;
     default: break;
     }
 }
 
-void doOnScores(const Action& a)
+void doOnScores(Midend& m, const Action& a)
 {
     switch (a.act) {
-    case Act::PageBack: turnScoreTable(-1); break;
-    case Act::PageForward: turnScoreTable(+1); break;
-    case Act::ToMenu: gameState.screen = Menu; break;
+    case Act::PageBack: turnScoreTable(m, -1); break;
+    case Act::PageForward: turnScoreTable(m, +1); break;
+    case Act::ToMenu: m.game.screen = Menu; break;
     default: break;
     }
 }
 
-void doOnHelp(const Action& a)
+void doOnHelp(Midend& m, const Action& a)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     switch (a.act) {
     case Act::PageForward:
-        interfaceState.pageIndex += 1;
-        if (interfaceState.pageIndex > kHelpPages - 1) gs.screen = Menu;
+        m.ui.pageIndex += 1;
+        if (m.ui.pageIndex > kHelpPages - 1) gs.screen = Menu;
         break;
     case Act::PageBack:
         // The first page stays; a page index out of range is left to the menu.
-        if (interfaceState.pageIndex > 0 && interfaceState.pageIndex < kHelpPages) interfaceState.pageIndex -= 1;
+        if (m.ui.pageIndex > 0 && m.ui.pageIndex < kHelpPages) m.ui.pageIndex -= 1;
         break;
     case Act::ToMenu: gs.screen = Menu; break;
     default: break;
@@ -266,65 +266,74 @@ void doOnHelp(const Action& a)
 // A name typed by keys, or picked a character at a time by a pad: the
 // score tables' entry and the daily board's name alike.
 struct NameTyping {
-    void (*append)(int32_t code);
-    void (*erase)();
-    void (*confirm)();
+    void (*append)(Midend& m, int32_t code);
+    void (*erase)(Midend& m);
+    void (*confirm)(Midend& m);
 };
 
-void typeName(const Action& a, const NameTyping& name)
+void typeName(Midend& m, const Action& a, const NameTyping& name)
 {
     switch (a.act) {
     case Act::Type:
-        interfaceState.nameOffer = 0;  // typing takes over from the picker
-        name.append(a.code);
+        m.ui.nameOffer = 0;  // typing takes over from the picker
+        name.append(m, a.code);
         break;
-    case Act::Offer: interfaceState.nameOffer = nextOffer(interfaceState.nameOffer, a.step == Step::Down ? -1 : 1); break;
+    case Act::Offer: m.ui.nameOffer = nextOffer(m.ui.nameOffer, a.step == Step::Down ? -1 : 1); break;
     case Act::Keep:
         // The next place starts from the character kept; a first press
         // only offers one.
-        if (interfaceState.nameOffer == 0) {
-            interfaceState.nameOffer = nextOffer(0, 1);
+        if (m.ui.nameOffer == 0) {
+            m.ui.nameOffer = nextOffer(0, 1);
         } else {
-            name.append(interfaceState.nameOffer);
+            name.append(m, m.ui.nameOffer);
         }
         break;
-    case Act::Erase: name.erase(); break;
-    case Act::Confirm: name.confirm(); break;
+    case Act::Erase: name.erase(m); break;
+    case Act::Confirm: name.confirm(m); break;
     default: break;
     }
 }
 
-void doOnNameEntry(const Action& a) { typeName(a, NameTyping{appendNameChar, removeNameChar, confirmName}); }
+// The score tables' entry types into the game's name buffer.
+constexpr NameTyping kTableNameTyping{
+    [](Midend& m, int32_t code) { appendNameChar(m.game, code); },
+    [](Midend& m) { removeNameChar(m.game); },
+    [](Midend& m) { confirmName(m.game, m.now.ticks); },
+};
+
+void doOnNameEntry(Midend& m, const Action& a) { typeName(m, a, kTableNameTyping); }
 
 // Days turn from day 1 up to today, and stop there.
-void turnDailyDay(int32_t by)
+void turnDailyDay(Midend& m, int32_t by)
 {
     // 0 would stand for today: the first day is as far back as it goes.
-    interfaceState.dailyDay = shownDailyDay(std::max(shownDailyDay(interfaceState.dailyDay) + by, kFirstDailyDay));
+    m.ui.dailyDay = shownDailyDay(m, std::max(shownDailyDay(m, m.ui.dailyDay) + by, kFirstDailyDay));
 }
 
-uint32_t doOnDailyPage(const Action& a)
+uint32_t doOnDailyPage(Midend& m, const Action& a)
 {
     switch (a.act) {
-    case Act::StartDaily: playDailyButton(interfaceState.dailyDay); break;
-    case Act::PageBack: turnDailyDay(-1); break;
-    case Act::PageForward: turnDailyDay(+1); break;
-    case Act::ToMenu: gameState.screen = Menu; break;
+    case Act::StartDaily: playDailyButton(m, m.ui.dailyDay); break;
+    case Act::PageBack: turnDailyDay(m, -1); break;
+    case Act::PageForward: turnDailyDay(m, +1); break;
+    case Act::ToMenu: m.game.screen = Menu; break;
     case Act::Share: return kRequestShare;
-    case Act::PostChoice: askPostingChoice(); break;
-    case Act::DeleteMine: askToDelete(); break;
+    case Act::PostChoice: askPostingChoice(m); break;
+    case Act::DeleteMine: askToDelete(m); break;
     default: break;
     }
     return 0;
 }
 
-void doOnBoardName(const Action& a)
+constexpr NameTyping kBoardNameTyping{typeBoardName, eraseBoardName, confirmBoardName};
+
+void doOnBoardName(Midend& m, const Action& a)
 {
     if (a.act == Act::No) {
-        leaveBoardName();
+        leaveBoardName(m);
         return;
     }
-    typeName(a, NameTyping{typeBoardName, eraseBoardName, confirmBoardName});
+    typeName(m, a, kBoardNameTyping);
 }
 
 // Acts that wait while a shot runs, as every pointer event does. Typing,
@@ -334,27 +343,35 @@ bool waitsForShot(Act a, ScreenState screen)
     if (screen == NameEntry || screen == BoardName) return false;
     return a != Act::Sound && a != Act::Fullscreen && a != Act::Quit;
 }
+uint32_t applyAction(Midend& m, const Action& a);
 }  // namespace
 
-ActionTable actionTable(ScreenState screen)
+Effects doAction(Midend& m, const Action& a, Now now)
+{
+    m.now = now;
+    m.owed.requests |= applyAction(m, a);
+    return takeEffects(m);
+}
+
+ActionTable actionTable(const Midend& m, ScreenState screen)
 {
     switch (screen) {
     case Playing: return tableOf(kPlayingRows);
-    case Menu: return tableOf(kMenuRows, gameState.mode != NoGame ? 0 : 1);
+    case Menu: return tableOf(kMenuRows, m.game.mode != NoGame ? 0 : 1);
     case NameEntry: return tableOf(kNameEntryRows);
     case Scores: return tableOf(kScoresRows);
     case GameOver: return tableOf(kGameOverRows);
     case Help: return tableOf(kHelpRows);
-    case DailyPage: return dailyPageTable();
+    case DailyPage: return dailyPageTable(m);
     case BoardAsk: return tableOf(kBoardAskRows);
     case BoardName: return tableOf(kBoardNameRows);
     }
     return ActionTable{nullptr, 0};
 }
 
-Action actionAt(ScreenState screen, LogicalPoint p)
+Action actionAt(const Midend& m, ScreenState screen, LogicalPoint p)
 {
-    const ActionTable table = actionTable(screen);
+    const ActionTable table = actionTable(m, screen);
     for (size_t i = 0; i < table.count; ++i) {
         if (!contains(table.rows[i].area, p)) continue;
         Action a = table.rows[i].action;
@@ -368,18 +385,19 @@ Action actionAt(ScreenState screen, LogicalPoint p)
     return Action{};
 }
 
-uint32_t doAction(const Action& a)
+namespace {
+uint32_t applyAction(Midend& m, const Action& a)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     switch (a.act) {
     case Act::None: return 0;
     case Act::Aim:
-        aimAt(a.at);
+        aimAt(m, a.at);
         if (a.press) {
-            interfaceState.holdFrames = 0;
+            m.ui.holdFrames = 0;
             // The pointer takes over the aim and the menu.
-            interfaceState.aimMarkerShown = 0;
-            interfaceState.menuFocusShown = 0;
+            m.ui.aimMarkerShown = 0;
+            m.ui.menuFocusShown = 0;
         }
         return 0;
     case Act::Sound: return kRequestSound;
@@ -390,45 +408,46 @@ uint32_t doAction(const Action& a)
     uint32_t requests = 0;
     const ScreenState before = gs.screen;
     switch (gs.screen) {
-    case Playing: doOnPlaying(a); break;
-    case Menu: doOnMenu(a); break;
-    case NameEntry: doOnNameEntry(a); break;
-    case Scores: doOnScores(a); break;
+    case Playing: doOnPlaying(m, a); break;
+    case Menu: doOnMenu(m, a); break;
+    case NameEntry: doOnNameEntry(m, a); break;
+    case Scores: doOnScores(m, a); break;
     case GameOver:
         // Daily results never enter the score tables.
-        if (a.act == Act::Confirm && dailyPlay.active) {
-            const bool ranked = !dailyPlay.practice;
+        if (a.act == Act::Confirm && m.daily.active) {
+            const bool ranked = !m.daily.practice;
             // The page of the day just played, practice or not.
-            interfaceState.dailyDay = dailyPlay.day;
-            leaveDaily();
+            m.ui.dailyDay = m.daily.day;
+            leaveDaily(m);
             gs.screen = DailyPage;
             // Practice is never posted, so it never asks.
-            if (ranked) askToPostAfterDaily();
+            if (ranked) askToPostAfterDaily(m);
         } else if (a.act == Act::Confirm) {
-            beginNameEntry();
+            beginNameEntry(m.game);
         }
         break;
-    case Help: doOnHelp(a); break;
-    case DailyPage: requests = doOnDailyPage(a); break;
+    case Help: doOnHelp(m, a); break;
+    case DailyPage: requests = doOnDailyPage(m, a); break;
     case BoardAsk:
-        if (a.act == Act::Yes || a.act == Act::No) answerBoardQuestion(a.act == Act::Yes);
+        if (a.act == Act::Yes || a.act == Act::No) answerBoardQuestion(m, a.act == Act::Yes);
         break;
-    case BoardName: doOnBoardName(a); break;
+    case BoardName: doOnBoardName(m, a); break;
     }
     // Each visit of the menu starts on its first choice; a name entry
     // starts with nothing offered.
-    if (gs.screen != before && gs.screen == Menu) interfaceState.menuFocus = -1;
-    if (gs.screen != before && (gs.screen == NameEntry || gs.screen == BoardName)) interfaceState.nameOffer = 0;
+    if (gs.screen != before && gs.screen == Menu) m.ui.menuFocus = -1;
+    if (gs.screen != before && (gs.screen == NameEntry || gs.screen == BoardName)) m.ui.nameOffer = 0;
     // The daily page opens on today.
-    if (gs.screen != before && gs.screen == DailyPage && before == Menu) interfaceState.dailyDay = 0;
+    if (gs.screen != before && gs.screen == DailyPage && before == Menu) m.ui.dailyDay = 0;
     return requests;
 }
+}  // namespace
 
-int32_t menuFocusPlace()
+int32_t menuFocusPlace(const Midend& m)
 {
-    const GameState& gs = gameState;
-    const int32_t place = interfaceState.menuFocus;
-    if (place >= 0 && place < kMenuFocusPlaces && menuPlaceThere(place)) return place;
+    const GameState& gs = m.game;
+    const int32_t place = m.ui.menuFocus;
+    if (place >= 0 && place < kMenuFocusPlaces && menuPlaceThere(m, place)) return place;
     return gs.mode != NoGame ? 0 : 1;
 }
 
@@ -457,9 +476,9 @@ const Binding* bindingFor(const Binding* table, size_t count, ScreenState screen
     return nullptr;
 }
 
-Press pressAction(const Binding& binding, int32_t code)
+Press pressAction(const Midend& m, const Binding& binding, int32_t code)
 {
-    const GameState& gs = gameState;
+    const GameState& gs = m.game;
     Press press;
     press.action.act = binding.act;
     press.action.step = binding.step;
@@ -469,8 +488,8 @@ Press pressAction(const Binding& binding, int32_t code)
         return press;
     }
     if (gs.screen == Menu && (binding.act == Act::Choose || binding.act == Act::Enter)) {
-        if (interfaceState.menuFocusShown) {
-            press.action.act = kMenuFocusOrder[menuFocusPlace()];
+        if (m.ui.menuFocusShown) {
+            press.action.act = kMenuFocusOrder[menuFocusPlace(m)];
         } else if (binding.act == Act::Choose) {
             press.action = Action{Act::MoveFocus};  // only shows the focus
             return press;
@@ -479,16 +498,16 @@ Press pressAction(const Binding& binding, int32_t code)
         }
     }
     if (gs.screen == Playing && binding.act == Act::Shoot) {
-        if (!interfaceState.aimMarkerShown) {
+        if (!m.ui.aimMarkerShown) {
             press.action = Action{Act::MoveMarker};  // only shows the marker
         } else {
-            press.spot = borderCellCentre(interfaceState.aimSide, interfaceState.aimLane);
-            press.action = actionAt(Playing, press.spot);
+            press.spot = borderCellCentre(m.ui.aimSide, m.ui.aimLane);
+            press.action = actionAt(m, Playing, press.spot);
             press.clicks = true;
         }
         return press;
     }
-    const ActionTable table = actionTable(gs.screen);
+    const ActionTable table = actionTable(m, gs.screen);
     for (size_t i = 0; i < table.count; ++i) {
         const ActionRow& row = table.rows[i];
         if (row.action.act != press.action.act || row.spot.x == kNoSpot.x) continue;
@@ -500,9 +519,9 @@ Press pressAction(const Binding& binding, int32_t code)
     return press;
 }
 
-void aimAt(LogicalPoint p)
+void aimAt(Midend& m, LogicalPoint p)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     // A row from the side zones, a column from the top and bottom zones.
     // A pointer below the board in a side zone yields a row of 10 or more
     // on purpose: it names no line, so the whole board dims.
@@ -515,15 +534,15 @@ void aimAt(LogicalPoint p)
         column = p.x / 32;
         if (column == 0 || column == 9) column = -1;
     }
-    interfaceState.hoverRow = row;
-    interfaceState.hoverCol = column;
+    m.ui.hoverRow = row;
+    m.ui.hoverCol = column;
     // The keyboard's marker starts from the last lane aimed in play.
     if (gs.screen == Playing && row >= 1 && row <= 8) {
-        interfaceState.aimSide = p.x < 32 ? Left : Right;
-        interfaceState.aimLane = row;
+        m.ui.aimSide = p.x < 32 ? Left : Right;
+        m.ui.aimLane = row;
     } else if (gs.screen == Playing && column >= 1 && column <= 8) {
-        interfaceState.aimSide = p.y < 62 ? Top : Bottom;
-        interfaceState.aimLane = column;
+        m.ui.aimSide = p.y < 62 ? Top : Bottom;
+        m.ui.aimLane = column;
     }
 }
 

@@ -8,60 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/daily_play.h"
+#include "midend/daily_play.h"
 #include "game/posting.h"
 
-// The player's answer to "post daily results?", asked once.
-enum class PostChoice : int32_t { Unasked, Yes, No };
-
-struct BoardRow {
-    int32_t rank = 0;
-    std::string name;  // as the server sent it, cut to what the font draws
-    int32_t score = 0;
-    int32_t shots = 0;
-};
-
-// One day's table as last fetched.
-struct DayTable {
-    int32_t day = 0;
-    bool loaded = false;
-    std::vector<BoardRow> top;
-    int32_t rank = 0;  // the player's own place, 0 when unknown
-    int32_t of = 0;    // ... among how many
-    bool meAsked = false;  // the server was asked for the player's place
-    uint64_t fetchedMs = 0;
-};
-
-// What the ask screen (BoardAsk) asks.
-enum class BoardQuestion : int32_t { Post, Delete };
-
-struct DailyBoard {
-    bool serverKnown = false;  // a server is set (desktop) or the page carries its mark (browser)
-    bool offline = false;      // the last request got no answer at all
-    PostChoice choice = PostChoice::Unasked;
-    std::string name;          // the last name confirmed
-    std::string draft;         // the name screen's text
-    BoardQuestion question = BoardQuestion::Post;
-    // The server refused the name: the name screen is shown when the daily
-    // page is next, and nothing is posted until another is confirmed.
-    bool nameWanted = false;
-    bool nameToSend = false;    // PUT /api/v1/player owed
-    bool deleteToSend = false;  // DELETE /api/v1/player owed
-    bool settingsChanged = false;  // the choice or the name: settings to write
-    std::string notice;         // said once on the page: a refusal, "too late to post"
-    std::vector<DayTable> tables;
-    // Retries of posting (and of renaming and deleting): not before this,
-    // and how many in a row failed.
-    uint64_t nextPostMs = 0;
-    int32_t postFailures = 0;
-};
-extern DailyBoard dailyBoard;
-
-void resetDailyBoard();
 
 // The table of a day, or null when none was fetched.
-const DayTable* dayTableOf(int32_t day);
-DayTable& dayTableFor(int32_t day);
+const DayTable* dayTableOf(const Midend& m, int32_t day);
+DayTable& dayTableFor(Midend& m, int32_t day);
 
 // --- what to send ---
 
@@ -89,18 +42,18 @@ uint64_t retryDelayMs(int32_t failures, int32_t retryAfterSeconds);
 // Takes a verdict for `day` (found in dailyPlay.days): the day's posting,
 // the retry clock, the notice and the name request. `errorCode` words the
 // notice of a refusal.
-void takePostVerdict(int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
+void takePostVerdict(Midend& m, int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
                      uint64_t nowMs);
 
 // A name the server refused is asked for again once the player is on the
 // daily page: the name screen opens on the name as it was.
-void askForRefusedName();
+void askForRefusedName(Midend& m);
 
 // --- what the player sees ---
 
 // The table's status line for a day: offline, waiting to post, posted,
 // and the like; "" when there is nothing to say.
-std::string boardStatusLine(int32_t day);
+std::string boardStatusLine(const Midend& m, int32_t day);
 
 // Text from a server made drawable: bytes outside ' '..'~' become '?',
 // cut to `most` bytes.
@@ -136,17 +89,17 @@ constexpr BoardBox kBoardNameBack = {50, 290, 150, 330};
 
 // A ranked daily game has just ended: the question, once, when a server is
 // known and it was never answered. True when BoardAsk is shown.
-bool askToPostAfterDaily();
+bool askToPostAfterDaily(Midend& m);
 // The daily page's buttons: the posting choice (and name), and deleting
 // the player's results; both only with a server known.
-void askPostingChoice();
-void askToDelete();
+void askPostingChoice(Midend& m);
+void askToDelete(Midend& m);
 // Yes or No on BoardAsk.
-void answerBoardQuestion(bool yes);
+void answerBoardQuestion(Midend& m, bool yes);
 // The name screen (BoardName): typing, a pad's picker, erasing, confirming.
-void typeBoardName(int32_t code);
-void eraseBoardName();
-void confirmBoardName();
+void typeBoardName(Midend& m, int32_t code);
+void eraseBoardName(Midend& m);
+void confirmBoardName(Midend& m);
 // Back from the name screen, the name as it was; without any name yet, or
 // after the server refused it, posting is off.
-void leaveBoardName();
+void leaveBoardName(Midend& m);

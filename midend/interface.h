@@ -5,7 +5,7 @@
 // saved.
 #include <cstdint>
 
-#include "game/state.h"
+#include "game/game.h"
 
 struct InterfaceState {
     int32_t hoverRow = -1;
@@ -31,6 +31,9 @@ struct InterfaceState {
     int32_t dailyDay = 0;
 };
 
-extern InterfaceState interfaceState;
-
-void resetInterfaceState();
+// Counts the frames a lane has been aimed at, once a tick. Saturates: an
+// aim held for years must not wrap into a negative count.
+inline void countHoldFrame(InterfaceState& ui)
+{
+    if ((ui.hoverRow != -1 || ui.hoverCol != -1) && ui.holdFrames < INT32_MAX) ui.holdFrames += 1;
+}

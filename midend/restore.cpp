@@ -1,11 +1,11 @@
-#include "game/restore.h"
+#include "midend/restore.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 
 #include "game/board.h"
-#include "game/scores.h"
+#include "midend/scores.h"
 #include "game/state.h"
 
 namespace {
@@ -17,9 +17,8 @@ namespace {
 // it a block is off the screen either way.
 constexpr int32_t kMaxSlide = 640;
 
-void takeGame(const SavedGame& saved)
+void takeGame(GameState& gs, const SavedGame& saved)
 {
-    GameState& gs = gameState;
     std::copy(&saved.board[0][0], &saved.board[0][0] + kBoardSize * kBoardSize, &gs.board[0][0]);
     gs.blocksOnBoard = saved.blocksOnBoard;
     std::copy(std::begin(saved.colorCounts), std::end(saved.colorCounts), gs.colorCounts);
@@ -40,13 +39,12 @@ void takeGame(const SavedGame& saved)
 
 // Every line that was read goes into the game; the game lines only when
 // all of them were.
-void takeContents(const SaveContents& file)
+void takeContents(GameState& gs, const SaveContents& file)
 {
-    GameState& gs = gameState;
     for (int mode = 0; mode < 3; ++mode) {
         if (file.bestScoreRead[mode]) gs.bestScore[mode] = file.bestScore[mode];
     }
-    if (file.gameLinesRead) takeGame(file.game);
+    if (file.gameLinesRead) takeGame(gs, file.game);
     gs.playerName = file.playerName;
     for (int t = 0; t < kScoreTables; ++t) {
         for (int p = 0; p < kTablePlaces; ++p) gs.highScores[t][p] = file.highScores[t][p];
@@ -62,19 +60,18 @@ bool screenNeedsGame(int32_t screen)
 }
 
 // Cells of the lane that a shot from `side` would scan (playable cells only).
-bool laneHasBlock(int32_t side, int32_t lane)
+bool laneHasBlock(GameState& gs, int32_t side, int32_t lane)
 {
     for (int index = 1; index <= 8; ++index) {
         const bool alongColumn = side == Top || side == Bottom;
-        const Cell cell = alongColumn ? cellAt(gameState, lane, index) : cellAt(gameState, index, lane);
+        const Cell cell = alongColumn ? cellAt(gs, lane, index) : cellAt(gs, index, lane);
         if (cell.color > 0) return true;
     }
     return false;
 }
 
-void rebuildCounts()
+void rebuildCounts(GameState& gs)
 {
-    GameState& gs = gameState;
     for (int32_t& count : gs.colorCounts) count = 0;
     gs.blocksOnBoard = 0;
     for (const auto& column : gs.board) {
@@ -88,27 +85,25 @@ void rebuildCounts()
 
 // Values that index tables or pick screens, pulled into range without
 // touching the board.
-void tidyScalars()
+void tidyScalars(GameState& gs)
 {
-    GameState& gs = gameState;
     if (!inRange(gs.mode, NoGame, Timed)) gs.mode = NoGame;
     if (!inRange(gs.screen, Playing, Help)) gs.screen = Menu;
     if (screenNeedsGame(gs.screen) && gs.mode == NoGame) gs.screen = Menu;
     if (!inRange(gs.shotColor, 0, kBlockColors)) gs.shotColor = 0;
 }
 
-void clearBadColors()
+void clearBadColors(GameState& gs)
 {
-    for (auto& column : gameState.board) {
+    for (auto& column : gs.board) {
         for (Cell& cell : column) {
             if (cell.color > kBlockColors) cell.color = 0;
         }
     }
 }
 
-void firstRunDefaults(void (*save)())
+void firstRunDefaults(GameState& gs, void (*save)(const GameState&))
 {
-    GameState& gs = gameState;
     gs.playerName = "Player";
     for (auto& table : gs.highScores) {
         for (HighScoreEntry& place : table) {
@@ -118,15 +113,15 @@ void firstRunDefaults(void (*save)())
         }
     }
     std::printf("loaded %s\n", gs.playerName.c_str());
-    if (save) save();
+    if (save) save(gs);
     newGame(gs);
 }
 
-void keepBlocksNearHome()
+void keepBlocksNearHome(GameState& gs)
 {
     for (int column = 0; column < kBoardSize; ++column) {
         for (int row = 0; row < kBoardSize; ++row) {
-            Cell& cell = gameState.board[column][row];
+            Cell& cell = gs.board[column][row];
             if (cell.color <= 0) continue;
             cell.x = std::clamp(cell.x, homeX(column) - kMaxSlide, homeX(column) + kMaxSlide);
             cell.y = std::clamp(cell.y, homeY(row) - kMaxSlide, homeY(row) + kMaxSlide);
@@ -136,9 +131,8 @@ void keepBlocksNearHome()
 
 }  // namespace
 
-bool gameInProgressIsSound()
+bool gameInProgressIsSound(GameState& gs)
 {
-    const GameState& gs = gameState;
     if (!inRange(gs.screen, Playing, Help) || !inRange(gs.mode, NoGame, Timed)) return false;
     if (screenNeedsGame(gs.screen) && gs.mode == NoGame) return false;
     if (!inRange(gs.nextColor, 1, kBlockColors) || !inRange(gs.afterNextColor, 1, kBlockColors)) {
@@ -152,7 +146,7 @@ bool gameInProgressIsSound()
     if (gs.busy < 0 || (gs.shotActive == 0) != (gs.busy == 0)) return false;
     if (gs.shotActive != 0 && gs.screen != Playing) return false;
     if (gs.busy != 0 && gs.shotColor < 1) return false;
-    if (gs.shotActive == 1 && !laneHasBlock(gs.shotSide, gs.shotLane)) return false;
+    if (gs.shotActive == 1 && !laneHasBlock(gs, gs.shotSide, gs.shotLane)) return false;
 
     int32_t counted[kBlockColors + 1] = {};
     int32_t blocks = 0;
@@ -172,28 +166,27 @@ bool gameInProgressIsSound()
     return true;
 }
 
-bool restoreSavedGame(SaveSource source, const SaveContents& file, void (*save)())
+bool restoreSavedGame(GameState& gs, SaveSource source, const SaveContents& file, void (*save)(const GameState&))
 {
-    GameState& gs = gameState;
-    if (source == SaveSource::Read) takeContents(file);
-    const bool sound = gameInProgressIsSound();
+    if (source == SaveSource::Read) takeContents(gs, file);
+    const bool sound = gameInProgressIsSound(gs);
     // Before counting, so that no colour indexes past the count table.
-    clearBadColors();
-    rebuildCounts();
+    clearBadColors(gs);
+    rebuildCounts(gs);
     if (source != SaveSource::Read) {
         // Nothing read: the first-run defaults, written at once only when
         // there was no file at all (a file that cannot be read is kept).
-        tidyScalars();
-        firstRunDefaults(source == SaveSource::Missing ? save : nullptr);
+        tidyScalars(gs);
+        firstRunDefaults(gs, source == SaveSource::Missing ? save : nullptr);
         return false;
     }
     bool damaged = file.damaged;
     if (file.gameLinesRead && gs.nextColor == 0) {
         // Written by a first run that never got to deal: nothing is wrong
         // with it, it only needs its board.
-        tidyScalars();
+        tidyScalars(gs);
         newGame(gs);
-        if (gameInProgressIsSound()) return damaged;
+        if (gameInProgressIsSound(gs)) return damaged;
     }
     if (!file.gameLinesRead || !sound) {
         // The game in progress cannot be trusted: the menu, without one.
@@ -201,13 +194,13 @@ bool restoreSavedGame(SaveSource source, const SaveContents& file, void (*save)(
         damaged = true;
         gs.mode = NoGame;
         gs.screen = Menu;
-        tidyScalars();
+        tidyScalars(gs);
         newGame(gs);
         return damaged;
     }
-    keepBlocksNearHome();
+    keepBlocksNearHome(gs);
     // The name being typed is not saved: offer the player's name, as after
     // a game over, so that one quick Return cannot wipe it.
-    if (gs.screen == NameEntry) beginNameEntry();
+    if (gs.screen == NameEntry) beginNameEntry(gs);
     return damaged;
 }

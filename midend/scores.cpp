@@ -1,4 +1,4 @@
-#include "game/scores.h"
+#include "midend/scores.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,23 +6,21 @@
 #include <string>
 
 #include "game/board.h"
-#include "game/clock.h"
 #include "game/state.h"
 
 namespace {
 constexpr int32_t kMaxTyped = kNameCapacity - 1;
 
 // nameLength as an index that cannot leave the buffer.
-int32_t typedLength()
+int32_t typedLength(GameState& gs)
 {
-    const int32_t length = gameState.nameLength;
+    const int32_t length = gs.nameLength;
     return length < 0 ? 0 : (length > kMaxTyped ? kMaxTyped : length);
 }
 }  // namespace
 
-void insertHighScore()
+void insertHighScore(GameState& gs)
 {
-    GameState& gs = gameState;
     if (gs.mode < Normal || gs.mode > Timed) return;
     HighScoreEntry* table = gs.highScores[gs.mode - 1];
     const int32_t s = gs.score;
@@ -40,9 +38,8 @@ void insertHighScore()
     }
 }
 
-void beginNameEntry()
+void beginNameEntry(GameState& gs)
 {
-    GameState& gs = gameState;
     const size_t length = std::min<size_t>(std::strlen(gs.playerName.c_str()), kMaxTyped);
     std::memcpy(gs.nameBuffer, gs.playerName.data(), length);
     gs.nameBuffer[length] = '\0';
@@ -50,32 +47,29 @@ void beginNameEntry()
     gs.screen = NameEntry;
 }
 
-void appendNameChar(int32_t code)
+void appendNameChar(GameState& gs, int32_t code)
 {
-    GameState& gs = gameState;
     if (code < 32 || code > 127) return;
-    const int32_t length = typedLength();
+    const int32_t length = typedLength(gs);
     if (length >= kMaxTyped) return;
     gs.nameBuffer[length] = static_cast<char>(code);
     gs.nameBuffer[length + 1] = '\0';
     gs.nameLength = length + 1;
 }
 
-void removeNameChar()
+void removeNameChar(GameState& gs)
 {
-    GameState& gs = gameState;
-    const int32_t length = typedLength();
+    const int32_t length = typedLength(gs);
     if (length == 0) return;
     gs.nameBuffer[length - 1] = '\0';
     gs.nameLength = length - 1;
 }
 
-void confirmName()
+void confirmName(GameState& gs, uint32_t nowTicks)
 {
-    GameState& gs = gameState;
     gs.screen = Menu;
     gs.playerName.assign(gs.nameBuffer, strnlen(gs.nameBuffer, kMaxTyped));
-    insertHighScore();
+    insertHighScore(gs);
     newGame(gs);
-    gs.lastTick = currentTicks();
+    gs.lastTick = nowTicks;
 }

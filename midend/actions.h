@@ -10,6 +10,7 @@
 
 #include "game/point.h"
 #include "game/state.h"
+#include "midend/midend.h"
 
 enum class Act : int32_t {
     None,
@@ -90,12 +91,12 @@ struct ActionTable {
 };
 // The buttons of a screen in the order they are tested, as the game stands
 // now (RESUME only while a game exists).
-ActionTable actionTable(ScreenState screen);
+ActionTable actionTable(const Midend& m, ScreenState screen);
 
 // The action of the first button of `screen` that holds p; None if no
 // button does. A shot is filled in with the lane under p and p's coordinate
 // along it.
-Action actionAt(ScreenState screen, LogicalPoint p);
+Action actionAt(const Midend& m, ScreenState screen, LogicalPoint p);
 
 // Sound, fullscreen, quit and share need the platform: doAction returns
 // them (the bits below) and the app layer carries them out right after the
@@ -106,7 +107,7 @@ enum PlatformRequest : uint32_t { kRequestSound = 1, kRequestFullscreen = 2, kRe
 // the platform must do for it (PlatformRequest bits, 0 for none). An action
 // that does not belong to the current screen, or to the game as it stands
 // (RESUME without a game), does nothing.
-uint32_t doAction(const Action& action);
+Effects doAction(Midend& m, const Action& action, Now now);
 
 // --- devices with buttons: keys, and a pad the same way ---
 
@@ -140,7 +141,7 @@ struct Press {
     bool clicks = false;
     LogicalPoint spot = kNoSpot;
 };
-Press pressAction(const Binding& binding, int32_t code);
+Press pressAction(const Midend& m, const Binding& binding, int32_t code);
 
 // --- the menu's focus frame ---
 
@@ -151,7 +152,7 @@ constexpr Act kMenuFocusOrder[] = {Act::Resume,     Act::StartNormal, Act::Start
 constexpr int32_t kMenuFocusPlaces = 7;
 // The place in kMenuFocusOrder the focus is on as the game stands: where
 // the menu starts unless moved, never RESUME without a game.
-int32_t menuFocusPlace();
+int32_t menuFocusPlace(const Midend& m);
 
 // --- name entry with a pad: the characters offered at the caret ---
 
@@ -165,7 +166,7 @@ int32_t nextOffer(int32_t code, int32_t by);
 
 // Aims at the lane under a pointer held at p: sets hoverRow or hoverCol
 // (-1 for none). On the play screen it also moves the marker there.
-void aimAt(LogicalPoint p);
+void aimAt(Midend& m, LogicalPoint p);
 
 // The centre of the border cell of a lane 1..8 on an edge, in logical
 // coordinates: where the keyboard aims and fires from.

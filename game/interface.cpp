@@ -1,5 +1,0 @@
-#include "game/interface.h"
-
-InterfaceState interfaceState;
-
-void resetInterfaceState() { interfaceState = InterfaceState(); }

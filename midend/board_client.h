@@ -1,0 +1,51 @@
+#pragma once
+// The board client's data: whether the player posts results and under which
+// name, what a score server said of each day, what is owed to it and when
+// to try again. The rules over it are in midend/daily_board.h.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The player's answer to "post daily results?", asked once.
+enum class PostChoice : int32_t { Unasked, Yes, No };
+
+struct BoardRow {
+    int32_t rank = 0;
+    std::string name;  // as the server sent it, cut to what the font draws
+    int32_t score = 0;
+    int32_t shots = 0;
+};
+
+// One day's table as last fetched.
+struct DayTable {
+    int32_t day = 0;
+    bool loaded = false;
+    std::vector<BoardRow> top;
+    int32_t rank = 0;  // the player's own place, 0 when unknown
+    int32_t of = 0;    // ... among how many
+    bool meAsked = false;  // the server was asked for the player's place
+    uint64_t fetchedMs = 0;
+};
+
+// What the ask screen (BoardAsk) asks.
+enum class BoardQuestion : int32_t { Post, Delete };
+
+struct DailyBoard {
+    bool serverKnown = false;  // a server is set (desktop) or the page carries its mark (browser)
+    bool offline = false;      // the last request got no answer at all
+    PostChoice choice = PostChoice::Unasked;
+    std::string name;          // the last name confirmed
+    std::string draft;         // the name screen's text
+    BoardQuestion question = BoardQuestion::Post;
+    // The server refused the name: the name screen is shown when the daily
+    // page is next, and nothing is posted until another is confirmed.
+    bool nameWanted = false;
+    bool nameToSend = false;    // PUT /api/v1/player owed
+    bool deleteToSend = false;  // DELETE /api/v1/player owed
+    std::string notice;         // said once on the page: a refusal, "too late to post"
+    std::vector<DayTable> tables;
+    // Retries of posting (and of renaming and deleting): not before this,
+    // and how many in a row failed.
+    uint64_t nextPostMs = 0;
+    int32_t postFailures = 0;
+};
