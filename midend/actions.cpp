@@ -264,19 +264,25 @@ void doOnHelp(Midend& m, const Action& a)
 }
 
 // A name typed by keys, or picked a character at a time by a pad: the
-// score tables' entry and the daily board's name alike.
-struct NameTyping {
-    void (*append)(Midend& m, int32_t code);
-    void (*erase)(Midend& m);
-    void (*confirm)(Midend& m);
-};
+// score tables' entry (into the game's name buffer) and the daily board's
+// name alike.
+enum class NameField { Table, Board };
 
-void typeName(Midend& m, const Action& a, const NameTyping& name)
+void appendTo(Midend& m, NameField field, int32_t code)
+{
+    if (field == NameField::Table) {
+        appendNameChar(m.game, code);
+    } else {
+        typeBoardName(m, code);
+    }
+}
+
+void typeName(Midend& m, const Action& a, NameField field)
 {
     switch (a.act) {
     case Act::Type:
         m.ui.nameOffer = 0;  // typing takes over from the picker
-        name.append(m, a.code);
+        appendTo(m, field, a.code);
         break;
     case Act::Offer: m.ui.nameOffer = nextOffer(m.ui.nameOffer, a.step == Step::Down ? -1 : 1); break;
     case Act::Keep:
@@ -285,23 +291,28 @@ void typeName(Midend& m, const Action& a, const NameTyping& name)
         if (m.ui.nameOffer == 0) {
             m.ui.nameOffer = nextOffer(0, 1);
         } else {
-            name.append(m, m.ui.nameOffer);
+            appendTo(m, field, m.ui.nameOffer);
         }
         break;
-    case Act::Erase: name.erase(m); break;
-    case Act::Confirm: name.confirm(m); break;
+    case Act::Erase:
+        if (field == NameField::Table) {
+            removeNameChar(m.game);
+        } else {
+            eraseBoardName(m);
+        }
+        break;
+    case Act::Confirm:
+        if (field == NameField::Table) {
+            confirmName(m.game, m.now.ticks);
+        } else {
+            confirmBoardName(m);
+        }
+        break;
     default: break;
     }
 }
 
-// The score tables' entry types into the game's name buffer.
-constexpr NameTyping kTableNameTyping{
-    [](Midend& m, int32_t code) { appendNameChar(m.game, code); },
-    [](Midend& m) { removeNameChar(m.game); },
-    [](Midend& m) { confirmName(m.game, m.now.ticks); },
-};
-
-void doOnNameEntry(Midend& m, const Action& a) { typeName(m, a, kTableNameTyping); }
+void doOnNameEntry(Midend& m, const Action& a) { typeName(m, a, NameField::Table); }
 
 // Days turn from day 1 up to today, and stop there.
 void turnDailyDay(Midend& m, int32_t by)
@@ -325,15 +336,13 @@ uint32_t doOnDailyPage(Midend& m, const Action& a)
     return 0;
 }
 
-constexpr NameTyping kBoardNameTyping{typeBoardName, eraseBoardName, confirmBoardName};
-
 void doOnBoardName(Midend& m, const Action& a)
 {
     if (a.act == Act::No) {
         leaveBoardName(m);
         return;
     }
-    typeName(m, a, kBoardNameTyping);
+    typeName(m, a, NameField::Board);
 }
 
 // Acts that wait while a shot runs, as every pointer event does. Typing,
