@@ -46,6 +46,8 @@ void writeBoardChoices(const Midend& m)
     BoardSetting kept = loadBoardSetting();
     kept.choice = m.board.choice;
     kept.name = m.board.name;
+    kept.resumeDaily = m.resumeDaily;
+    kept.dailyIntroSeen = m.dailyIntroSeen;
     if (!serverUrl.empty() && !seenWritten && !m.board.offline) kept.serverSeen = serverUrl;
     if (saveBoardSetting(kept) && !m.board.offline && !serverUrl.empty()) seenWritten = true;
 }

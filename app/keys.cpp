@@ -50,6 +50,9 @@ const Binding kKeys[] = {
 
     row(kDaily, SDLK_BACKSPACE, Act::ToMenu),
     row(kDaily, SDLK_d, Act::StartDaily),
+    // Return and Space play as D does, and put the first card away.
+    row(kDaily, SDLK_RETURN, Act::Confirm),
+    row(kDaily, SDLK_SPACE, Act::Confirm),
     row(kDaily, SDLK_c, Act::Share),
     row(kDaily, SDLK_LEFT, Act::PageBack),
     row(kDaily, SDLK_RIGHT, Act::PageForward),

@@ -18,6 +18,7 @@
 #include "app/load_assets.h"
 #include "persist/save.h"
 #include "render/display_list.h"
+#include "render/presentation.h"
 #include "render/replay.h"
 #include "render/screens.h"
 
@@ -39,6 +40,9 @@ void startPlaying()
     // Marks for scripts/web_measure.py: where the time before the first frame goes.
     EM_ASM({ performance.mark('quarv save in'); });
     restoreGameAndAssets(runningMidend(), SoundOpening::AfterFirstFrame);
+    // A phone's player taps: the hints say so.
+    presentation.touchFirst =
+        EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
     startDailyBoard(runningMidend());
     EM_ASM({ performance.mark('quarv game started'); });
     started = true;

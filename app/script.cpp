@@ -61,11 +61,19 @@ void playOut(ScriptRun& run)
 bool step(ScriptRun& run, const std::string& word)
 {
     static const std::pair<const char*, Act> acts[] = {
-        {"normal", Act::StartNormal}, {"hard", Act::StartHard}, {"timed", Act::StartTimed}, {"daily", Act::StartDaily},
+        {"normal", Act::StartNormal}, {"hard", Act::StartHard}, {"timed", Act::StartTimed},
         {"resume", Act::Resume},      {"pause", Act::Pause},    {"confirm", Act::Confirm},
         {"erase", Act::Erase},        {"help", Act::ShowHelp},  {"forward", Act::PageForward},
         {"back", Act::PageBack},      {"menu", Act::ToMenu},
     };
+    if (word == "daily") {
+        // The player's way to today's board: the day's page (its first card
+        // put away), then its button.
+        act(run, Action{Act::StartDaily});
+        if (!run.m.dailyIntroSeen) act(run, Action{Act::Confirm});
+        act(run, Action{Act::StartDaily});
+        return true;
+    }
     for (const auto& [name, a] : acts) {
         if (word == name) {
             act(run, Action{a});

@@ -6,7 +6,9 @@
 // Steps, separated by blanks:
 //   tN          N ticks
 //   settle      ticks until the shot in flight has resolved
-//   normal hard timed daily resume pause confirm erase    the menu's and the screens' acts
+//   normal hard timed resume pause confirm erase    the menu's and the screens' acts
+//   daily       today's board as a player reaches it: the day's page (its
+//               first card put away), then its button
 //   help forward back menu    the help pages: open, next, previous, close
 //   clock:S     the wall clock stands at Unix second S until the script ends
 //               (the daily's day, the day's page's times)

@@ -37,9 +37,13 @@ void restoreGameAndAssets(Midend& m, SoundOpening sound)
     m.game.random.reseed(static_cast<unsigned>(std::time(nullptr)));
     loadGame(m.game);
     m.daily.days = loadDailyFile();
+    const BoardSetting kept = loadBoardSetting();
+    m.resumeDaily = kept.resumeDaily;
+    m.dailyIntroSeen = kept.dailyIntroSeen;
     // A daily game left unfinished (quit, a crash) reopens where it was,
-    // unless the regular game was on screen.
-    if (m.game.screen == Menu && hasUnfinishedDaily(m)) startDaily(m);
+    // unless the regular game was on screen or the daily was paused (RESUME
+    // on the menu brings it back).
+    if (m.game.screen == Menu && hasUnfinishedDaily(m) && !m.resumeDaily) startDaily(m);
     setFrameGlState();
     loadAssets(m.game);
     buildBurstTables(m.game);

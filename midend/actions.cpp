@@ -100,8 +100,17 @@ constexpr std::array<ActionRow, A + B> joined(const ActionRow (&first)[A], const
 }
 constexpr auto kDailyPageWithTableRows = joined(kDailyPageRows, kDailyTableRows);
 
+// The daily page's first card: its button, the way back, and anywhere
+// else on the screen, which puts it away too.
+constexpr ActionRow kDailyIntroRows[] = {
+    {act(Act::Confirm), rectOf(kDailyIntroOk), middleOf(kDailyIntroOk)},
+    {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
+    {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, kNoSpot},
+};
+
 ActionTable dailyPageTable(const Midend& m)
 {
+    if (!m.dailyIntroSeen) return ActionTable{kDailyIntroRows, std::size(kDailyIntroRows)};
     if (m.board.serverKnown) return ActionTable{kDailyPageWithTableRows.data(), kDailyPageWithTableRows.size()};
     return ActionTable{kDailyPageRows, std::size(kDailyPageRows)};
 }
@@ -156,11 +165,15 @@ void doOnPlaying(Midend& m, const Action& a)
         if (gs.shotActive != 0) noteDailyShot(m, a.side, a.lane);
         break;
     case Act::Pause:
-        // A daily game waits in its record; the menu belongs to the regular game.
+        // A daily game waits in its record; the menu belongs to the regular
+        // game, and RESUME to whichever was paused last.
         if (m.daily.active) {
+            const bool ranked = !m.daily.practice;
             leaveDaily(m);
+            setResumeDaily(m, ranked && hasUnfinishedDaily(m));
         } else {
             gs.screen = Menu;
+            setResumeDaily(m, false);
         }
         break;
     case Act::MoveMarker:
@@ -178,7 +191,7 @@ void doOnPlaying(Midend& m, const Action& a)
 
 bool menuPlaceThere(const Midend& m, int32_t place)
 {
-    return place >= 1 || (place == 0 && m.game.mode != NoGame);
+    return place >= 1 || (place == 0 && canResume(m));
 }
 
 // Up and down walk the order, stopping at its ends; right leads to RESUME
@@ -210,18 +223,19 @@ void doOnMenu(Midend& m, const Action& a)
         }
         break;
     case Act::Resume:
-        if (gs.mode != NoGame) gs.screen = Playing;
+        if (resumesDaily(m)) {
+            startDaily(m);
+        } else if (gs.mode != NoGame) {
+            gs.screen = Playing;
+        }
         break;
     case Act::StartNormal: startGame(m, Normal); break;
     case Act::StartHard: startGame(m, Hard); break;
     case Act::StartTimed: startGame(m, Timed); break;
     case Act::StartDaily:
-        // Today's ranked game has been played: its page, which offers practice.
-        if (todaysDailyEnded(m)) {
-            gs.screen = DailyPage;
-        } else {
-            startDaily(m);
-        }
+        // The day's page first: its button plays, goes on or practises, and
+        // nothing costs the day's one ranked game by surprise.
+        gs.screen = DailyPage;
         break;
     case Act::ShowScores:
         gs.screen = Scores;
@@ -323,8 +337,19 @@ void turnDailyDay(Midend& m, int32_t by)
 
 uint32_t doOnDailyPage(Midend& m, const Action& a)
 {
+    if (!m.dailyIntroSeen) {
+        // The first card: whatever would play puts it away first.
+        if (a.act == Act::Confirm || a.act == Act::StartDaily) {
+            m.dailyIntroSeen = true;
+            m.owed.writeSettings = true;
+        } else if (a.act == Act::ToMenu) {
+            m.game.screen = Menu;
+        }
+        return 0;
+    }
     switch (a.act) {
-    case Act::StartDaily: playDailyButton(m, m.ui.dailyDay); break;
+    case Act::StartDaily:
+    case Act::Confirm: playDailyButton(m, m.ui.dailyDay); break;
     case Act::PageBack: turnDailyDay(m, -1); break;
     case Act::PageForward: turnDailyDay(m, +1); break;
     case Act::ToMenu: m.game.screen = Menu; break;
@@ -366,7 +391,7 @@ ActionTable actionTable(const Midend& m, ScreenState screen)
 {
     switch (screen) {
     case Playing: return tableOf(kPlayingRows);
-    case Menu: return tableOf(kMenuRows, m.game.mode != NoGame ? 0 : 1);
+    case Menu: return tableOf(kMenuRows, canResume(m) ? 0 : 1);
     case NameEntry: return tableOf(kNameEntryRows);
     case Scores: return tableOf(kScoresRows);
     case GameOver: return tableOf(kGameOverRows);
@@ -454,11 +479,12 @@ uint32_t applyAction(Midend& m, const Action& a)
 
 int32_t menuFocusPlace(const Midend& m)
 {
-    const GameState& gs = m.game;
     const int32_t place = m.ui.menuFocus;
     if (place >= 0 && place < kMenuFocusPlaces && menuPlaceThere(m, place)) return place;
-    return gs.mode != NoGame ? 0 : 1;
+    return canResume(m) ? 0 : 1;
 }
+
+bool canResume(const Midend& m) { return m.game.mode != NoGame || resumesDaily(m); }
 
 int32_t nextOffer(int32_t code, int32_t by)
 {

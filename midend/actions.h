@@ -150,6 +150,10 @@ Press pressAction(const Midend& m, const Binding& binding, int32_t code);
 constexpr Act kMenuFocusOrder[] = {Act::Resume,     Act::StartNormal, Act::StartHard, Act::StartTimed,
                                    Act::StartDaily, Act::ShowScores,  Act::ShowHelp};
 constexpr int32_t kMenuFocusPlaces = 7;
+// RESUME is on the menu: a regular game is in progress, or a ranked daily
+// was paused last (midend/daily_play.h, resumesDaily).
+bool canResume(const Midend& m);
+
 // The place in kMenuFocusOrder the focus is on as the game stands: where
 // the menu starts unless moved, never RESUME without a game.
 int32_t menuFocusPlace(const Midend& m);

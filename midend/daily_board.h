@@ -81,6 +81,9 @@ constexpr BoardBox deleteMineButton(const BoardBox& band)
 {
     return BoardBox{(band.left + band.right) / 2 + 4, band.bottom - kTableButtonHeight, band.right - 4, band.bottom};
 }
+// The daily page's first card, and its button that puts it away.
+constexpr BoardBox kDailyIntroCard = {16, 96, 304, 372};
+constexpr BoardBox kDailyIntroOk = {100, 318, 220, 358};
 // BoardAsk's two answers, BoardName's confirmation and its way back.
 constexpr BoardBox kBoardYesButton = {40, 260, 150, 310};
 constexpr BoardBox kBoardNoButton = {170, 260, 280, 310};

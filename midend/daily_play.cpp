@@ -41,6 +41,8 @@ int32_t lastRankedDay(const Midend& m)
 
 bool hasUnfinishedDaily(const Midend& m) { return unfinishedDay(m) != nullptr; }
 
+bool resumesDaily(const Midend& m) { return m.resumeDaily && !m.daily.active && hasUnfinishedDaily(m); }
+
 int32_t unfinishedDailyDay(const Midend& m)
 {
     const DailyDay* d = unfinishedDay(m);
@@ -72,6 +74,8 @@ void startDaily(Midend& m)
     }
     dp.active = true;
     dp.practice = ranked == nullptr;
+    // A paused daily, once back on screen, is paused no more.
+    setResumeDaily(m, false);
     if (ranked) {
         dp.day = ranked->result.day;
         // A record the game cannot replay whole still counts as it stands.
@@ -95,6 +99,7 @@ void practiseDaily(Midend& m, int32_t day)
     if (!dp.active) dp.regular = gs;
     dp.active = true;
     dp.practice = true;
+    dp.practiceShots = 0;
     dp.day = std::clamp(day, kFirstDailyDay, std::max(dailyToday(m), kFirstDailyDay));
     newDailyGame(gs, dp.day);
     gs.particleCount = 0;
@@ -126,11 +131,11 @@ std::string dailyButtonLabel(const Midend& m, int32_t shownDay)
     case DailyButton::PlayToday: return "PLAY TODAY'S BOARD";
     case DailyButton::GoOn: {
         const int32_t unfinished = unfinishedDailyDay(m);
-        if (unfinished == std::max(dailyToday(m), kFirstDailyDay)) return "GO ON PLAYING";
-        return "GO ON PLAYING #" + std::to_string(unfinished);
+        if (unfinished == std::max(dailyToday(m), kFirstDailyDay)) return "GO ON WITH TODAY'S BOARD";
+        return "GO ON WITH #" + std::to_string(unfinished);
     }
-    case DailyButton::PractiseToday: return "PRACTISE TODAY'S BOARD";
-    case DailyButton::PractiseEarlier: return "PRACTISE #" + std::to_string(shownDailyDay(m, shownDay));
+    case DailyButton::PractiseToday: return "PRACTICE TODAY'S BOARD";
+    case DailyButton::PractiseEarlier: return "PRACTICE #" + std::to_string(shownDailyDay(m, shownDay));
     }
     return "";
 }
@@ -144,9 +149,20 @@ void playDailyButton(Midend& m, int32_t shownDay)
     }
 }
 
+void setResumeDaily(Midend& m, bool daily)
+{
+    if (m.resumeDaily == daily) return;
+    m.resumeDaily = daily;
+    m.owed.writeSettings = true;
+}
+
 void noteDailyShot(Midend& m, ShotSide side, int32_t lane)
 {
-    if (!m.daily.active || m.daily.practice) return;
+    if (!m.daily.active) return;
+    if (m.daily.practice) {
+        m.daily.practiceShots += 1;
+        return;
+    }
     DailyDay* d = dailyDayOf(m, m.daily.day);
     if (!d) return;
     d->shots.push_back(DailyShot{side, lane});

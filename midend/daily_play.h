@@ -30,6 +30,10 @@ bool todaysDailyEnded(const Midend& m);
 
 // A ranked daily game has been started and has not ended.
 bool hasUnfinishedDaily(const Midend& m);
+
+// RESUME on the menu brings back a paused ranked daily (rather than the
+// regular game): it was the game paused last and has not ended.
+bool resumesDaily(const Midend& m);
 // Its day, or 0.
 int32_t unfinishedDailyDay(const Midend& m);
 // The latest day with a ranked game, or 0: no day before it gets one.
@@ -56,6 +60,10 @@ void playDailyButton(Midend& m, int32_t shownDay);
 // The board of `day` (1 up to today) played for practice: nothing of the
 // game is kept, and no result, streak or best changes.
 void practiseDaily(Midend& m, int32_t day);
+
+// Which game RESUME brings back: settings.txt keeps it, so it is asked
+// for when it changes.
+void setResumeDaily(Midend& m, bool daily);
 
 // A shot of a daily game has just been launched (before it moves): a
 // ranked game's record takes its lane.

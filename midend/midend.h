@@ -27,6 +27,7 @@ struct DailyPlay {
     bool active = false;    // the game on screen is a daily game
     bool practice = false;  // ... played for practice: nothing is kept of it
     int32_t day = 0;        // the daily game's day
+    int32_t practiceShots = 0;  // shots of a practice game, which keeps no record
     Game regular;           // the regular game while a daily one is on
 };
 
@@ -54,6 +55,11 @@ struct Midend {
     GameEvents events;  // what happened since the listeners last looked
     Now now;            // the time of the action or tick being run
     Effects owed;       // gathered while it runs, handed over after (takeEffects)
+
+    // Kept in settings.txt beside the board client's lines (the save's
+    // format stays as it is):
+    bool resumeDaily = false;     // the game paused last is a ranked daily: RESUME brings it back
+    bool dailyIntroSeen = false;  // the daily page's first card was put away
 };
 
 // What is owed to the platform, which the midend then forgets.

@@ -188,6 +188,8 @@ BoardSetting boardInSettings(const std::string& text)
         if (value == "no") board.choice = PostChoice::No;
     }
     if (settingIn(text, "daily_name", &value)) board.name = boardName(value);
+    board.resumeDaily = settingIn(text, "resume", &value) && value == "daily";
+    board.dailyIntroSeen = settingIn(text, "daily_intro", &value) && value == "seen";
     return board;
 }
 
@@ -196,6 +198,8 @@ std::string withBoardSetting(const std::string& text, const BoardSetting& board)
     const char* choice = board.choice == PostChoice::Yes ? "yes" : board.choice == PostChoice::No ? "no" : "";
     std::string out = withSetting(text, "server_seen", board.serverSeen);
     out = withSetting(out, "daily_post", choice);
+    out = withSetting(out, "resume", board.resumeDaily ? "daily" : "");
+    out = withSetting(out, "daily_intro", board.dailyIntroSeen ? "seen" : "");
     return withSetting(out, "daily_name", boardName(board.name));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // "settings.txt" beside the save: the player's choices that are not part of
 // a game, as key=value lines: sound=on|off, window=WIDTHxHEIGHT,
-// fullscreen=on, and the daily board's server=URL, server_seen=URL,
-// daily_post=yes|no and daily_name=NAME. Lines of keys the game does not know are kept as they are.
+// fullscreen=on, the daily board's server=URL, server_seen=URL,
+// daily_post=yes|no and daily_name=NAME, and resume=daily and
+// daily_intro=seen. Lines of keys the game does not know are kept as they are.
 // It is never part of the save file, whose format does not change.
 #include <cstdint>
 #include <string>
@@ -68,10 +69,12 @@ struct BoardSetting {
     std::string serverSeen;
     PostChoice choice = PostChoice::Unasked;
     std::string name;
+    bool resumeDaily = false;     // resume=daily: RESUME brings back a paused daily
+    bool dailyIntroSeen = false;  // daily_intro=seen: the daily page's first card was put away
 };
 BoardSetting boardInSettings(const std::string& text);
 // The text with the game's board lines set (server_seen, daily_post,
-// daily_name); the server line is left as it is.
+// daily_name, resume, daily_intro); the server line is left as it is.
 std::string withBoardSetting(const std::string& text, const BoardSetting& board);
 BoardSetting loadBoardSetting();
 bool saveBoardSetting(const BoardSetting& board);

@@ -108,6 +108,16 @@ void drawFocusFrame(const Scene& s)
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+std::string gameTypeName(int32_t mode)
+{
+    switch (mode) {
+    case Normal: return "NORMAL";
+    case Hard: return "HARD";
+    case Timed: return "TIMED";
+    default: return "";
+    }
+}
+
 void drawMenu(const Scene& s)
 {
     const GameState& gs = s.midend.game;
@@ -117,7 +127,7 @@ void drawMenu(const Scene& s)
     // The resume button has the right half of the menu text picture to
     // itself. Without a game the right half starts games by height like the
     // left, so nothing there may invite a tap.
-    const bool resumable = gs.mode != NoGame;
+    const bool resumable = canResume(s.midend);
     if (bindPicture(s.presentation.menuTextTexture)) {
         recordPicturePart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
         if (resumable) recordPicturePart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
@@ -127,6 +137,10 @@ void drawMenu(const Scene& s)
     loadTextFrame();
     bindFont(s.presentation.smallFont);
     recordTextAt(s.presentation.smallFont, 0.65f, 50.0f, "TAP TO RESUME", -240.0f);
+    // Which game RESUME brings back: a paused daily, or the regular game.
+    const std::string paused =
+        resumesDaily(s.midend) ? "DAILY #" + std::to_string(unfinishedDailyDay(s.midend)) : gameTypeName(gs.mode);
+    recordTextCentred(s.presentation.smallFont, 0.7f, 80.0f, paused.c_str(), -100.0f);
 }
 
 // The name box runs from x -22 to 128; the typed name and the caret share it.
@@ -243,9 +257,36 @@ void drawScores(const Scene& s)
     if (known) recordTextCentred(s.presentation.font, 0.8f, -7.0f, titles[s.midend.ui.pageIndex], 77.0f);
 }
 
+// A daily game's end: why it ended, what it made, and the way on.
+void drawDailyOver(const Scene& s)
+{
+    const GameState& gs = s.midend.game;
+    const DailyPlay& daily = s.midend.daily;
+    recordColor(0.0f, 0.0f, 0.0f, 0.75f);
+    recordPlainQuad(-130.0f, -120.0f, 130.0f, 40.0f);
+    bindFont(s.presentation.font);
+    loadTextFrame();
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    recordTextCentred(s.presentation.font, 0.85f, 0.0f, gs.blocksOnBoard == 0 ? "BOARD CLEARED" : "NOTHING CLEARED",
+                      108.0f);
+    bindFont(s.presentation.smallFont);
+    const std::string which = (daily.practice ? "PRACTICE #" : "DAILY #") + std::to_string(daily.day);
+    recordTextCentred(s.presentation.smallFont, 0.7f, 0.0f, which.c_str(), 72.0f);
+    const DailyDay* ranked = daily.practice ? nullptr : dailyDayOf(s.midend, daily.day);
+    const int32_t shots = ranked ? ranked->result.shots : daily.practiceShots;
+    const std::string made = groupedNumber(gs.score) + " IN " + std::to_string(shots) + (shots == 1 ? " SHOT" : " SHOTS");
+    recordTextCentred(s.presentation.smallFont, 1.0f, 0.0f, made.c_str(), 46.0f);
+    recordTextCentred(s.presentation.smallFont, 0.75f, 0.0f,
+                      s.presentation.touchFirst ? "TAP TO GO ON" : "SPACE TO GO ON", -10.0f);
+}
+
 void drawGameOver(const Scene& s)
 {
     const GameState& gs = s.midend.game;
+    if (s.midend.daily.active) {
+        drawDailyOver(s);
+        return;
+    }
     recordColor(0.0f, 0.0f, 0.0f, 0.7f);
     if (gs.blocksOnBoard == 0) {
         recordPlainQuad(-100.0f, -75.0f, 100.0f, 53.0f);
@@ -347,6 +388,42 @@ std::string dayAgeText(int32_t shown, int32_t today)
     return std::to_string(today - shown) + " DAYS AGO";
 }
 
+// The first card of the daily page, over the page dimmed: what the daily
+// is before the first ranked game can be spent.
+void drawDailyIntro(const Scene& s)
+{
+    const Font& font = s.presentation.font;
+    const Font& small = s.presentation.smallFont;
+    const auto x = [](int32_t logical) { return static_cast<float>(logical) + kScreenLeft; };
+    const auto y = [](int32_t logical) { return static_cast<float>(logical) + kScreenTop; };
+    recordIdentity();
+    recordColor(0.0f, 0.0f, 0.0f, 0.6f);
+    recordPlainQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    recordColor(0.05f, 0.05f, 0.12f, 0.95f);
+    recordPlainQuad(x(kDailyIntroCard.left), y(kDailyIntroCard.top), x(kDailyIntroCard.right), y(kDailyIntroCard.bottom));
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+    recordOutline(x(kDailyIntroCard.left), y(kDailyIntroCard.top), x(kDailyIntroCard.right), y(kDailyIntroCard.bottom));
+    recordOutline(x(kDailyIntroOk.left), y(kDailyIntroOk.top), x(kDailyIntroOk.right), y(kDailyIntroOk.bottom));
+
+    loadTextFrame();
+    bindFont(font);
+    const float top = -y(kDailyIntroCard.top);
+    recordTextCentred(font, 0.8f, 0.0f, "THE DAILY BOARD", top - 14.0f);
+    bindFont(small);
+    static const char* const kLines[] = {
+        "ONE BOARD FOR EVERYONE,",     "A NEW ONE AT 00:00 UTC.",      "",
+        "HARD RULES: A SHOT THAT",     "CLEARS NOTHING ENDS THE GAME.", "",
+        "YOUR FIRST GAME OF THE DAY",  "IS THE ONE THAT COUNTS.",      "",
+        "AFTER IT, PRACTICE FREELY:",  "NOTHING OF PRACTICE IS KEPT.",
+    };
+    float line = top - 52.0f;
+    for (const char* text : kLines) {
+        if (*text) recordTextCentred(small, 0.7f, 0.0f, text, line);
+        line -= *text ? 17.0f : 8.0f;
+    }
+    recordTextCentred(small, 0.9f, 0.0f, "GOT IT", -y(kDailyIntroOk.top) - 11.0f);
+}
+
 // The day's page: the day shown (today when it opens), its result, the
 // streaks and bests, the chart, when the next board comes, and the way to
 // play or practise the day.
@@ -391,7 +468,8 @@ void drawDailyPage(const Scene& s)
     recordTextCentred(small, 0.7f, 0.0f, dayAgeText(shown, today).c_str(), -6.0f);
     // A clock set back before the last ranked day earns nothing: say so.
     std::string result = shown == today ? "NOT PLAYED YET" : "NOT PLAYED";
-    if (shown == today && today < lastRankedDailyDay(s.midend)) result = "NOT RANKED: A LATER DAY IS PLAYED";
+    const int32_t lastRanked = lastRankedDailyDay(s.midend);
+    if (shown == today && today < lastRanked) result = "CLOCK BEHIND #" + std::to_string(lastRanked) + ": PRACTICE ONLY";
     if (played) result = resultText(played->result);
     // A long line gets a smaller size so that it fits a phone's width.
     recordTextCentred(small, result.size() > 24 ? 0.75f : 1.0f, 0.0f, result.c_str(), -22.0f);
@@ -410,6 +488,7 @@ void drawDailyPage(const Scene& s)
     recordTextCentred(small, 0.8f, 0.0f, dailyButtonLabel(s.midend, shown).c_str(), -175.0f);
     recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
     if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
+    if (!s.midend.dailyIntroSeen) drawDailyIntro(s);
 }
 
 void drawHelp(const Scene& s)

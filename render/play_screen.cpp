@@ -159,7 +159,7 @@ void recordLaneMarkers(const Scene& s)
     }
 }
 
-void recordBoardStart(const Scene& s) { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
+void recordBoardStart(const Scene&) { recordColor(1.0f, 1.0f, 1.0f, 1.0f); }
 
 void recordBlock(const Scene& s, int column, int row)
 {
@@ -188,7 +188,7 @@ void recordHud(const Scene& s)
     drawScoreTexts(s);
 }
 
-void recordMenuButton(const Scene& s)
+void recordMenuButton(const Scene&)
 {
     recordIdentity();
     recordColor(1.0f, 1.0f, 1.0f, 0.8f);

@@ -28,6 +28,10 @@ struct Presentation {
     bool soundNoticeOn = true;      // which of the two it says
     std::string noticeText;         // another notice in its place (Share), else ""
 
+    // The player taps rather than types (a phone's page): hints name the
+    // tap, not the key. Set by the platform.
+    bool touchFirst = false;
+
     // --- pictures and fonts, filled once by start-up ---
     Font font;
     Font smallFont;

@@ -5,7 +5,7 @@
 #include "render/particles.h"
 #include "render/screen_layers.h"
 
-void recordFrameStart(const Scene& s)
+void recordFrameStart(const Scene&)
 {
     recordFrame(recordingViewport());
     recordIdentity();
