@@ -8,13 +8,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/checkpoint.h"
 #include "game/board.h"
 #include "game/events.h"
+#include "midend/daily_play.h"
 #include "midend/interface.h"
+#include "midend/midend.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
@@ -49,19 +52,22 @@ std::string scratchDirectory()
     return std::string(pattern) + "/";
 }
 
-void gameAtRest()
+// A normal game at rest on a fresh midend (on the heap: its particle pool is
+// too big for the stack frame).
+std::unique_ptr<Midend> gameAtRest()
 {
-    resetGameState();
-    resetInterfaceState();
+    auto owned = std::make_unique<Midend>();
+    Midend& m = *owned;
     resetPresentation();
-    gameState.random.reseed(5);
-    gameState.mode = Normal;
-    gameState.screen = Playing;
-    newGame(gameState);
-    gameState.playerName = "Bench";
-    for (auto& table : gameState.highScores) {
+    m.game.random.reseed(5);
+    m.game.mode = Normal;
+    m.game.screen = Playing;
+    newGame(m.game);
+    m.game.playerName = "Bench";
+    for (auto& table : m.game.highScores) {
         for (HighScoreEntry& place : table) place = {"Bench", 100};
     }
+    return owned;
 }
 
 // Each iteration is a frame after a resolved shot whose score differs, so
@@ -71,16 +77,17 @@ void BM_CheckpointOnFrameThread(benchmark::State& state)
 {
     const std::string dir = scratchDirectory();
     setSaveDirectory(dir);
-    gameAtRest();
-    resetCheckpoints();
+    const std::unique_ptr<Midend> owned = gameAtRest();
+    Midend& m = *owned;
+    startCheckpoints(m);
     Tail tail;
     for (auto _ : state) {
-        gameState.score += 10;
-        gameEvents.shotsResolved = 1;
+        m.game.score += 10;
+        m.events.shotsResolved = 1;
         const auto start = std::chrono::steady_clock::now();
-        checkpointAfterFrame();
+        checkpointAfterFrame(m);
         tail.add(start);
-        clearGameEvents();
+        m.events = GameEvents{};
     }
     finishCheckpoints();
     tail.report(state);
@@ -94,12 +101,13 @@ void BM_SaveOnTheSpot(benchmark::State& state)
 {
     const std::string dir = scratchDirectory();
     setSaveDirectory(dir);
-    gameAtRest();
+    const std::unique_ptr<Midend> owned = gameAtRest();
+    Midend& m = *owned;
     Tail tail;
     for (auto _ : state) {
-        gameState.score += 10;
+        m.game.score += 10;
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(writeSaveFile(writeSaveText()));
+        benchmark::DoNotOptimize(writeSaveFile(writeSaveText(m.game, regularRules(m))));
         tail.add(start);
     }
     tail.report(state);
@@ -112,12 +120,13 @@ BENCHMARK(BM_SaveOnTheSpot)->Unit(benchmark::kMicrosecond);
 // shows what the machine's own scheduling adds to every measurement.
 void BM_BuildSaveTextOnly(benchmark::State& state)
 {
-    gameAtRest();
+    const std::unique_ptr<Midend> owned = gameAtRest();
+    Midend& m = *owned;
     Tail tail;
     for (auto _ : state) {
-        gameState.score += 10;
+        m.game.score += 10;
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(writeSaveText());
+        benchmark::DoNotOptimize(writeSaveText(m.game, regularRules(m)));
         tail.add(start);
     }
     tail.report(state);

@@ -11,12 +11,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/load_assets.h"
 #include "game/board.h"
 #include "midend/interface.h"
+#include "midend/midend.h"
 #include "game/particles.h"
 #include "game/shot.h"
 #include "game/state.h"
@@ -25,11 +27,15 @@
 #include "render/replay.h"
 #include "render/screen_layers.h"
 #include "render/particles.h"
+#include "render/scene.h"
 
 namespace {
 
 SDL_Window* window = nullptr;
 double bareFrameMicros = 0.0;  // mean of the bare frame, once measured
+// The bench's running Quarv, made with the window and given the artwork,
+// as the program owns its own; on the heap for its particle pool.
+std::unique_ptr<Midend> quarv;
 
 void openWindow()
 {
@@ -39,7 +45,8 @@ void openWindow()
     if (!window || !SDL_GL_CreateContext(window)) std::abort();
     setFrameGlState();
     setDataDirectory(QUARV_DATA_DIR "/");
-    loadAssets();
+    quarv = std::make_unique<Midend>();
+    loadAssets(quarv->game);
 }
 
 double microsSince(std::chrono::steady_clock::time_point start)
@@ -94,16 +101,16 @@ BENCHMARK(BM_BareProgramFrame)->UseRealTime();
 
 // A NORMAL game on `screen` with full score tables; `particles` fills the
 // pool as a shot's bursts do.
-void setScreen(ScreenState screen, bool particles)
+void setScreen(Midend& m, ScreenState screen, bool particles)
 {
-    GameState& gs = gameState;
-    gameState.random.reseed(7);
+    GameState& gs = m.game;
+    gs.random.reseed(7);
     gs.mode = Normal;
     gs.screen = Playing;
-    newGame(gameState);
+    newGame(gs);
     gs.screen = screen;
     gs.score = 48200;
-    interfaceState.pageIndex = 0;
+    m.ui.pageIndex = 0;
     gs.particleCount = 0;
     for (auto& table : gs.highScores) {
         int place = 0;
@@ -114,18 +121,19 @@ void setScreen(ScreenState screen, bool particles)
     }
     std::snprintf(gs.nameBuffer, sizeof gs.nameBuffer, "%s", "Bench");
     while (particles && gs.particleCount < kParticleCapacity) {
-        spawnBurst(gameState, gameState.random, 0.9f, 0.3f, 0.1f, static_cast<float>(gs.particleCount % 200) - 100.0f, 0.0f);
+        spawnBurst(gs, gs.random, 0.9f, 0.3f, 0.1f, static_cast<float>(gs.particleCount % 200) - 100.0f, 0.0f);
     }
     // A shot in flight on the play screen: the panel fades.
     if (screen == Playing && particles) gs.busy = 12;
 }
 
 // The drawing steps of one frame in runFrame's order, without its rule steps.
-void recordDrawing()
+void recordDrawing(const Midend& m)
 {
+    const Scene s{m, presentation};
     recordingList().clear();
     recordFrameStart(s);
-    const GameState& gs = gameState;
+    const GameState& gs = m.game;
     if (gs.screen == Playing || gs.screen == GameOver) recordLaneMarkers(s);
     recordParticles(s);
     recordBoardStart(s);
@@ -147,8 +155,9 @@ void BM_RecordAndCompare(benchmark::State& state)
     openWindow();
     const ScreenState screen = static_cast<ScreenState>(state.range(0));
     const bool particles = state.range(1) != 0;
-    setScreen(screen, particles);
-    recordDrawing();
+    Midend& m = *quarv;
+    setScreen(m, screen, particles);
+    recordDrawing(m);
     DisplayList shown = recordingList();
     size_t commands = 0;
     double total = 0.0;
@@ -157,7 +166,7 @@ void BM_RecordAndCompare(benchmark::State& state)
         // The backdrop's fade moves every frame; hold it so the lists stay equal.
         presentation.tintMix = 0.0f;
         const auto start = std::chrono::steady_clock::now();
-        recordDrawing();
+        recordDrawing(m);
         equal = recordingList() == shown;
         benchmark::DoNotOptimize(equal);
         total += microsSince(start);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/daily.h"
-#include "game/state.h"
+#include "game/game.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ constexpr int32_t kLongShots = 31;
 
 void BM_ReplayLongRecord(benchmark::State& state)
 {
-    resetGameState();
     const std::string record = kLongRecord;
     for (auto _ : state) {
         const DailyReplay replay = replayDaily(record);
@@ -37,10 +36,10 @@ BENCHMARK(BM_ReplayLongRecord);
 // Baseline: the day's deal alone.
 void BM_DealDailyBoard(benchmark::State& state)
 {
-    resetGameState();
+    Game game;
     for (auto _ : state) {
-        newDailyGame(gameState, 77);
-        benchmark::DoNotOptimize(gameState.board[4][4].color);
+        newDailyGame(game, 77);
+        benchmark::DoNotOptimize(game.board[4][4].color);
     }
     state.SetItemsProcessed(state.iterations());
 }

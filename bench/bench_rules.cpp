@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/tick.h"
@@ -18,58 +19,62 @@
 #include "game/resolve.h"
 #include "game/shot.h"
 #include "game/state.h"
+#include "midend/midend.h"
 #include "render/presentation.h"
 
 namespace {
+
+// A fresh midend for each benchmark, on the heap: its particle pool is too
+// big for the stack frame.
+std::unique_ptr<Midend> freshMidend() { return std::make_unique<Midend>(); }
 
 // Refill the pool this often (outside the timing) so that no particle fades
 // out or drifts away during a measurement.
 constexpr int64_t kRefillEvery = 128;
 
-void clearColours()
+void clearColours(GameState& gs)
 {
-    for (auto& column : gameState.board) {
+    for (auto& column : gs.board) {
         for (Cell& cell : column) cell.color = 0;
     }
 }
 
 // A full pool of slow, opaque particles spread over the box, in the band
 // [top, bottom] of board y.
-void fillPool(float top, float bottom)
+void fillPool(GameState& gs, float top, float bottom)
 {
-    GameState& gs = gameState;
     gs.particleCount = 0;
-    gameState.random.reseed(1);
+    gs.random.reseed(1);
     for (int k = 0; k < kParticleCapacity; ++k) {
         const uint8_t rgba[4] = {200, 100, 50, 255};
-        const float x = -165.0f + static_cast<float>(gameState.random.next() % 33000) / 100.0f;
-        const float y = top + static_cast<float>(gameState.random.next() % 1000) / 1000.0f * (bottom - top);
-        addParticle(gameState, rgba, 0.001f * (k % 3 - 1), 0.001f * (k % 5 - 2), x, y);
+        const float x = -165.0f + static_cast<float>(gs.random.next() % 33000) / 100.0f;
+        const float y = top + static_cast<float>(gs.random.next() % 1000) / 1000.0f * (bottom - top);
+        addParticle(gs, rgba, 0.001f * (k % 3 - 1), 0.001f * (k % 5 - 2), x, y);
     }
 }
 
 void BM_UpdateParticles(benchmark::State& state)
 {
-    resetGameState();
-    resetInterfaceState();
+    const std::unique_ptr<Midend> owned = freshMidend();
+    Midend& m = *owned;
     resetPresentation();
-    gameState.mode = Normal;
-    gameState.screen = Playing;
-    newGame(gameState);
-    clearColours();  // empty board: every particle passes the cell test
-    fillPool(-195.0f, 195.0f);
+    m.game.mode = Normal;
+    m.game.screen = Playing;
+    newGame(m.game);
+    clearColours(m.game);  // empty board: every particle passes the cell test
+    fillPool(m.game, -195.0f, 195.0f);
     int64_t sinceRefill = 0;
     for (auto _ : state) {
         if (++sinceRefill == kRefillEvery) {
             state.PauseTiming();
-            fillPool(-195.0f, 195.0f);
+            fillPool(m.game, -195.0f, 195.0f);
             sinceRefill = 0;
             state.ResumeTiming();
         }
-        updateParticles(gameState, gameState);
+        updateParticles(m.game, m.game);
         benchmark::ClobberMemory();
     }
-    if (gameState.particleCount != kParticleCapacity) state.SkipWithError("particles died");
+    if (m.game.particleCount != kParticleCapacity) state.SkipWithError("particles died");
     state.SetItemsProcessed(state.iterations() * kParticleCapacity);
 }
 BENCHMARK(BM_UpdateParticles);
@@ -77,11 +82,11 @@ BENCHMARK(BM_UpdateParticles);
 // Baseline: copying the pool's three arrays once.
 void BM_CopyParticleArrays(benchmark::State& state)
 {
-    resetGameState();
-    resetInterfaceState();
+    const std::unique_ptr<Midend> owned = freshMidend();
+    Midend& m = *owned;
     resetPresentation();
-    fillPool(-195.0f, 195.0f);
-    const GameState& gs = gameState;
+    fillPool(m.game, -195.0f, 195.0f);
+    const GameState& gs = m.game;
     std::vector<uint8_t> colors(sizeof gs.particleColors);
     std::vector<float> velocities(kParticleCapacity * 2);
     std::vector<float> positions(kParticleCapacity * 2);
@@ -102,43 +107,43 @@ BENCHMARK(BM_CopyParticleArrays);
 // colours so the game goes on. Argument: particles already in the pool.
 void BM_ResolveBoard(benchmark::State& state)
 {
-    resetGameState();
-    resetInterfaceState();
+    const std::unique_ptr<Midend> owned = freshMidend();
+    Midend& m = *owned;
     resetPresentation();
-    buildBurstTables();
-    gameState.mode = Normal;
-    gameState.screen = Playing;
-    newGame(gameState);
+    buildBurstTables(m.game);
+    m.game.mode = Normal;
+    m.game.screen = Playing;
+    newGame(m.game);
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row) {
-            gameState.board[column][row].color = row == 8 ? 3 + column % 2 : 1 + column % 2;
+            m.game.board[column][row].color = row == 8 ? 3 + column % 2 : 1 + column % 2;
         }
     }
-    for (int32_t& count : gameState.colorCounts) count = 0;
+    for (int32_t& count : m.game.colorCounts) count = 0;
     for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 8; ++row) gameState.colorCounts[gameState.board[column][row].color] += 1;
+        for (int row = 1; row <= 8; ++row) m.game.colorCounts[m.game.board[column][row].color] += 1;
     }
-    gameState.blocksOnBoard = 64;
-    gameState.nextColor = 3;
-    gameState.afterNextColor = 4;
+    m.game.blocksOnBoard = 64;
+    m.game.nextColor = 3;
+    m.game.afterNextColor = 4;
     Cell board[kBoardSize][kBoardSize];
     int32_t counts[kBlockColors + 1];
-    std::memcpy(board, gameState.board, sizeof board);
-    std::memcpy(counts, gameState.colorCounts, sizeof counts);
+    std::memcpy(board, m.game.board, sizeof board);
+    std::memcpy(counts, m.game.colorCounts, sizeof counts);
     const int32_t prefilled = static_cast<int32_t>(state.range(0));
 
     for (auto _ : state) {
         // Restoring the board is a few hundred bytes; it is timed with the call.
-        std::memcpy(gameState.board, board, sizeof board);
-        std::memcpy(gameState.colorCounts, counts, sizeof counts);
-        gameState.blocksOnBoard = 64;
-        gameState.particleCount = prefilled;
-        gameState.missStreak = 0;
-        resolveBoard(gameState, liveEffects(m));
+        std::memcpy(m.game.board, board, sizeof board);
+        std::memcpy(m.game.colorCounts, counts, sizeof counts);
+        m.game.blocksOnBoard = 64;
+        m.game.particleCount = prefilled;
+        m.game.missStreak = 0;
+        resolveBoard(m.game, liveEffects(m));
         benchmark::ClobberMemory();
     }
-    if (gameState.blocksOnBoard != 8) state.SkipWithError("unexpected clearing");
-    state.counters["particles_made"] = gameState.particleCount - prefilled;
+    if (m.game.blocksOnBoard != 8) state.SkipWithError("unexpected clearing");
+    state.counters["particles_made"] = m.game.particleCount - prefilled;
 }
 BENCHMARK(BM_ResolveBoard)->Arg(0)->Arg(kParticleCapacity - 2048);
 
@@ -146,19 +151,19 @@ BENCHMARK(BM_ResolveBoard)->Arg(0)->Arg(kParticleCapacity - 2048);
 // particles above and below the board.
 void BM_RuleFrameDuringShot(benchmark::State& state)
 {
-    resetGameState();
-    resetInterfaceState();
+    const std::unique_ptr<Midend> owned = freshMidend();
+    Midend& m = *owned;
     resetPresentation();
-    buildBurstTables();
-    gameState.mode = Normal;
-    gameState.screen = Playing;
-    newGame(gameState);
-    shootBlock(gameState, Left, 4, -2000, liveEffects(m));  // starts far out: thousands of frames of sliding
-    const Cell launched = gameState.board[0][4];
+    buildBurstTables(m.game);
+    m.game.mode = Normal;
+    m.game.screen = Playing;
+    newGame(m.game);
+    shootBlock(m.game, Left, 4, -2000, liveEffects(m));  // starts far out: thousands of frames of sliding
+    const Cell launched = m.game.board[0][4];
     auto refill = [&] {
-        gameState.board[0][4] = launched;
+        m.game.board[0][4] = launched;
         // Top band only: the full board would park anything over it.
-        fillPool(-199.0f, -130.0f);
+        fillPool(m.game, -199.0f, -130.0f);
     };
     refill();
     int64_t sinceRefill = 0;
@@ -169,10 +174,10 @@ void BM_RuleFrameDuringShot(benchmark::State& state)
             sinceRefill = 0;
             state.ResumeTiming();
         }
-        runTick(nullptr);
+        runTick(m, Now{}, nullptr);
         benchmark::ClobberMemory();
     }
-    if (gameState.shotActive != 1 || gameState.particleCount != kParticleCapacity) {
+    if (m.game.shotActive != 1 || m.game.particleCount != kParticleCapacity) {
         state.SkipWithError("shot or pool not as planned");
     }
 }

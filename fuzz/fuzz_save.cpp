@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game/board.h"
-#include "midend/interface.h"
+#include "midend/daily_play.h"
+#include "midend/midend.h"
 #include "game/state.h"
 #include "midend/restore.h"
 #include "persist/save_format.h"
@@ -135,14 +137,18 @@ void checkWellFormed(const std::string& text)
     }
 }
 
-void settle(const char* data, size_t size)
+// A fresh midend (on the heap: its particle pool is too big for the stack)
+// with the bytes read into it as start-up reads the save.
+std::unique_ptr<Midend> settle(const char* data, size_t size)
 {
-    resetGameState();
-    resetInterfaceState();
+    auto m = std::make_unique<Midend>();
     resetPresentation();
-    gameState.random.reseed(1);
-    restoreSavedGame(gs, SaveSource::Read, readSaveText(data, size), nullptr);
+    m->game.random.reseed(1);
+    restoreSavedGame(m->game, SaveSource::Read, readSaveText(data, size), nullptr);
+    return m;
 }
+
+std::string savedText(const Midend& m) { return writeSaveText(m.game, regularRules(m)); }
 
 // Start and end of every number in the text.
 std::vector<std::pair<size_t, size_t>> numberSpans(const uint8_t* data, size_t size)
@@ -217,11 +223,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    settle(reinterpret_cast<const char*>(data), size);
-    const std::string first = writeSaveText();
+    const std::string first = savedText(*settle(reinterpret_cast<const char*>(data), size));
     checkWellFormed(first);
 
-    settle(first.data(), first.size());
-    require(writeSaveText() == first, "reading the written file changed it");
+    require(savedText(*settle(first.data(), first.size())) == first, "reading the written file changed it");
     return 0;
 }

@@ -10,20 +10,16 @@
 #include "game/clock.h"
 #include "midend/interface.h"
 #include "game/state.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
-uint32_t fixedTicks() { return 77; }
+const Now kNow{77, 0};
 
 class ActionsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetGameState();
-        resetInterfaceState();
-        setTickSource(fixedTicks);
-    }
-    void TearDown() override { setTickSource(nullptr); }
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 // A key stands for a button by pressing its spot: the spot must lie on the
@@ -32,7 +28,7 @@ protected:
 TEST_F(ActionsTest, EverySpotLiesOnItsOwnButton)
 {
     for (GameMode mode : {NoGame, Normal}) {
-        gameState.mode = mode;
+        m.game.mode = mode;
         for (ScreenState screen : {Playing, Menu, NameEntry, Scores, GameOver, Help}) {
             const ActionTable table = actionTable(m, screen);
             for (size_t i = 0; i < table.count; ++i) {
@@ -70,35 +66,36 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        gameState.screen = c.screen;
-        gameState.mode = c.mode;
-        interfaceState.pageIndex = c.page;
+        TestQuarv fresh;  // each case from a fresh midend
+        Midend& m = fresh.m;
+        m.game.screen = c.screen;
+        m.game.mode = c.mode;
+        m.ui.pageIndex = c.page;
         Action a{c.act};
         a.side = Left;
         a.lane = 4;
         a.code = 'q';
         a.step = Step::Right;
-        const uint32_t requests = doAction(m, a);
-        EXPECT_EQ(gameState.screen, c.screen);
-        EXPECT_EQ(gameState.mode, c.mode);
-        EXPECT_EQ(interfaceState.pageIndex, c.page);
-        EXPECT_EQ(gameState.blocksOnBoard, 0);
-        EXPECT_EQ(gameState.shotActive, 0);
-        EXPECT_EQ(gameState.nameLength, 0);
-        EXPECT_EQ(interfaceState.aimMarkerShown, 0);
+        const uint32_t requests = doAction(m, a, kNow).requests;
+        EXPECT_EQ(m.game.screen, c.screen);
+        EXPECT_EQ(m.game.mode, c.mode);
+        EXPECT_EQ(m.ui.pageIndex, c.page);
+        EXPECT_EQ(m.game.blocksOnBoard, 0);
+        EXPECT_EQ(m.game.shotActive, 0);
+        EXPECT_EQ(m.game.nameLength, 0);
+        EXPECT_EQ(m.ui.aimMarkerShown, 0);
         EXPECT_EQ(requests, 0u);
     }
 }
 
 TEST_F(ActionsTest, PlatformActionsAreReturnedAsRequests)
 {
-    gameState.screen = NameEntry;
-    EXPECT_EQ(doAction(m, Action{Act::Sound}), static_cast<uint32_t>(kRequestSound));
-    EXPECT_EQ(doAction(m, Action{Act::Quit}), static_cast<uint32_t>(kRequestQuit));
-    EXPECT_EQ(gameState.screen, NameEntry);
-    EXPECT_EQ(doAction(m, Action{Act::Type}), 0u);
-    EXPECT_EQ(doAction(m, Action{Act::Fullscreen}), static_cast<uint32_t>(kRequestFullscreen));
+    m.game.screen = NameEntry;
+    EXPECT_EQ(doAction(m, Action{Act::Sound}, kNow).requests, static_cast<uint32_t>(kRequestSound));
+    EXPECT_EQ(doAction(m, Action{Act::Quit}, kNow).requests, static_cast<uint32_t>(kRequestQuit));
+    EXPECT_EQ(m.game.screen, NameEntry);
+    EXPECT_EQ(doAction(m, Action{Act::Type}, kNow).requests, 0u);
+    EXPECT_EQ(doAction(m, Action{Act::Fullscreen}, kNow).requests, static_cast<uint32_t>(kRequestFullscreen));
 }
 
 // A second device (a pad, say) is one more table of the same shape.
@@ -157,8 +154,8 @@ TEST_F(ActionsTest, PressesWaitForAShotExceptTypingAndThePlatform)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen) + " busy " + std::to_string(c.busy));
-        gameState.screen = c.screen;
-        gameState.busy = c.busy;
+        m.game.screen = c.screen;
+        m.game.busy = c.busy;
         const Press p = pressAction(m, *c.binding, c.binding->first);
         EXPECT_EQ(p.action.act, c.act);
         EXPECT_EQ(p.clicks, c.clicks);
@@ -199,18 +196,18 @@ TEST_F(ActionsTest, MenuFocusStartsWalksAndChooses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        resetGameState();
-        resetInterfaceState();
-        gameState.mode = c.mode;
+        TestQuarv fresh;  // each case from a fresh midend
+        Midend& m = fresh.m;
+        m.game.mode = c.mode;
         for (const char* k = c.steps; *k; ++k) {
             Action a{*k == 'p' ? Act::Aim : Act::MoveFocus};
             a.press = true;
             a.at = {80, 40};
             a.step = *k == 'U' ? Step::Up : *k == 'D' ? Step::Down : *k == 'L' ? Step::Left : Step::Right;
-            doAction(m, a);
+            doAction(m, a, kNow);
         }
-        EXPECT_EQ(gameState.screen, Menu);
-        EXPECT_EQ(interfaceState.menuFocusShown, c.shown);
+        EXPECT_EQ(m.game.screen, Menu);
+        EXPECT_EQ(m.ui.menuFocusShown, c.shown);
         EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], c.focused);
         EXPECT_EQ(pressAction(m, enter, 1).action.act, c.byEnter);
         EXPECT_EQ(pressAction(m, choose, 2).action.act, c.byChoose);
@@ -221,21 +218,21 @@ TEST_F(ActionsTest, MenuFocusStartsWalksAndChooses)
 // gone takes RESUME's focus with it.
 TEST_F(ActionsTest, MenuFocusStartsAgainOnEachVisit)
 {
-    gameState.mode = Normal;
+    m.game.mode = Normal;
     Action down{Act::MoveFocus};
     down.step = Step::Down;
-    doAction(m, down);
-    doAction(m, down);
-    doAction(m, down);
+    doAction(m, down, kNow);
+    doAction(m, down, kNow);
+    doAction(m, down, kNow);
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartHard);
-    gameState.mode = NoGame;
-    interfaceState.menuFocus = 0;  // RESUME, left from a game that ended
+    m.game.mode = NoGame;
+    m.ui.menuFocus = 0;  // RESUME, left from a game that ended
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartNormal);
-    interfaceState.menuFocus = 3;
-    doAction(m, Action{Act::ShowHelp});
-    doAction(m, Action{Act::ToMenu});
+    m.ui.menuFocus = 3;
+    doAction(m, Action{Act::ShowHelp}, kNow);
+    doAction(m, Action{Act::ToMenu}, kNow);
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartNormal);
-    EXPECT_EQ(interfaceState.menuFocusShown, 1);  // still shown: the pad is still in hand
+    EXPECT_EQ(m.ui.menuFocusShown, 1);  // still shown: the pad is still in hand
 }
 
 // The picker's characters: the letters as typed, digits, space, round.

@@ -1,20 +1,17 @@
 #pragma once
 // The daily table's starting point shared by its rule and request tests: a
-// fresh game, a server known, posting chosen and a name confirmed.
+// server known, posting chosen and a name confirmed, on a fresh midend.
 #include "midend/daily_board.h"
 #include "midend/daily_play.h"
-#include "game/state.h"
+#include "midend/midend.h"
 
 namespace board_test {
 
-inline void readyToPost()
+inline void readyToPost(Midend& m)
 {
-    resetGameState();
-    resetDailyPlay();
-    resetDailyBoard();
-    dailyBoard.serverKnown = true;
-    dailyBoard.choice = PostChoice::Yes;
-    dailyBoard.name = "ann";
+    m.board.serverKnown = true;
+    m.board.choice = PostChoice::Yes;
+    m.board.name = "ann";
 }
 
 }  // namespace board_test

@@ -6,17 +6,18 @@
 #include "game/board.h"
 #include "midend/interface.h"
 #include "game/state.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
 class BoardTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetGameState(); }
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
-void expectDealtBoard()
+void expectDealtBoard(const GameState& gs)
 {
-    const GameState& gs = gameState;
     int sum = 0;
     for (int c = 1; c <= 6; ++c) sum += gs.colorCounts[c];
     EXPECT_EQ(gs.colorCounts[0], 0);
@@ -54,10 +55,10 @@ void expectDealtBoard()
 TEST_F(BoardTest, DealsAFullBoardWithoutEqualNeighboursForManySeeds)
 {
     for (unsigned seed = 1; seed <= 200; ++seed) {
-        gameState.random.reseed(seed);
-        newGame(gameState);
+        m.game.random.reseed(seed);
+        newGame(m.game);
         SCOPED_TRACE(seed);
-        expectDealtBoard();
+        expectDealtBoard(m.game);
         if (HasFailure()) return;
     }
 }
@@ -67,24 +68,24 @@ TEST_F(BoardTest, ClockStartsByGameType)
     const struct { GameMode mode; int32_t timeLeft; } cases[] = {
         {NoGame, 0}, {Normal, 0}, {Hard, 0}, {Timed, 30000}};
     for (const auto& c : cases) {
-        gameState.mode = c.mode;
-        gameState.timeLeft = 777;
-        newGame(gameState);
-        EXPECT_EQ(gameState.timeLeft, c.timeLeft) << c.mode;
+        m.game.mode = c.mode;
+        m.game.timeLeft = 777;
+        newGame(m.game);
+        EXPECT_EQ(m.game.timeLeft, c.timeLeft) << c.mode;
     }
 }
 
 TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.mode = Hard;
     gs.screen = Scores;
     gs.bestScore[0] = 11;
     gs.bestScore[1] = 22;
     gs.bestScore[2] = 33;
     gs.shotColor = 4;
-    interfaceState.hoverRow = 3;
-    interfaceState.hoverCol = 5;
+    m.ui.hoverRow = 3;
+    m.ui.hoverCol = 5;
     gs.lastTick = 1234;
     gs.playerName = "Ada";
     gs.highScores[1][2] = {"Bob", 500};
@@ -98,7 +99,7 @@ TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
     gs.busy = 33;
     gs.board[0][4].color = 2;  // a block pushed into the border ring
 
-    newGame(gameState);
+    newGame(m.game);
 
     EXPECT_EQ(gs.mode, Hard);
     EXPECT_EQ(gs.screen, Scores);
@@ -106,8 +107,8 @@ TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
     EXPECT_EQ(gs.bestScore[1], 22);
     EXPECT_EQ(gs.bestScore[2], 33);
     EXPECT_EQ(gs.shotColor, 4);
-    EXPECT_EQ(interfaceState.hoverRow, 3);
-    EXPECT_EQ(interfaceState.hoverCol, 5);
+    EXPECT_EQ(m.ui.hoverRow, 3);
+    EXPECT_EQ(m.ui.hoverCol, 5);
     EXPECT_EQ(gs.lastTick, 1234u);
     EXPECT_EQ(gs.playerName, "Ada");
     EXPECT_EQ(gs.highScores[1][2].name, "Bob");
@@ -121,27 +122,27 @@ TEST_F(BoardTest, ResetsTheGameInProgressAndLeavesTheRest)
     EXPECT_EQ(gs.shotLane, 0);
     EXPECT_EQ(gs.shotActive, 0);
     EXPECT_EQ(gs.busy, 0);
-    expectDealtBoard();
+    expectDealtBoard(m.game);
 }
 
 TEST_F(BoardTest, DrawsTheQueueBeforeTheDealInAFixedOrder)
 {
-    gameState.random.reseed(99);
-    const int first = gameState.random.next() % 6 + 1;
-    const int second = gameState.random.next() % 6 + 1;
-    const int firstCell = gameState.random.next() % 6 + 1;
-    gameState.random.reseed(99);
-    newGame(gameState);
-    EXPECT_EQ(gameState.afterNextColor, first);
-    EXPECT_EQ(gameState.nextColor, second);
-    EXPECT_EQ(gameState.board[1][1].color, firstCell);  // nothing to compare with yet
+    m.game.random.reseed(99);
+    const int first = m.game.random.next() % 6 + 1;
+    const int second = m.game.random.next() % 6 + 1;
+    const int firstCell = m.game.random.next() % 6 + 1;
+    m.game.random.reseed(99);
+    newGame(m.game);
+    EXPECT_EQ(m.game.afterNextColor, first);
+    EXPECT_EQ(m.game.nextColor, second);
+    EXPECT_EQ(m.game.board[1][1].color, firstCell);  // nothing to compare with yet
 }
 
 TEST_F(BoardTest, CellAtSeesOnlyThePlayfield)
 {
-    gameState.random.reseed(7);
-    newGame(gameState);
-    GameState& gs = gameState;
+    m.game.random.reseed(7);
+    newGame(m.game);
+    GameState& gs = m.game;
     // Blocks in the border ring stay invisible to the rules.
     gs.board[0][4] = {3, 1, 2};
     gs.board[9][4] = {3, 1, 2};
@@ -151,14 +152,14 @@ TEST_F(BoardTest, CellAtSeesOnlyThePlayfield)
         {0, 4}, {9, 4}, {4, 0}, {4, 9}, {-1, 4}, {10, 4}, {4, -1}, {4, 10},
         {0, 0}, {9, 9}, {-2147483647 - 1, 3}, {3, 2147483647}};
     for (const auto& p : outside) {
-        const Cell cell = cellAt(gameState, p.column, p.row);
+        const Cell cell = cellAt(m.game, p.column, p.row);
         EXPECT_EQ(cell.color, 0) << p.column << "," << p.row;
         EXPECT_EQ(cell.x, 0);
         EXPECT_EQ(cell.y, 0);
     }
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row) {
-            const Cell cell = cellAt(gameState, column, row);
+            const Cell cell = cellAt(m.game, column, row);
             EXPECT_EQ(cell.color, gs.board[column][row].color);
             EXPECT_EQ(cell.x, gs.board[column][row].x);
         }

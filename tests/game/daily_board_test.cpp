@@ -7,6 +7,7 @@
 #include "midend/daily_play.h"
 #include "game/state.h"
 #include "board_fixture.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ DailyDay day(int32_t number, bool ended, Posting posting)
 
 class DailyBoardTest : public ::testing::Test {
 protected:
-    void SetUp() override { board_test::readyToPost(); }
+    void SetUp() override { board_test::readyToPost(m); }
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 TEST_F(DailyBoardTest, WhatAnAnswerMeans)
@@ -67,193 +70,195 @@ TEST_F(DailyBoardTest, RetriesWaitLongerEachTimeAndAsLongAsAsked)
 
 TEST_F(DailyBoardTest, TheOldestEndedPendingDayGoesFirst)
 {
-    dailyPlay.days = {day(20, true, Posting::Pending), day(17, true, Posting::Posted), day(18, false, Posting::Pending),
+    m.daily.days = {day(20, true, Posting::Pending), day(17, true, Posting::Posted), day(18, false, Posting::Pending),
                       day(19, true, Posting::Pending), day(16, true, Posting::Closed), day(15, true, Posting::Refused)};
-    EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 19);
+    EXPECT_EQ(dayToPost(m.daily.days, m.board), 19);
 
     const struct {
         const char* name;
-        void (*change)();
+        void (*change)(DailyBoard&);
     } nothingSent[] = {
-        {"posting is off", [] { dailyBoard.choice = PostChoice::No; }},
-        {"never asked", [] { dailyBoard.choice = PostChoice::Unasked; }},
-        {"no server", [] { dailyBoard.serverKnown = false; }},
-        {"the name was refused", [] { dailyBoard.nameWanted = true; }},
-        {"no name", [] { dailyBoard.name = "  "; }},
+        {"posting is off", [](DailyBoard& b) { b.choice = PostChoice::No; }},
+        {"never asked", [](DailyBoard& b) { b.choice = PostChoice::Unasked; }},
+        {"no server", [](DailyBoard& b) { b.serverKnown = false; }},
+        {"the name was refused", [](DailyBoard& b) { b.nameWanted = true; }},
+        {"no name", [](DailyBoard& b) { b.name = "  "; }},
     };
     for (const auto& c : nothingSent) {
-        SetUp();
-        dailyPlay.days = {day(19, true, Posting::Pending)};
-        c.change();
-        EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 0) << c.name;
+        TestQuarv fresh;  // each case from a fresh midend
+        Midend& m = fresh.m;
+        board_test::readyToPost(m);
+        m.daily.days = {day(19, true, Posting::Pending)};
+        c.change(m.board);
+        EXPECT_EQ(dayToPost(m.daily.days, m.board), 0) << c.name;
     }
 }
 
 TEST_F(DailyBoardTest, VerdictsMarkTheDayAndSayOnce)
 {
-    dailyPlay.days = {day(17, true, Posting::Pending)};
+    m.daily.days = {day(17, true, Posting::Pending)};
     takePostVerdict(m, 17, PostVerdict::Retry, "", 0, 1000);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Pending);
-    EXPECT_EQ(dailyBoard.nextPostMs, 3000u);
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Pending);
+    EXPECT_EQ(m.board.nextPostMs, 3000u);
     takePostVerdict(m, 17, PostVerdict::Retry, "", 0, 3000);
-    EXPECT_EQ(dailyBoard.nextPostMs, 7000u);
+    EXPECT_EQ(m.board.nextPostMs, 7000u);
 
     takePostVerdict(m, 17, PostVerdict::Closed, "closed", 0, 8000);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Closed);
-    EXPECT_EQ(dailyBoard.notice, "TOO LATE TO POST #17");
-    EXPECT_EQ(dailyBoard.nextPostMs, 0u);
-    EXPECT_TRUE(dailyPlay.changed);
-    EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 0);  // never sent again
-    EXPECT_EQ(dailyPlay.days[0].result.score, 100);         // the local result stays
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Closed);
+    EXPECT_EQ(m.board.notice, "TOO LATE TO POST #17");
+    EXPECT_EQ(m.board.nextPostMs, 0u);
+    EXPECT_TRUE(m.owed.writeDailyFile);
+    EXPECT_EQ(dayToPost(m.daily.days, m.board), 0);  // never sent again
+    EXPECT_EQ(m.daily.days[0].result.score, 100);         // the local result stays
 
-    dailyPlay.days = {day(18, true, Posting::Pending)};
+    m.daily.days = {day(18, true, Posting::Pending)};
     takePostVerdict(m, 18, PostVerdict::Refused, "bad_record", 0, 9000);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Refused);
-    EXPECT_EQ(dailyBoard.notice, "NOT POSTED #18: BAD RECORD");
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Refused);
+    EXPECT_EQ(m.board.notice, "NOT POSTED #18: BAD RECORD");
 
-    dailyPlay.days = {day(19, true, Posting::Pending)};
+    m.daily.days = {day(19, true, Posting::Pending)};
     takePostVerdict(m, 19, PostVerdict::NameRefused, "denied_name", 0, 9000);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Pending);  // posted again under another name
-    EXPECT_TRUE(dailyBoard.nameWanted);
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Pending);  // posted again under another name
+    EXPECT_TRUE(m.board.nameWanted);
 }
 
 TEST_F(DailyBoardTest, StatusLines)
 {
-    dailyPlay.days = {day(17, true, Posting::Pending), day(18, true, Posting::Posted), day(19, false, Posting::Pending)};
+    m.daily.days = {day(17, true, Posting::Pending), day(18, true, Posting::Posted), day(19, false, Posting::Pending)};
     EXPECT_EQ(boardStatusLine(m, 17), "WAITING TO POST");
     EXPECT_EQ(boardStatusLine(m, 18), "POSTED");
     EXPECT_EQ(boardStatusLine(m, 19), "POSTED WHEN THE GAME ENDS");
     EXPECT_EQ(boardStatusLine(m, 20), "");
-    dailyBoard.offline = true;
+    m.board.offline = true;
     EXPECT_EQ(boardStatusLine(m, 17), "OFFLINE: WAITING TO POST");
     EXPECT_EQ(boardStatusLine(m, 18), "OFFLINE");
-    dailyBoard.offline = false;
-    dailyBoard.choice = PostChoice::No;
+    m.board.offline = false;
+    m.board.choice = PostChoice::No;
     EXPECT_EQ(boardStatusLine(m, 17), "NOT POSTED: POSTING IS OFF");
 }
 
 // A ranked daily game over, on to its page: the question comes once.
-void endRankedDaily()
+void endRankedDaily(Midend& m, Now now)
 {
-    gameState.screen = GameOver;
-    dailyPlay.active = true;
-    dailyPlay.practice = false;
-    doAction(m, Action{Act::Confirm});
+    m.game.screen = GameOver;
+    m.daily.active = true;
+    m.daily.practice = false;
+    doAction(m, Action{Act::Confirm}, now);
 }
 
 TEST_F(DailyBoardTest, AskedOnceAfterARankedGameThenTheNameScreen)
 {
-    dailyBoard.choice = PostChoice::Unasked;
-    dailyBoard.name = "ann";
-    endRankedDaily();
-    ASSERT_EQ(gameState.screen, BoardAsk);
-    doAction(m, Action{Act::Yes});
-    ASSERT_EQ(gameState.screen, BoardName);
-    EXPECT_EQ(dailyBoard.draft, "ann");  // the last confirmed name
-    doAction(m, Action{Act::Erase});
-    doAction(m, Action{Act::Erase});
-    doAction(m, Action{Act::Erase});
-    doAction(m, Action{Act::Confirm});
-    EXPECT_EQ(gameState.screen, BoardName) << "an empty name is no board name";
+    m.board.choice = PostChoice::Unasked;
+    m.board.name = "ann";
+    endRankedDaily(m, q.now);
+    ASSERT_EQ(m.game.screen, BoardAsk);
+    doAction(m, Action{Act::Yes}, q.now);
+    ASSERT_EQ(m.game.screen, BoardName);
+    EXPECT_EQ(m.board.draft, "ann");  // the last confirmed name
+    doAction(m, Action{Act::Erase}, q.now);
+    doAction(m, Action{Act::Erase}, q.now);
+    doAction(m, Action{Act::Erase}, q.now);
+    doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(m.game.screen, BoardName) << "an empty name is no board name";
     for (char c : std::string("  Zoe \"x\"; -- and more")) {
         Action type{Act::Type};
         type.code = c;
-        doAction(m, type);
+        doAction(m, type, q.now);
     }
-    EXPECT_EQ(dailyBoard.draft.size(), 16u);  // held to the server's length
-    doAction(m, Action{Act::Confirm});
-    EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(dailyBoard.name, "Zoe \"x\"; -- an");  // trimmed
-    EXPECT_EQ(dailyBoard.choice, PostChoice::Yes);
-    EXPECT_TRUE(dailyBoard.settingsChanged);
-    EXPECT_TRUE(dailyBoard.nameToSend);
+    EXPECT_EQ(m.board.draft.size(), 16u);  // held to the server's length
+    const Effects confirmed = doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
+    EXPECT_EQ(m.board.name, "Zoe \"x\"; -- an");  // trimmed
+    EXPECT_EQ(m.board.choice, PostChoice::Yes);
+    EXPECT_TRUE(confirmed.writeSettings);
+    EXPECT_TRUE(m.board.nameToSend);
     // The regular game's name entry is untouched.
-    EXPECT_EQ(gameState.nameLength, 0);
+    EXPECT_EQ(m.game.nameLength, 0);
 
-    endRankedDaily();
-    EXPECT_EQ(gameState.screen, DailyPage) << "asked once";
+    endRankedDaily(m, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage) << "asked once";
 }
 
 TEST_F(DailyBoardTest, BackFromTheNameScreenWithoutANameLeavesPostingOff)
 {
-    dailyBoard.choice = PostChoice::Unasked;
-    dailyBoard.name.clear();
-    endRankedDaily();
-    doAction(m, Action{Act::Yes});
-    ASSERT_EQ(gameState.screen, BoardName);
-    doAction(m, actionAt(m, BoardName, {kBoardNameBack.left + 5, kBoardNameBack.top + 5}));
-    EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(dailyBoard.choice, PostChoice::No);
+    m.board.choice = PostChoice::Unasked;
+    m.board.name.clear();
+    endRankedDaily(m, q.now);
+    doAction(m, Action{Act::Yes}, q.now);
+    ASSERT_EQ(m.game.screen, BoardName);
+    doAction(m, actionAt(m, BoardName, {kBoardNameBack.left + 5, kBoardNameBack.top + 5}), q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
+    EXPECT_EQ(m.board.choice, PostChoice::No);
 
     // With a name already, back keeps it and posting on.
-    dailyBoard.choice = PostChoice::Yes;
-    dailyBoard.name = "ann";
-    gameState.screen = BoardName;
-    dailyBoard.draft = "changed";
-    doAction(m, Action{Act::No});
-    EXPECT_EQ(dailyBoard.name, "ann");
-    EXPECT_EQ(dailyBoard.choice, PostChoice::Yes);
-    EXPECT_FALSE(dailyBoard.nameToSend);
+    m.board.choice = PostChoice::Yes;
+    m.board.name = "ann";
+    m.game.screen = BoardName;
+    m.board.draft = "changed";
+    doAction(m, Action{Act::No}, q.now);
+    EXPECT_EQ(m.board.name, "ann");
+    EXPECT_EQ(m.board.choice, PostChoice::Yes);
+    EXPECT_FALSE(m.board.nameToSend);
 }
 
 TEST_F(DailyBoardTest, NoPracticeNoServerNoQuestion)
 {
-    dailyBoard.choice = PostChoice::Unasked;
-    gameState.screen = GameOver;
-    dailyPlay.active = true;
-    dailyPlay.practice = true;
-    doAction(m, Action{Act::Confirm});
-    EXPECT_EQ(gameState.screen, DailyPage);
+    m.board.choice = PostChoice::Unasked;
+    m.game.screen = GameOver;
+    m.daily.active = true;
+    m.daily.practice = true;
+    doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
 
-    dailyBoard.serverKnown = false;
-    endRankedDaily();
-    EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(dailyBoard.choice, PostChoice::Unasked);
+    m.board.serverKnown = false;
+    endRankedDaily(m, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
+    EXPECT_EQ(m.board.choice, PostChoice::Unasked);
 }
 
 TEST_F(DailyBoardTest, TheDailyPageChangesTheChoiceAndDeletesAfterAsking)
 {
-    gameState.screen = DailyPage;
-    doAction(m, Action{Act::PostChoice});
-    ASSERT_EQ(gameState.screen, BoardAsk);
-    doAction(m, Action{Act::No});
-    EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(dailyBoard.choice, PostChoice::No);
+    m.game.screen = DailyPage;
+    doAction(m, Action{Act::PostChoice}, q.now);
+    ASSERT_EQ(m.game.screen, BoardAsk);
+    doAction(m, Action{Act::No}, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
+    EXPECT_EQ(m.board.choice, PostChoice::No);
 
-    doAction(m, Action{Act::DeleteMine});
-    ASSERT_EQ(gameState.screen, BoardAsk);
-    doAction(m, Action{Act::No});
-    EXPECT_FALSE(dailyBoard.deleteToSend);
-    doAction(m, Action{Act::DeleteMine});
-    doAction(m, Action{Act::Yes});
-    EXPECT_TRUE(dailyBoard.deleteToSend);
-    EXPECT_EQ(gameState.screen, DailyPage);
+    doAction(m, Action{Act::DeleteMine}, q.now);
+    ASSERT_EQ(m.game.screen, BoardAsk);
+    doAction(m, Action{Act::No}, q.now);
+    EXPECT_FALSE(m.board.deleteToSend);
+    doAction(m, Action{Act::DeleteMine}, q.now);
+    doAction(m, Action{Act::Yes}, q.now);
+    EXPECT_TRUE(m.board.deleteToSend);
+    EXPECT_EQ(m.game.screen, DailyPage);
 
     // Without a server the buttons are not there.
-    dailyBoard.serverKnown = false;
-    doAction(m, Action{Act::PostChoice});
-    EXPECT_EQ(gameState.screen, DailyPage);
+    m.board.serverKnown = false;
+    doAction(m, Action{Act::PostChoice}, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
     EXPECT_EQ(actionAt(m, DailyPage, {postChoiceButton(kDailyTableBand).left + 2, postChoiceButton(kDailyTableBand).top + 2}).act,
               Act::None);
 }
 
 TEST_F(DailyBoardTest, ARefusedNameIsAskedForAndTheResultWaits)
 {
-    dailyPlay.days = {day(17, true, Posting::Pending)};
+    m.daily.days = {day(17, true, Posting::Pending)};
     takePostVerdict(m, 17, PostVerdict::NameRefused, "bad_name", 0, 0);
-    EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 0);
-    gameState.screen = Menu;
+    EXPECT_EQ(dayToPost(m.daily.days, m.board), 0);
+    m.game.screen = Menu;
     askForRefusedName(m);
-    EXPECT_EQ(gameState.screen, Menu) << "asked only on the daily page";
-    gameState.screen = DailyPage;
+    EXPECT_EQ(m.game.screen, Menu) << "asked only on the daily page";
+    m.game.screen = DailyPage;
     askForRefusedName(m);
-    EXPECT_EQ(gameState.screen, BoardName);
-    EXPECT_EQ(dailyBoard.draft, dailyBoard.name) << "the name as it was is offered";
-    dailyBoard.draft = "bob";
-    doAction(m, Action{Act::Confirm});
-    EXPECT_FALSE(dailyBoard.nameWanted);
-    EXPECT_FALSE(dailyBoard.nameToSend) << "the pending result carries the new name";
-    EXPECT_EQ(dayToPost(dailyPlay.days, dailyBoard), 17);
+    EXPECT_EQ(m.game.screen, BoardName);
+    EXPECT_EQ(m.board.draft, m.board.name) << "the name as it was is offered";
+    m.board.draft = "bob";
+    doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_FALSE(m.board.nameWanted);
+    EXPECT_FALSE(m.board.nameToSend) << "the pending result carries the new name";
+    EXPECT_EQ(dayToPost(m.daily.days, m.board), 17);
 }
 
 }  // namespace

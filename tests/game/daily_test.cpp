@@ -8,12 +8,14 @@
 #include "game/board.h"
 #include "game/daily.h"
 #include "game/state.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
 class DailyTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetGameState(); }
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 // Pinned for ever: a change that deals any of these days differently
@@ -92,7 +94,6 @@ TEST_F(DailyTest, GoldenRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        resetGameState();
         const DailyReplay r = replayDaily(c.record);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.score, c.score);
@@ -151,7 +152,6 @@ TEST_F(DailyTest, Records)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record.substr(0, 60));
-        resetGameState();
         const DailyReplay r = replayDaily(c.record);
         EXPECT_EQ(r.ok, c.ok) << r.error;
         if (!c.ok) {
@@ -189,7 +189,7 @@ TEST_F(DailyTest, RecordTextRoundTripsAndABadOneKeepsWhatCameBeforeTheFault)
 
 TEST_F(DailyTest, AReplayLeavesTheRestOfTheGameAlone)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.bestScore[Hard - 1] = 100;
     gs.random.reseed(777);
     const Random ordinary = gs.random;
@@ -212,19 +212,20 @@ TEST_F(DailyTest, ARegularGameAfterADailyOneDealsFromTheOrdinaryGenerator)
     const struct { Act start; GameMode mode; } starts[] = {
         {Act::StartNormal, Normal}, {Act::StartHard, Hard}, {Act::StartTimed, Timed}};
     for (const auto& s : starts) {
-        resetGameState();
-        gameState.random.reseed(42);
-        doAction(m, Action{s.start});
-        const std::string fresh = dailyBoardText(gameState);
+        TestQuarv plain;
+        plain.m.game.random.reseed(42);
+        doAction(plain.m, Action{s.start}, plain.now);
+        const std::string fresh = dailyBoardText(plain.m.game);
 
-        resetGameState();
-        newDailyGame(gameState, 17);
-        gameState.screen = Menu;
-        gameState.random.reseed(42);
-        doAction(m, Action{s.start});
-        EXPECT_EQ(gameState.mode, s.mode);
-        EXPECT_FALSE(gameState.dailyDeal);
-        EXPECT_EQ(dailyBoardText(gameState), fresh) << s.mode;
+        TestQuarv afterDaily;
+        Midend& m = afterDaily.m;
+        newDailyGame(m.game, 17);
+        m.game.screen = Menu;
+        m.game.random.reseed(42);
+        doAction(m, Action{s.start}, afterDaily.now);
+        EXPECT_EQ(m.game.mode, s.mode);
+        EXPECT_FALSE(m.game.dailyDeal);
+        EXPECT_EQ(dailyBoardText(m.game), fresh) << s.mode;
     }
 }
 

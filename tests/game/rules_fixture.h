@@ -18,32 +18,31 @@ namespace rules_test {
 inline BlockColor patternColor(int column, int row) { return 2 + (column + 2 * row) % 5; }
 
 // Every cell at its home position, colours cleared.
-inline void clearBoard()
+inline void clearBoard(GameState& gs)
 {
     for (int column = 0; column < kBoardSize; ++column) {
         for (int row = 0; row < kBoardSize; ++row) {
-            gameState.board[column][row] = Cell{0, homeX(column), homeY(row)};
+            gs.board[column][row] = Cell{0, homeX(column), homeY(row)};
         }
     }
 }
 
-inline void fillPattern()
+inline void fillPattern(GameState& gs)
 {
-    clearBoard();
+    clearBoard(gs);
     for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 8; ++row) gameState.board[column][row].color = patternColor(column, row);
+        for (int row = 1; row <= 8; ++row) gs.board[column][row].color = patternColor(column, row);
     }
 }
 
-inline void paint(std::initializer_list<std::pair<int, int>> cells, BlockColor color)
+inline void paint(GameState& gs, std::initializer_list<std::pair<int, int>> cells, BlockColor color)
 {
-    for (const auto& cell : cells) gameState.board[cell.first][cell.second].color = color;
+    for (const auto& cell : cells) gs.board[cell.first][cell.second].color = color;
 }
 
 // Sets colorCounts and blocksOnBoard from the board.
-inline void recount()
+inline void recount(GameState& gs)
 {
-    GameState& gs = gameState;
     for (int32_t& count : gs.colorCounts) count = 0;
     gs.blocksOnBoard = 0;
     for (int column = 0; column < kBoardSize; ++column) {
@@ -57,12 +56,12 @@ inline void recount()
 }
 
 // A game in progress on the play screen, waiting for the next shot.
-inline void startPlaying(GameMode mode)
+inline void startPlaying(GameState& gs, GameMode mode)
 {
-    gameState.mode = mode;
-    gameState.screen = Playing;
-    gameState.nextColor = 2;
-    gameState.afterNextColor = 3;
+    gs.mode = mode;
+    gs.screen = Playing;
+    gs.nextColor = 2;
+    gs.afterNextColor = 3;
 }
 
 // Sends standard output to /dev/null while alive (the push prints its

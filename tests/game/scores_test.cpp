@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/clock.h"
 #include "midend/interface.h"
 #include "midend/scores.h"
 #include "game/state.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -23,20 +23,20 @@ std::ostream& operator<<(std::ostream& out, const Place& place)
     return out << '"' << place.name << "\" " << place.score;
 }
 
-std::vector<Place> table(int index)
+std::vector<Place> table(const GameState& gs, int index)
 {
     std::vector<Place> places;
-    for (const HighScoreEntry& entry : gameState.highScores[index]) {
+    for (const HighScoreEntry& entry : gs.highScores[index]) {
         places.push_back({entry.name, entry.score});
     }
     return places;
 }
 
-void setTable(int index, const std::vector<Place>& places)
+void setTable(GameState& gs, int index, const std::vector<Place>& places)
 {
     for (int k = 0; k < kTablePlaces; ++k) {
         const Place place = k < static_cast<int>(places.size()) ? places[k] : Place{"Player", -1};
-        gameState.highScores[index][k] = {place.name, place.score};
+        gs.highScores[index][k] = {place.name, place.score};
     }
 }
 
@@ -46,22 +46,11 @@ std::vector<Place> withEmptyPlaces(std::vector<Place> places)
     return places;
 }
 
-uint32_t fixedTicks() { return 4242; }
-
 class ScoresTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetGameState();
-        resetInterfaceState();
-        gameState.random.reseed(1);
-    }
-    void TearDown() override
-    {
-        setTickSource(nullptr);
-        resetGameState();
-        resetInterfaceState();
-    }
+    void SetUp() override { m.game.random.reseed(1); }
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 TEST_F(ScoresTest, InsertsBelowEqualScoresAndDropsTheLastPlace)
@@ -97,19 +86,19 @@ TEST_F(ScoresTest, InsertsBelowEqualScoresAndDropsTheLastPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (GameMode mode : {Normal, Hard, Timed}) {
-            resetGameState();
-            resetInterfaceState();
-            for (int t = 0; t < 3; ++t) setTable(t, {});
-            setTable(mode - 1, c.before);
-            gameState.mode = mode;
-            gameState.score = c.score;
-            gameState.playerName = "new";
+            TestQuarv fresh;  // each table from a fresh midend
+            Midend& m = fresh.m;
+            for (int t = 0; t < 3; ++t) setTable(m.game, t, {});
+            setTable(m.game, mode - 1, c.before);
+            m.game.mode = mode;
+            m.game.score = c.score;
+            m.game.playerName = "new";
 
             testing::internal::CaptureStdout();
             insertHighScore(m.game);
             const std::string output = testing::internal::GetCapturedStdout();
 
-            EXPECT_EQ(table(mode - 1), c.after) << mode;
+            EXPECT_EQ(table(m.game, mode - 1), c.after) << mode;
             std::string listing;
             for (int k = 0; k < 10; ++k) {
                 listing += std::to_string(k) + ": " + c.after[k].name + " " +
@@ -118,7 +107,7 @@ TEST_F(ScoresTest, InsertsBelowEqualScoresAndDropsTheLastPlace)
             EXPECT_EQ(output, listing);
             for (int t = 0; t < 3; ++t) {
                 if (t != mode - 1) {
-                    EXPECT_EQ(table(t), withEmptyPlaces({}));
+                    EXPECT_EQ(table(m.game, t), withEmptyPlaces({}));
                 }
             }
         }
@@ -127,35 +116,35 @@ TEST_F(ScoresTest, InsertsBelowEqualScoresAndDropsTheLastPlace)
 
 TEST_F(ScoresTest, EqualScoresKeepTheOrderTheyWereEnteredIn)
 {
-    gameState.mode = Hard;
-    setTable(1, {});
+    m.game.mode = Hard;
+    setTable(m.game, 1, {});
     testing::internal::CaptureStdout();
     for (int k = 0; k < 10; ++k) {
-        gameState.playerName = "p" + std::to_string(k);
-        gameState.score = 50;
+        m.game.playerName = "p" + std::to_string(k);
+        m.game.score = 50;
         insertHighScore(m.game);
     }
     testing::internal::GetCapturedStdout();
     for (int k = 0; k < 10; ++k) {
-        EXPECT_EQ(gameState.highScores[1][k].name, "p" + std::to_string(k));
-        EXPECT_EQ(gameState.highScores[1][k].score, 50);
+        EXPECT_EQ(m.game.highScores[1][k].name, "p" + std::to_string(k));
+        EXPECT_EQ(m.game.highScores[1][k].score, 50);
     }
 }
 
 TEST_F(ScoresTest, NoTableForNoGame)
 {
-    setTable(0, {{"a", 5}});
-    gameState.mode = NoGame;
-    gameState.score = 10;
+    setTable(m.game, 0, {{"a", 5}});
+    m.game.mode = NoGame;
+    m.game.score = 10;
     testing::internal::CaptureStdout();
     insertHighScore(m.game);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(table(0), withEmptyPlaces({{"a", 5}}));
+    EXPECT_EQ(table(m.game, 0), withEmptyPlaces({{"a", 5}}));
 }
 
 TEST_F(ScoresTest, NameStaysWithin99Characters)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.playerName = std::string(150, 'q');  // only an edited save file has one this long
     beginNameEntry(m.game);
     EXPECT_EQ(gs.screen, NameEntry);
@@ -180,7 +169,7 @@ TEST_F(ScoresTest, NameStaysWithin99Characters)
 
 TEST_F(ScoresTest, OnlyCodes32To127AreTyped)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.playerName = "";
     beginNameEntry(m.game);
     for (int32_t code : {31, 0, 8, 13, 128, 255, -1, 0x40000058 /* keypad Enter */}) {
@@ -194,9 +183,8 @@ TEST_F(ScoresTest, OnlyCodes32To127AreTyped)
 
 TEST_F(ScoresTest, ConfirmingEntersTheFinishedGameAndDealsTheNext)
 {
-    GameState& gs = gameState;
-    setTickSource(fixedTicks);
-    for (int t = 0; t < 3; ++t) setTable(t, {});
+    GameState& gs = m.game;
+    for (int t = 0; t < 3; ++t) setTable(m.game, t, {});
     gs.mode = Timed;
     gs.screen = GameOver;
     gs.score = 730;
@@ -208,12 +196,12 @@ TEST_F(ScoresTest, ConfirmingEntersTheFinishedGameAndDealsTheNext)
     for (char c : std::string("ann lee")) appendNameChar(m.game, c);
 
     testing::internal::CaptureStdout();
-    confirmName(m.game);
+    confirmName(m.game, 4242);
     const std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(gs.screen, Menu);
     EXPECT_EQ(gs.playerName, "ann lee");
-    EXPECT_EQ(table(2), withEmptyPlaces({{"ann lee", 730}}));
+    EXPECT_EQ(table(m.game, 2), withEmptyPlaces({{"ann lee", 730}}));
     EXPECT_EQ(output.substr(0, 16), "0: ann lee 730\n1");
     EXPECT_EQ(gs.mode, Timed);
     EXPECT_EQ(gs.score, 0);
@@ -229,18 +217,18 @@ TEST_F(ScoresTest, ConfirmingEntersTheFinishedGameAndDealsTheNext)
 
 TEST_F(ScoresTest, EmptyNameIsEnteredAndOfferedNextTime)
 {
-    GameState& gs = gameState;
-    setTable(0, {});
+    GameState& gs = m.game;
+    setTable(m.game, 0, {});
     gs.mode = Normal;
     gs.score = 10;
     gs.playerName = "Ada";
     beginNameEntry(m.game);
     for (int k = 0; k < 5; ++k) removeNameChar(m.game);
     testing::internal::CaptureStdout();
-    confirmName(m.game);
+    confirmName(m.game, q.now.ticks);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 8), "0:  10\n1");
     EXPECT_EQ(gs.playerName, "");
-    EXPECT_EQ(table(0)[0], (Place{"", 10}));
+    EXPECT_EQ(table(m.game, 0)[0], (Place{"", 10}));
     beginNameEntry(m.game);
     EXPECT_EQ(gs.nameLength, 0);
     EXPECT_EQ(gs.nameBuffer[0], '\0');
