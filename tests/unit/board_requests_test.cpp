@@ -16,7 +16,7 @@
 #include "persist/player_key.h"
 #include "persist/save.h"
 #include "persist/settings.h"
-#include "board_fixture.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 using json = nlohmann::json;
@@ -59,13 +59,19 @@ TEST(ServerUrlTest, HttpsOrLoopbackOnly)
 
 class BoardRequestsTest : public ::testing::Test {
 protected:
+    // A fresh game, a server known, posting chosen and a name confirmed,
+    // and day 17 ended, waiting to be posted. Tests call it again to start
+    // over.
     void SetUp() override
     {
-        board_test::readyToPost();
+        m = std::move(*std::make_unique<Midend>());
+        m.board.serverKnown = true;
+        m.board.choice = PostChoice::Yes;
+        m.board.name = "ann";
         DailyDay d;
         d.result = DailyResult{17, 2100, 2, true};
         d.shots = {DailyShot{Right, 7}, DailyShot{Left, 6}};
-        dailyPlay.days = {d};
+        m.daily.days = {d};
     }
     NetRequest next(uint64_t now, int32_t shownDay = 0)
     {
@@ -73,6 +79,9 @@ protected:
         if (!nextBoardRequest(m, now, shownDay, key, &r)) r = NetRequest{};
         return r;
     }
+
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 TEST_F(BoardRequestsTest, APendingResultIsPostedThenTheTableFetched)
@@ -87,7 +96,7 @@ TEST_F(BoardRequestsTest, APendingResultIsPostedThenTheTableFetched)
     EXPECT_EQ(body["record"], "QD1 17 R7 L6");
 
     takeBoardAnswer(m, post, NetAnswer{201, R"({"score":2100,"shots":2,"rank":12,"of":340})", 0}, 10);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Posted);
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Posted);
     ASSERT_NE(dayTableOf(m, 17), nullptr);
     EXPECT_EQ(dayTableOf(m, 17)->rank, 12);
     EXPECT_EQ(dayTableOf(m, 17)->of, 340);
@@ -113,7 +122,7 @@ TEST_F(BoardRequestsTest, APendingResultIsPostedThenTheTableFetched)
 
 TEST_F(BoardRequestsTest, ThePlayersPlaceIsAskedForOnlyWhilePosting)
 {
-    dailyPlay.days[0].posting = Posting::Posted;  // posted in an earlier run
+    m.daily.days[0].posting = Posting::Posted;  // posted in an earlier run
     takeBoardAnswer(m, next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
     NetRequest me = next(20, 17);
     ASSERT_EQ(me.call, BoardCall::Me);
@@ -124,8 +133,8 @@ TEST_F(BoardRequestsTest, ThePlayersPlaceIsAskedForOnlyWhilePosting)
     EXPECT_EQ(next(40, 17).call, BoardCall::None);
 
     SetUp();
-    dailyPlay.days[0].posting = Posting::Posted;
-    dailyBoard.choice = PostChoice::No;  // as after deleting one's results
+    m.daily.days[0].posting = Posting::Posted;
+    m.board.choice = PostChoice::No;  // as after deleting one's results
     takeBoardAnswer(m, next(0, 17), NetAnswer{200, R"({"results":[]})", 0}, 10);
     EXPECT_EQ(next(20, 17).call, BoardCall::None) << "the key is not sent while posting is off";
 }
@@ -134,30 +143,30 @@ TEST_F(BoardRequestsTest, AConflictWithOurOwnRecordCountsAsPosted)
 {
     const NetRequest post = next(0);
     takeBoardAnswer(m, post, NetAnswer{409, R"({"error":"already_posted","record":"QD1 17 R7 L6","rank":3,"of":4})", 0}, 5);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Posted);
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Posted);
 
     SetUp();
     takeBoardAnswer(m, next(0), NetAnswer{409, R"({"error":"already_posted","record":"QD1 17 T1"})", 0}, 5);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Refused);
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Refused);
 }
 
 TEST_F(BoardRequestsTest, FailuresWaitWhileTheTableStillLoads)
 {
     const NetRequest post = next(0, 17);
     takeBoardAnswer(m, post, NetAnswer{503, R"({"error":"database"})", 0}, 1000);
-    EXPECT_EQ(dailyPlay.days[0].posting, Posting::Pending);
+    EXPECT_EQ(m.daily.days[0].posting, Posting::Pending);
     EXPECT_EQ(next(1500, 17).call, BoardCall::Top) << "the table is asked for meanwhile";
     EXPECT_EQ(next(1500, 0).call, BoardCall::None);
     EXPECT_EQ(next(3000, 0).call, BoardCall::Post);
 
     takeBoardAnswer(m, next(3000), NetAnswer{0, "", 0}, 3000);
-    EXPECT_TRUE(dailyBoard.offline);
+    EXPECT_TRUE(m.board.offline);
     EXPECT_EQ(next(6999).call, BoardCall::None);
     // The server answers again (the table came): what waits goes at once.
     NetRequest top = next(3500, 17);
     ASSERT_EQ(top.call, BoardCall::Top);
     takeBoardAnswer(m, top, NetAnswer{200, R"({"results":[]})", 0}, 4000);
-    EXPECT_FALSE(dailyBoard.offline);
+    EXPECT_FALSE(m.board.offline);
     EXPECT_EQ(next(4001).call, BoardCall::Post);
 }
 
@@ -171,32 +180,32 @@ TEST_F(BoardRequestsTest, GarbledAnswersChangeNothingTheyShouldNot)
         ASSERT_NE(t, nullptr);
         for (const BoardRow& row : t->top) EXPECT_EQ(row.rank, 0) << body;
         takeBoardAnswer(m, next(0), NetAnswer{201, body, 0}, 5);
-        EXPECT_EQ(dailyPlay.days[0].posting, Posting::Posted) << body;
+        EXPECT_EQ(m.daily.days[0].posting, Posting::Posted) << body;
     }
 }
 
 TEST_F(BoardRequestsTest, RenameDeleteAndNoKey)
 {
-    dailyBoard.nameToSend = true;
-    dailyBoard.deleteToSend = true;
+    m.board.nameToSend = true;
+    m.board.deleteToSend = true;
     NetRequest del = next(0);
     ASSERT_EQ(del.call, BoardCall::Delete);
     EXPECT_EQ(del.method, "DELETE");
     EXPECT_EQ(json::parse(del.body)["player"], kKey);
     takeBoardAnswer(m, del, NetAnswer{429, "{}", 30}, 0);
-    EXPECT_TRUE(dailyBoard.deleteToSend) << "sent again";
+    EXPECT_TRUE(m.board.deleteToSend) << "sent again";
     EXPECT_EQ(next(29999).call, BoardCall::None);
     takeBoardAnswer(m, next(30000), NetAnswer{200, R"({"deleted":1})", 0}, 30000);
-    EXPECT_FALSE(dailyBoard.deleteToSend);
-    EXPECT_TRUE(dailyBoard.tables.empty());
+    EXPECT_FALSE(m.board.deleteToSend);
+    EXPECT_TRUE(m.board.tables.empty());
 
     NetRequest rename = next(30001);
     ASSERT_EQ(rename.call, BoardCall::Rename);
     EXPECT_EQ(rename.method, "PUT");
     EXPECT_EQ(json::parse(rename.body)["name"], "ann");
     takeBoardAnswer(m, rename, NetAnswer{422, R"({"error":"denied_name"})", 0}, 30002);
-    EXPECT_TRUE(dailyBoard.nameWanted);
-    EXPECT_FALSE(dailyBoard.nameToSend);
+    EXPECT_TRUE(m.board.nameWanted);
+    EXPECT_FALSE(m.board.nameToSend);
     EXPECT_EQ(next(30003).call, BoardCall::None) << "nothing posted until another name";
 
     SetUp();

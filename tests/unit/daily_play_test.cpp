@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "midend/actions.h"
-#include "game/clock.h"
 #include "midend/daily_play.h"
 #include "game/day.h"
 #include "midend/interface.h"
@@ -22,21 +21,16 @@
 #include "persist/daily_format.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
-int64_t clockNow = 0;
-int64_t testClock() { return clockNow; }
-// Noon UTC of a day.
-void setDay(int32_t day) { clockNow = unixTimeOfDay(day) + 12 * 3600; }
-
-// A fresh game and page on a given day, with no daily results yet.
-void startFresh(int32_t today)
+// Noon UTC of a day: the time the test's actions run at, and the midend's
+// clock for the daily functions a test calls directly.
+void setDay(TestQuarv& q, int32_t day)
 {
-    resetGameState();
-    resetInterfaceState();
-    resetDailyPlay();
-    setDay(today);
+    q.now.unixSeconds = unixTimeOfDay(day) + 12 * 3600;
+    q.m.now = q.now;
 }
 
 std::string readFile(const std::string& path)
@@ -63,8 +57,7 @@ class DailyPlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setUnixTimeSource(testClock);
-        startFresh(17);
+        setDay(q, 17);
         char pattern[] = "/tmp/quarv_daily_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -73,46 +66,38 @@ protected:
 
     void TearDown() override
     {
-        setUnixTimeSource(nullptr);
         setSaveDirectory("");
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        resetGameState();
-        resetDailyPlay();
     }
 
-    // A restart: nothing in memory but what the files hold.
-    void restart()
-    {
-        resetGameState();
-        resetDailyPlay();
-        loadDailyFile();
-    }
-
+    // A fresh game and page on day 17, with no daily results yet.
+    TestQuarv q;
+    Midend& m = q.m;
     std::string dir_;
 };
 
 TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
 {
-    GameState& gs = gameState;
-    doAction(m, Action{Act::StartNormal});
-    doAction(m, shot(Top, 3));
+    GameState& gs = m.game;
+    doAction(m, Action{Act::StartNormal}, q.now);
+    doAction(m, shot(Top, 3), q.now);
     gs.shotActive = 0;  // the shot's steps are the tick's; only the save matters here
     gs.busy = 0;
-    doAction(m, Action{Act::Pause});
+    doAction(m, Action{Act::Pause}, q.now);
     gs.bestScore[Hard - 1] = 300;
-    saveGame();
+    saveGame(m.game, regularRules(m));
     const std::string before = readFile(saveFilePath());
     ASSERT_FALSE(before.empty());
 
-    doAction(m, Action{Act::StartDaily});
+    doAction(m, Action{Act::StartDaily}, q.now);
     ASSERT_TRUE(gs.dailyDeal);
     EXPECT_EQ(gs.mode, Hard);
-    doAction(m, shot(Left, 4));
+    doAction(m, shot(Left, 4), q.now);
     ASSERT_NE(gs.shotActive, 0);
     gs.score = 5000;  // as if the shot had scored: still no HARD best
-    EXPECT_EQ(writeSaveText(), before) << "a checkpoint during a daily game";
-    saveGame();
+    EXPECT_EQ(writeSaveText(m.game, regularRules(m)), before) << "a checkpoint during a daily game";
+    saveGame(m.game, regularRules(m));
     EXPECT_EQ(readFile(saveFilePath()), before) << "the save at quit during a daily game";
 
     // Its game over goes on to the day's page with the regular game back,
@@ -120,15 +105,15 @@ TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
     gs.shotActive = 0;
     gs.busy = 0;
     gs.screen = GameOver;
-    doAction(m, Action{Act::Confirm});
+    doAction(m, Action{Act::Confirm}, q.now);
     EXPECT_EQ(gs.screen, DailyPage);
-    EXPECT_EQ(writeSaveText(), before) << "the page is saved as the menu";
-    doAction(m, Action{Act::ToMenu});
+    EXPECT_EQ(writeSaveText(m.game, regularRules(m)), before) << "the page is saved as the menu";
+    doAction(m, Action{Act::ToMenu}, q.now);
     EXPECT_EQ(gs.screen, Menu);
     EXPECT_EQ(gs.mode, Normal);
     EXPECT_FALSE(gs.dailyDeal);
     EXPECT_EQ(gs.bestScore[Hard - 1], 300);
-    saveGame();
+    saveGame(m.game, regularRules(m));
     EXPECT_EQ(readFile(saveFilePath()), before);
     // The result was kept as it stood.
     ASSERT_NE(dailyDayOf(m, 17), nullptr);
@@ -138,26 +123,30 @@ TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
 
 TEST_F(DailyPlayTest, ARestartMidGameReopensItFromTheRecord)
 {
-    doAction(m, Action{Act::StartDaily});
-    doAction(m, shot(Top, 3));
+    Effects owed = doAction(m, Action{Act::StartDaily}, q.now);
+    owed |= doAction(m, shot(Top, 3), q.now);
     // What the app does after the event, before the tick moves the shot.
-    ASSERT_TRUE(writeDailyFileIfChanged());
+    ASSERT_TRUE(owed.writeDailyFile);
+    ASSERT_TRUE(writeDailyFile(m.daily.days));
     const std::string file = readFile(dailyFilePath());
     EXPECT_NE(file.find(" playing pending QD1 17 T3 #"), std::string::npos) << file;
 
-    restart();
-    ASSERT_TRUE(hasUnfinishedDaily(m));
-    startDaily(m);
-    const std::string resumed = dailyBoardText(gameState);
-    EXPECT_FALSE(dailyPlay.practice);
+    // A restart: a new Quarv with nothing in memory but what the files hold.
+    TestQuarv later;
+    setDay(later, 17);
+    later.m.daily.days = loadDailyFile();
+    ASSERT_TRUE(hasUnfinishedDaily(later.m));
+    startDaily(later.m);
+    const std::string resumed = dailyBoardText(later.m.game);
+    EXPECT_FALSE(later.m.daily.practice);
     const DailyReplay expected = replayDaily("QD1 17 T3");
     ASSERT_TRUE(expected.ok) << expected.error;
     EXPECT_EQ(resumed, expected.board);
-    EXPECT_EQ(gameState.score, expected.score);
+    EXPECT_EQ(later.m.game.score, expected.score);
     // The last lane was written before the kill: its shot has landed, and
     // ended the game when it missed.
-    EXPECT_EQ(gameState.screen, expected.ended ? GameOver : Playing);
-    EXPECT_EQ(dailyDayOf(m, 17)->result.ended, expected.ended);
+    EXPECT_EQ(later.m.game.screen, expected.ended ? GameOver : Playing);
+    EXPECT_EQ(dailyDayOf(later.m, 17)->result.ended, expected.ended);
     // No temporaries left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
         EXPECT_EQ(entry.path().extension(), entry.path().filename() == "daily.txt" ? ".txt" : "") << entry.path();
@@ -181,23 +170,23 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        resetGameState();
-        resetDailyPlay();
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
-        setDay(c.today);
-        doAction(m, Action{Act::StartDaily});
+        TestQuarv q;  // each case a Quarv of its own
+        Midend& m = q.m;
+        for (const DailyResult& r : c.days) m.daily.days.push_back(DailyDay{r, Posting::Pending, {}});
+        setDay(q, c.today);
+        doAction(m, Action{Act::StartDaily}, q.now);
         // After today's ranked game the menu's DAILY opens the page; its button practises.
         const bool todayEnded = !c.days.empty() && c.days[0].day == c.today && c.days[0].ended;
-        EXPECT_EQ(gameState.screen, todayEnded ? DailyPage : Playing);
-        if (todayEnded) doAction(m, Action{Act::StartDaily});
-        EXPECT_EQ(gameState.screen, Playing);
-        EXPECT_TRUE(gameState.dailyDeal);
-        EXPECT_EQ(dailyPlay.practice, c.practice);
-        EXPECT_EQ(dailyPlay.day, c.day);
+        EXPECT_EQ(m.game.screen, todayEnded ? DailyPage : Playing);
+        if (todayEnded) doAction(m, Action{Act::StartDaily}, q.now);
+        EXPECT_EQ(m.game.screen, Playing);
+        EXPECT_TRUE(m.game.dailyDeal);
+        EXPECT_EQ(m.daily.practice, c.practice);
+        EXPECT_EQ(m.daily.day, c.day);
         // Practice keeps no record: its shots change no day.
-        doAction(m, shot(Bottom, 5));
+        doAction(m, shot(Bottom, 5), q.now);
         size_t ranked = c.days.size() + (c.practice || (c.days.size() == 1 && !c.days[0].ended) ? 0 : 1);
-        EXPECT_EQ(dailyPlay.days.size(), ranked);
+        EXPECT_EQ(m.daily.days.size(), ranked);
         const DailyDay* day = dailyDayOf(m, c.day);
         if (!c.practice) {
             ASSERT_NE(day, nullptr);
@@ -212,19 +201,19 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
 // button plays the board again as practice, which changes no result.
 TEST_F(DailyPlayTest, AfterTodaysGameDailyOpensThePageAndItsPractice)
 {
-    dailyPlay.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, Posting::Pending, {}});
-    doAction(m, Action{Act::StartDaily});
-    EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_FALSE(dailyPlay.active);
-    doAction(m, Action{Act::StartDaily});
-    EXPECT_EQ(gameState.screen, Playing);
-    EXPECT_TRUE(dailyPlay.practice);
-    gameState.score = 99999;
-    gameState.screen = GameOver;
-    doAction(m, Action{Act::Confirm});
-    EXPECT_EQ(gameState.screen, DailyPage);
+    m.daily.days.push_back(DailyDay{DailyResult{17, 900, 4, true}, Posting::Pending, {}});
+    Effects owed = doAction(m, Action{Act::StartDaily}, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
+    EXPECT_FALSE(m.daily.active);
+    owed |= doAction(m, Action{Act::StartDaily}, q.now);
+    EXPECT_EQ(m.game.screen, Playing);
+    EXPECT_TRUE(m.daily.practice);
+    m.game.score = 99999;
+    m.game.screen = GameOver;
+    owed |= doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
     EXPECT_EQ(dailyDayOf(m, 17)->result.score, 900);
-    EXPECT_FALSE(dailyPlay.changed);
+    EXPECT_FALSE(owed.writeDailyFile);
 }
 
 // Share from the page asks the platform to copy the line of today's game,
@@ -233,26 +222,25 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
 {
     EXPECT_EQ(todaysShareLine(m), "");
     const DailyReplay played = replayDaily("QD1 17 T3 L5");
-    resetGameState();
-    doAction(m, Action{Act::StartNormal});
-    doAction(m, Action{Act::Pause});
-    const std::string regular = writeSaveText();
-    const std::string board = dailyBoardText(gameState);
+    doAction(m, Action{Act::StartNormal}, q.now);
+    doAction(m, Action{Act::Pause}, q.now);
+    const std::string regular = writeSaveText(m.game, regularRules(m));
+    const std::string board = dailyBoardText(m.game);
     DailyDay today;
     today.result = DailyResult{17, played.score, played.shots, played.ended};
     today.shots = {{Top, 3}, {Left, 5}};
-    dailyPlay.days.push_back(today);
+    m.daily.days.push_back(today);
 
-    gameState.screen = DailyPage;
-    gameState.particleCount = 40;  // a burst still flying behind the page
-    EXPECT_EQ(doAction(m, Action{Act::Share}), static_cast<uint32_t>(kRequestShare));
+    m.game.screen = DailyPage;
+    m.game.particleCount = 40;  // a burst still flying behind the page
+    EXPECT_EQ(doAction(m, Action{Act::Share}, q.now).requests, static_cast<uint32_t>(kRequestShare));
     EXPECT_EQ(todaysShareLine(m), shareLine(17, played.score, played.shotPoints));
-    EXPECT_EQ(gameState.particleCount, 40);
-    EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_FALSE(gameState.dailyDeal);
-    EXPECT_EQ(dailyBoardText(gameState), board) << "the regular board under the page";
-    gameState.screen = Menu;
-    EXPECT_EQ(writeSaveText(), regular);
+    EXPECT_EQ(m.game.particleCount, 40);
+    EXPECT_EQ(m.game.screen, DailyPage);
+    EXPECT_FALSE(m.game.dailyDeal);
+    EXPECT_EQ(dailyBoardText(m.game), board) << "the regular board under the page";
+    m.game.screen = Menu;
+    EXPECT_EQ(writeSaveText(m.game, regularRules(m)), regular);
 }
 
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
@@ -263,15 +251,15 @@ TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
     const std::string bytes = dailyLine(good) + "\nQDAY1 16 garbage\n\x01\x02 random bytes\n";
     writeFile(dailyFilePath(), bytes);
 
-    loadDailyFile();
-    ASSERT_EQ(dailyPlay.days.size(), 1u);
-    EXPECT_EQ(dailyPlay.days[0].result.score, 1200);
+    m.daily.days = loadDailyFile();
+    ASSERT_EQ(m.daily.days.size(), 1u);
+    EXPECT_EQ(m.daily.days[0].result.score, 1200);
     EXPECT_EQ(readFile(dailyFilePath() + ".damaged"), bytes);
     EXPECT_FALSE(std::filesystem::exists(saveFilePath())) << "the regular save is not touched";
 
     // The next change writes what was read, whole.
-    doAction(m, Action{Act::StartDaily});
-    ASSERT_TRUE(writeDailyFileIfChanged());
+    ASSERT_TRUE(doAction(m, Action{Act::StartDaily}, q.now).writeDailyFile);
+    ASSERT_TRUE(writeDailyFile(m.daily.days));
     const DailyFile reread = readDailyFile(readFile(dailyFilePath()));
     EXPECT_TRUE(reread.damaged.empty());
     ASSERT_EQ(reread.entries.size(), 2u);
@@ -297,13 +285,15 @@ TEST_F(DailyPlayTest, DaysTurnFromDayOneUpToToday)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        startFresh(c.today);
-        dailyPlay.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, Posting::Pending, {}});
-        doAction(m, Action{Act::StartDaily});
-        ASSERT_EQ(gameState.screen, DailyPage);
-        for (Act a : c.presses) doAction(m, Action{a});
-        EXPECT_EQ(gameState.screen, DailyPage);
-        EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), c.shown);
+        TestQuarv q;  // each case a fresh Quarv on its day, with no daily results yet
+        Midend& m = q.m;
+        setDay(q, c.today);
+        m.daily.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, Posting::Pending, {}});
+        doAction(m, Action{Act::StartDaily}, q.now);
+        ASSERT_EQ(m.game.screen, DailyPage);
+        for (Act a : c.presses) doAction(m, Action{a}, q.now);
+        EXPECT_EQ(m.game.screen, DailyPage);
+        EXPECT_EQ(shownDailyDay(m, m.ui.dailyDay), c.shown);
     }
 }
 
@@ -332,19 +322,21 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        startFresh(c.today);
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
-        gameState.screen = DailyPage;
-        interfaceState.dailyDay = c.shown;
+        TestQuarv q;  // each case a fresh Quarv on its day, with no daily results yet
+        Midend& m = q.m;
+        setDay(q, c.today);
+        for (const DailyResult& r : c.days) m.daily.days.push_back(DailyDay{r, Posting::Pending, {}});
+        m.game.screen = DailyPage;
+        m.ui.dailyDay = c.shown;
         EXPECT_EQ(dailyButtonLabel(m, c.shown), c.label);
-        doAction(m, Action{Act::StartDaily});
-        EXPECT_EQ(gameState.screen, Playing);
-        EXPECT_EQ(dailyPlay.practice, c.practice);
-        EXPECT_EQ(dailyPlay.day, c.day);
-        EXPECT_EQ(dailyBoardText(gameState), replayDaily("QD1 " + std::to_string(c.day)).board) << "the day's own board";
+        doAction(m, Action{Act::StartDaily}, q.now);
+        EXPECT_EQ(m.game.screen, Playing);
+        EXPECT_EQ(m.daily.practice, c.practice);
+        EXPECT_EQ(m.daily.day, c.day);
+        EXPECT_EQ(dailyBoardText(m.game), replayDaily("QD1 " + std::to_string(c.day)).board) << "the day's own board";
         // Only today's first game becomes a ranked day.
         const bool fresh = std::string(c.label) == "PLAY TODAY'S BOARD";
-        EXPECT_EQ(dailyPlay.days.size(), c.days.size() + (fresh ? 1u : 0u));
+        EXPECT_EQ(m.daily.days.size(), c.days.size() + (fresh ? 1u : 0u));
     }
 }
 
@@ -353,37 +345,37 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
 TEST_F(DailyPlayTest, PractisingAnEarlierDayChangesNothingKept)
 {
     for (int32_t day : {14, 15, 16, 17}) {
-        dailyPlay.days.push_back(DailyDay{DailyResult{day, 100 * day, 3, true}, Posting::Pending, {}});
+        m.daily.days.push_back(DailyDay{DailyResult{day, 100 * day, 3, true}, Posting::Pending, {}});
     }
-    dailyPlay.changed = true;
-    ASSERT_TRUE(writeDailyFileIfChanged());
+    ASSERT_TRUE(writeDailyFile(m.daily.days));
     const std::string file = readFile(dailyFilePath());
-    auto results = [] {
+    auto results = [&] {
         std::vector<DailyResult> r;
-        for (const DailyDay& d : dailyPlay.days) r.push_back(d.result);
+        for (const DailyDay& d : m.daily.days) r.push_back(d.result);
         return r;
     };
     const DailyStats before = dailyStats(results(), 17);
     const auto chart = recentScores(results(), 17);
 
-    doAction(m, Action{Act::StartDaily});
-    ASSERT_EQ(gameState.screen, DailyPage);
-    doAction(m, Action{Act::PageBack});
-    doAction(m, Action{Act::PageBack});
-    doAction(m, Action{Act::StartDaily});
-    ASSERT_TRUE(dailyPlay.practice);
-    ASSERT_EQ(dailyPlay.day, 15);
-    doAction(m, shot(Top, 3));
-    gameState.shotActive = 0;
-    gameState.busy = 0;
-    gameState.score = 99999;
-    gameState.screen = GameOver;
-    doAction(m, Action{Act::Confirm});
-    EXPECT_EQ(gameState.screen, DailyPage);
-    EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), 15);
+    Effects owed = doAction(m, Action{Act::StartDaily}, q.now);
+    ASSERT_EQ(m.game.screen, DailyPage);
+    owed |= doAction(m, Action{Act::PageBack}, q.now);
+    owed |= doAction(m, Action{Act::PageBack}, q.now);
+    owed |= doAction(m, Action{Act::StartDaily}, q.now);
+    ASSERT_TRUE(m.daily.practice);
+    ASSERT_EQ(m.daily.day, 15);
+    owed |= doAction(m, shot(Top, 3), q.now);
+    m.game.shotActive = 0;
+    m.game.busy = 0;
+    m.game.score = 99999;
+    m.game.screen = GameOver;
+    owed |= doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(m.game.screen, DailyPage);
+    EXPECT_EQ(shownDailyDay(m, m.ui.dailyDay), 15);
 
-    EXPECT_FALSE(dailyPlay.changed);
-    ASSERT_TRUE(writeDailyFileIfChanged());
+    EXPECT_FALSE(owed.writeDailyFile);
+    // Written anyway: the days themselves are as they were.
+    ASSERT_TRUE(writeDailyFile(m.daily.days));
     EXPECT_EQ(readFile(dailyFilePath()), file);
     const DailyStats after = dailyStats(results(), 17);
     EXPECT_EQ(after.currentStreak, before.currentStreak);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tick.h"
+#include "game/board.h"
 #include "midend/actions.h"
 #include "game/daily.h"
 #include "midend/daily_play.h"
@@ -15,7 +16,7 @@
 #include "game/resolve.h"
 #include "game/state.h"
 #include "render/presentation.h"
-#include "rules_fixture.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -34,38 +35,38 @@ struct Played {
 // particles and all.
 Played playThroughTicks(const Game& start, const std::vector<DailyShot>& shots)
 {
-    resetGameState();
-    resetInterfaceState();
+    TestQuarv q;
+    Midend& m = q.m;
+    GameState& gs = m.game;
     resetPresentation();
-    resetDailyPlay();
-    buildBurstTables();
-    static_cast<Game&>(gameState) = start;
-    dailyPlay.regular.random.reseed(99);  // the cosmetic draws' generator
-    gameState.bestScore[Hard - 1] = 50;
+    buildBurstTables(gs);
+    static_cast<Game&>(gs) = start;
+    m.daily.regular.random.reseed(99);  // the cosmetic draws' generator
+    gs.bestScore[Hard - 1] = 50;
     Played played;
     int bursts = 0;
     testing::internal::CaptureStdout();
     for (const DailyShot& shot : shots) {
-        const int32_t before = gameState.score;
+        const int32_t before = gs.score;
         Action a{Act::Shoot};
         a.side = shot.side;
         a.lane = shot.lane;
-        doAction(m, a);
-        for (int tick = 0; tick < 5000 && (gameState.shotActive != 0 || gameState.busy != 0); ++tick) {
-            runTick(nullptr);
-            bursts = std::max(bursts, gameState.particleCount);
+        doAction(m, a, q.now);
+        for (int tick = 0; tick < 5000 && (gs.shotActive != 0 || gs.busy != 0); ++tick) {
+            runTick(m, q.now, nullptr);
+            bursts = std::max(bursts, gs.particleCount);
         }
-        played.shotPoints.push_back(gameState.score - before);
+        played.shotPoints.push_back(gs.score - before);
     }
     played.printed = testing::internal::GetCapturedStdout();
     EXPECT_GT(bursts, 0) << "the live game made no particles";
-    EXPECT_EQ(gameState.bestScore[Hard - 1], 50) << "a daily game raised HARD's best";
-    played.board = dailyBoardText(gameState);
-    played.score = gameState.score;
-    played.screen = gameState.screen;
-    played.next = gameState.nextColor;
-    played.afterNext = gameState.afterNextColor;
-    played.dealer = gameState.random;
+    EXPECT_EQ(gs.bestScore[Hard - 1], 50) << "a daily game raised HARD's best";
+    played.board = dailyBoardText(gs);
+    played.score = gs.score;
+    played.screen = gs.screen;
+    played.next = gs.nextColor;
+    played.afterNext = gs.afterNextColor;
+    played.dealer = gs.random;
     return played;
 }
 
@@ -123,9 +124,10 @@ TEST(DailyTickTest, AReplayLandsWhereTheTickedGameLands)
         const Played live = playThroughTicks(start, record.shots);
         EXPECT_NE(live.printed.find("f="), std::string::npos) << "live play prints the push's lines";
 
-        resetGameState();
-        resetDailyPlay();
-        gameState.random.reseed(5);  // the ordinary generator decides nothing here
+        // A running game beside the replay, whose generator decides nothing
+        // here, and which the replay must leave alone.
+        TestQuarv bystander;
+        bystander.m.game.random.reseed(5);
         testing::internal::CaptureStdout();
         const DailyReplay replay = c.record ? replayDailyRecord(record) : replayShots(start, record.shots);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a replay printed";
@@ -139,8 +141,8 @@ TEST(DailyTickTest, AReplayLandsWhereTheTickedGameLands)
         EXPECT_EQ(replay.game.nextColor, live.next);
         EXPECT_EQ(replay.game.afterNextColor, live.afterNext);
         EXPECT_TRUE(replay.game.random == live.dealer);
-        EXPECT_EQ(gameState.particleCount, 0);
-        EXPECT_EQ(gameEvents.shotsResolved, 0) << "a replay left events for the listeners";
+        EXPECT_EQ(bystander.m.game.particleCount, 0);
+        EXPECT_EQ(bystander.m.events.shotsResolved, 0) << "a replay left events for the listeners";
     }
 }
 

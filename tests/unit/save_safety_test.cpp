@@ -27,7 +27,9 @@
 #include "persist/save_format.h"
 #include "persist/save_lock.h"
 #include "persist/settings.h"
+#include "midend/daily_play.h"
 #include "render/presentation.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -121,10 +123,14 @@ protected:
         chmod(dir_.c_str(), 0700);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
     }
+
+    // A new start of the game: a fresh midend, built on the heap and moved
+    // into the test's.
+    void startAfresh() { m = std::move(*std::make_unique<Midend>()); }
+
+    std::string saveText() const { return writeSaveText(m.game, regularRules(m)); }
 
     // Runs body in a child that has dropped to an unprivileged user (real
     // and effective unless keepRootEffective), so the directory rights are
@@ -140,6 +146,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
     }
 
+    TestQuarv q;
+    Midend& m = q.m;
     std::string dir_;
     std::string file_;
 };
@@ -207,17 +215,16 @@ TEST_F(SaveSafetyTest, FirstRunFileInAnUnwritableDirectoryGetsTheGameSaved)
     const int code = asNobody([&] {
         setSaveDirectory(dir_ + "/");
         std::fflush(stdout);
-        loadGame();  // first run: defaults, saved, then dealt
-        gameState.highScores[0][0] = {"Kept", 500};
-        saveGame();
-        const BlockColor next = gameState.nextColor;
-        resetGameState();
-        resetInterfaceState();
+        loadGame(m.game);  // first run: defaults, saved, then dealt
+        m.game.highScores[0][0] = {"Kept", 500};
+        saveGame(m.game, regularRules(m));
+        const BlockColor next = m.game.nextColor;
+        startAfresh();
         resetPresentation();
-        loadGame();
+        loadGame(m.game);
         std::fflush(stdout);
-        const bool resumed = gameState.nextColor == next && gameState.nextColor != 0 &&
-                             gameState.highScores[0][0].name == "Kept";
+        const bool resumed = m.game.nextColor == next && m.game.nextColor != 0 &&
+                             m.game.highScores[0][0].name == "Kept";
         return resumed ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
@@ -329,12 +336,11 @@ TEST_F(SaveSafetyTest, UnreadableSaveIsNeverWrittenOver)
         const std::vector<std::string> before = entries(dir_);
         auto body = [&] {
             setSaveDirectory(dir_ + "/");
-            resetGameState();
-            resetInterfaceState();
+            startAfresh();
             resetPresentation();
-            loadGame();
-            const bool defaults = gameState.nextColor != 0 && gameState.highScores[0][0].name == "Player";
-            const bool blocked = savingIsBlocked() && !writeSaveFile(writeSaveText());
+            loadGame(m.game);
+            const bool defaults = m.game.nextColor != 0 && m.game.highScores[0][0].name == "Player";
+            const bool blocked = savingIsBlocked() && !writeSaveFile(saveText());
             return defaults && blocked ? 0 : 1;
         };
         EXPECT_EQ(c.needsNobody ? asNobody(body) : body(), 0);
@@ -367,12 +373,11 @@ TEST_F(SaveSafetyTest, SharedFolderLinksAndOthersFiles)
         ASSERT_EQ(lchown(link.c_str(), kNobody, kNobody), 0);
     }
     setSaveDirectory(dir_ + "/");
-    resetGameState();
-    resetInterfaceState();
+    startAfresh();
     resetPresentation();
-    loadGame();
+    loadGame(m.game);
     EXPECT_TRUE(savingIsBlocked());
-    EXPECT_EQ(gameState.highScores[0][0].name, "Player");
+    EXPECT_EQ(m.game.highScores[0][0].name, "Player");
     EXPECT_FALSE(writeFileSafely(file_, kNew));
     EXPECT_FALSE(saveSoundSetting(false));
     EXPECT_EQ(readFile(victim), "the victim's notes\n");
@@ -464,11 +469,11 @@ TEST_F(SaveSafetyTest, AnUnlockedGameKeepsAnotherCopysSave)
         std::fflush(stdout);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        loadGame();
+        loadGame(m.game);
         c.otherCopy();
         const std::string before = std::filesystem::exists(file_) ? readFile(file_) : "(none)";
-        saveGame();
-        saveGame();
+        saveGame(m.game, regularRules(m));
+        saveGame(m.game, regularRules(m));
         const std::string printed = testing::internal::GetCapturedStdout();
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string after = std::filesystem::exists(file_) ? readFile(file_) : "(none)";
@@ -478,7 +483,7 @@ TEST_F(SaveSafetyTest, AnUnlockedGameKeepsAnotherCopysSave)
             EXPECT_NE(said.find("another copy"), std::string::npos) << said;
             EXPECT_EQ(said.find("another copy"), said.rfind("another copy")) << "said once";
         } else {
-            EXPECT_EQ(after, writeSaveText());
+            EXPECT_EQ(after, saveText());
             EXPECT_EQ(printed.find("HISCORE NO SAVE"), std::string::npos);
         }
     }
@@ -503,12 +508,11 @@ TEST_F(SaveSafetyTest, AnUnlockedGameKeepsAnotherCopysSave)
 // is not written over this run. Either way its bytes survive whole.
 TEST_F(SaveSafetyTest, DamagedBytesAreCopiedWholeOrNotWrittenOver)
 {
-    resetGameState();
-    gameState.mode = Normal;
-    gameState.random.reseed(7);
-    newGame(gameState);
-    gameState.highScores[0][0] = {"Kept", 500};
-    std::string damaged = writeSaveText();
+    m.game.mode = Normal;
+    m.game.random.reseed(7);
+    newGame(m.game);
+    m.game.highScores[0][0] = {"Kept", 500};
+    std::string damaged = saveText();
     size_t line50 = 0;
     for (int i = 0; i < 49; ++i) line50 = damaged.find('\n', line50) + 1;
     damaged.replace(line50, damaged.find('\n', line50) - line50, "blue 0,0");
@@ -562,17 +566,17 @@ TEST_F(SaveSafetyTest, DamagedBytesAreCopiedWholeOrNotWrittenOver)
         std::fflush(stdout);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        resetGameState();
-        loadGame();
-        saveGame();                          // at quit
-        writeSaveFile(writeSaveText() + "");  // a checkpoint
+        startAfresh();
+        loadGame(m.game);
+        saveGame(m.game, regularRules(m));  // at quit
+        writeSaveFile(saveText() + "");     // a checkpoint
         testing::internal::GetCapturedStdout();
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string after = readFile(file);
         const std::string copy = std::filesystem::is_regular_file(file + ".damaged") ? readFile(file + ".damaged") : "";
         std::vector<std::string> left = entries(folder);
         c.undo();
-        EXPECT_EQ(gameState.highScores[0][0].name, "Kept") << "what could be read is played";
+        EXPECT_EQ(m.game.highScores[0][0].name, "Kept") << "what could be read is played";
         if (c.copied) {
             EXPECT_EQ(copy.size(), original.size());
             EXPECT_TRUE(copy == original);

@@ -24,7 +24,9 @@
 #include "persist/save.h"
 #include "midend/restore.h"
 #include "persist/save_format.h"
+#include "midend/daily_play.h"
 #include "render/presentation.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -73,9 +75,8 @@ struct Stored {
     std::vector<int32_t> scores;
 };
 
-Stored stored()
+Stored stored(const GameState& gs)
 {
-    const GameState& gs = gameState;
     Stored s;
     for (int32_t best : gs.bestScore) s.numbers.push_back(best);
     for (const auto& column : gs.board) {
@@ -107,9 +108,8 @@ void expectSame(const Stored& expected, const Stored& actual)
     EXPECT_EQ(expected.scores, actual.scores);
 }
 
-void expectFreshBoard()
+void expectFreshBoard(const GameState& gs)
 {
-    const GameState& gs = gameState;
     EXPECT_EQ(gs.blocksOnBoard, 64);
     int sum = 0;
     for (int c = 1; c <= 6; ++c) sum += gs.colorCounts[c];
@@ -149,13 +149,12 @@ std::string thirtyPlayers()
 
 // A TIMED game caught with a Left shot into row 4 in flight, and tables
 // with awkward names and extreme numbers.
-void setUpShotInFlight()
+void setUpShotInFlight(GameState& gs)
 {
-    GameState& gs = gameState;
-    gameState.random.reseed(7);
+    gs.random.reseed(7);
     gs.mode = Timed;
     gs.screen = Playing;
-    newGame(gameState);
+    newGame(gs);
     const BlockColor fired = gs.nextColor;
     gs.board[0][4] = Cell{fired, -171, -32};
     gs.colorCounts[fired] += 1;
@@ -186,13 +185,12 @@ void setUpShotInFlight()
 }
 
 // A NORMAL game at rest on the play screen.
-void setUpGameAtRest()
+void setUpGameAtRest(GameState& gs)
 {
-    GameState& gs = gameState;
-    gameState.random.reseed(11);
+    gs.random.reseed(11);
     gs.mode = Normal;
     gs.screen = Playing;
-    newGame(gameState);
+    newGame(gs);
     gs.score = 350;
     gs.cleared = 9;
     gs.bestScore[0] = 1200;
@@ -211,8 +209,6 @@ class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
         char pattern[] = "/tmp/quarv_save_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -231,8 +227,14 @@ protected:
         std::error_code ignored;
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(dir_, ignored);
-        resetGameState();
-        resetInterfaceState();
+        resetPresentation();
+    }
+
+    // A new game start-up: a fresh midend, built on the heap and moved into
+    // the test's, so that references to its game stay good.
+    void startAfresh()
+    {
+        m = std::move(*std::make_unique<Midend>());
         resetPresentation();
     }
 
@@ -240,39 +242,41 @@ protected:
     std::string loadText(const std::string& text)
     {
         writeFile("hiscore.dat", text);
-        resetGameState();
-        resetInterfaceState();
-        resetPresentation();
-        gameState.random.reseed(3);
+        startAfresh();
+        m.game.random.reseed(3);
         testing::internal::CaptureStdout();
-        loadGame();
+        loadGame(m.game);
         return testing::internal::GetCapturedStdout();
     }
+
+    std::string saveText() const { return writeSaveText(m.game, regularRules(m)); }
 
     std::string saveAndCapture()
     {
         testing::internal::CaptureStdout();
-        saveGame();
+        saveGame(m.game, regularRules(m));
         return testing::internal::GetCapturedStdout();
     }
 
+    TestQuarv q;
+    Midend& m = q.m;
     std::string dir_;
     std::string oldDir_;
 };
 
 TEST_F(SaveFileTest, FirstRunPrintsTheDefaultsWritesThemAndThenDeals)
 {
-    gameState.random.reseed(5);
+    m.game.random.reseed(5);
     testing::internal::CaptureStdout();
-    loadGame();
+    loadGame(m.game);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), thirtyPlayers() + "loaded Player\n");
 
     // The file holds the state from before the deal.
     EXPECT_EQ(readFile("hiscore.dat"), firstRunText());
     EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
 
-    const GameState& gs = gameState;
-    expectFreshBoard();
+    const GameState& gs = m.game;
+    expectFreshBoard(m.game);
     EXPECT_EQ(gs.screen, Menu);
     EXPECT_EQ(gs.mode, NoGame);
     EXPECT_EQ(gs.playerName, "Player");
@@ -287,7 +291,7 @@ TEST_F(SaveFileTest, FirstRunPrintsTheDefaultsWritesThemAndThenDeals)
 
 TEST_F(SaveFileTest, EveryCellHasItsOwnLine)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     for (int column = 0; column < 10; ++column) {
         for (int row = 0; row < 10; ++row) {
             gs.board[column][row] = Cell{column % 7 - 1, -column, 100 * row + column};
@@ -297,7 +301,7 @@ TEST_F(SaveFileTest, EveryCellHasItsOwnLine)
     gs.afterNextColor = 6;
     gs.shotSide = Bottom;
     gs.shotLane = 9;
-    const std::vector<std::string> lines = splitLines(writeSaveText());
+    const std::vector<std::string> lines = splitLines(saveText());
     ASSERT_EQ(lines.size(), 153u);
     for (int column = 0; column < 10; ++column) {
         for (int row = 0; row < 10; ++row) {
@@ -314,60 +318,54 @@ TEST_F(SaveFileTest, EveryCellHasItsOwnLine)
 TEST_F(SaveFileTest, SaveThenLoadGivesBackEveryField)
 {
     for (auto setUp : {setUpShotInFlight, setUpGameAtRest}) {
-        resetGameState();
-        resetInterfaceState();
-        resetPresentation();
-        setUp();
-        const Stored before = stored();
+        startAfresh();
+        setUp(m.game);
+        const Stored before = stored(m.game);
         testing::internal::CaptureStdout();
-        saveGame();
+        saveGame(m.game, regularRules(m));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
 
-        resetGameState();
-
-        resetInterfaceState();
-
-        resetPresentation();
-        gameState.particleCount = 50;
+        startAfresh();
+        m.game.particleCount = 50;
         testing::internal::CaptureStdout();
-        loadGame();
+        loadGame(m.game);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "dg\nloaded " + before.playerName + "\n");
-        expectSame(before, stored());
-        EXPECT_EQ(gameState.particleCount, 0);
+        expectSame(before, stored(m.game));
+        EXPECT_EQ(m.game.particleCount, 0);
     }
 }
 
 TEST_F(SaveFileTest, NameEntryRestoredOffersThePlayersName)
 {
-    setUpGameAtRest();
-    gameState.screen = NameEntry;
-    const std::string text = writeSaveText();
+    setUpGameAtRest(m.game);
+    m.game.screen = NameEntry;
+    const std::string text = saveText();
     loadText(text);
-    EXPECT_EQ(gameState.screen, NameEntry);
-    EXPECT_STREQ(gameState.nameBuffer, "Grace");
-    EXPECT_EQ(gameState.nameLength, 5);
+    EXPECT_EQ(m.game.screen, NameEntry);
+    EXPECT_STREQ(m.game.nameBuffer, "Grace");
+    EXPECT_EQ(m.game.nameLength, 5);
 }
 
 TEST_F(SaveFileTest, EmptyPlayerNameAndBlankNamesReadBackUnchanged)
 {
-    setUpShotInFlight();
-    gameState.playerName = "";
-    gameState.highScores[2][0] = {" ", 5};
-    const Stored before = stored();
-    saveGame();
+    setUpShotInFlight(m.game);
+    m.game.playerName = "";
+    m.game.highScores[2][0] = {" ", 5};
+    const Stored before = stored(m.game);
+    saveGame(m.game, regularRules(m));
     EXPECT_EQ(loadText(readFile("hiscore.dat")), "dg\nloaded \n");
-    expectSame(before, stored());
+    expectSame(before, stored(m.game));
 }
 
 TEST_F(SaveFileTest, CarriageReturnsBeforeLineEndsAreAccepted)
 {
-    setUpShotInFlight();
-    const Stored before = stored();
-    const std::vector<std::string> lines = splitLines(writeSaveText());
+    setUpShotInFlight(m.game);
+    const Stored before = stored(m.game);
+    const std::vector<std::string> lines = splitLines(saveText());
     loadText(joinLines(lines, lines.size(), "\r\n"));
-    expectSame(before, stored());
+    expectSame(before, stored(m.game));
 }
 
 // What survives a file that ends early or holds text where a number is due:
@@ -375,9 +373,9 @@ TEST_F(SaveFileTest, CarriageReturnsBeforeLineEndsAreAccepted)
 // Nothing is written over it at start-up.
 TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeRead)
 {
-    setUpGameAtRest();
-    const std::vector<std::string> lines = splitLines(writeSaveText());
-    const Stored full = stored();
+    setUpGameAtRest(m.game);
+    const std::vector<std::string> lines = splitLines(saveText());
+    const Stored full = stored(m.game);
     auto edited = [&](size_t index, const std::string& line) {
         std::vector<std::string> l = lines;
         l[index] = line;
@@ -419,7 +417,7 @@ TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string output = loadText(c.text);
-        const GameState& gs = gameState;
+        const GameState& gs = m.game;
         EXPECT_EQ(output, "dg\nloaded " + gs.playerName + "\n");
         if (c.player) {
             EXPECT_EQ(gs.playerName, c.player);
@@ -451,7 +449,7 @@ TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeRead)
         } else {
             EXPECT_EQ(gs.screen, Menu);
             EXPECT_EQ(gs.mode, NoGame);
-            expectFreshBoard();
+            expectFreshBoard(m.game);
         }
     }
 }
@@ -460,12 +458,12 @@ TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeRead)
 // the game and the other places are untouched, and the file is kept.
 TEST_F(SaveFileTest, TableLineWithoutAScoreKeepsItsName)
 {
-    setUpGameAtRest();
-    std::vector<std::string> lines = splitLines(writeSaveText());
+    setUpGameAtRest(m.game);
+    std::vector<std::string> lines = splitLines(saveText());
     lines[124] = "Linus";
     const std::string text = joinLines(lines, 153);
     loadText(text);
-    const GameState& gs = gameState;
+    const GameState& gs = m.game;
     EXPECT_EQ(gs.highScores[0][1].name, "Linus");
     EXPECT_EQ(gs.highScores[0][1].score, -1);
     EXPECT_EQ(gs.highScores[0][0].name, "Grace");
@@ -482,16 +480,16 @@ TEST_F(SaveFileTest, NeverDealtFileGetsABoardAndKeepsItsTables)
         SCOPED_TRACE(firstRunFile ? "the first-run file" : "a file with scores");
         std::string text = firstRunText();
         if (!firstRunFile) {
-            setUpGameAtRest();
-            gameState.nextColor = 0;
-            gameState.afterNextColor = 0;
-            gameState.screen = Scores;
-            text = writeSaveText();
+            setUpGameAtRest(m.game);
+            m.game.nextColor = 0;
+            m.game.afterNextColor = 0;
+            m.game.screen = Scores;
+            text = saveText();
         }
-        const Stored before = stored();
+        const Stored before = stored(m.game);
         EXPECT_EQ(loadText(text), "dg\nloaded " + std::string(firstRunFile ? "Player" : "Grace") + "\n");
-        const GameState& gs = gameState;
-        expectFreshBoard();
+        const GameState& gs = m.game;
+        expectFreshBoard(m.game);
         EXPECT_EQ(readFile("hiscore.dat"), text);
         EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});
         if (firstRunFile) {
@@ -499,7 +497,7 @@ TEST_F(SaveFileTest, NeverDealtFileGetsABoardAndKeepsItsTables)
             EXPECT_EQ(gs.mode, NoGame);
             continue;
         }
-        const Stored after = stored();
+        const Stored after = stored(m.game);
         EXPECT_EQ(after.names, before.names);
         EXPECT_EQ(after.scores, before.scores);
         EXPECT_EQ(gs.playerName, "Grace");
@@ -563,17 +561,15 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetGameState();
-        resetInterfaceState();
-        resetPresentation();
-        setUpGameAtRest();
-        const Stored before = stored();
-        c.damage(gameState);
-        const std::string output = loadText(writeSaveText());
+        startAfresh();
+        setUpGameAtRest(m.game);
+        const Stored before = stored(m.game);
+        c.damage(m.game);
+        const std::string output = loadText(saveText());
         EXPECT_EQ(output, "dg\nloaded Grace\n");
 
-        const GameState& gs = gameState;
-        const Stored after = stored();
+        const GameState& gs = m.game;
+        const Stored after = stored(m.game);
         EXPECT_EQ(after.playerName, before.playerName);
         EXPECT_EQ(after.names, before.names);
         EXPECT_EQ(after.scores, before.scores);
@@ -585,8 +581,8 @@ TEST_F(SaveFileTest, DamagedGameIsReplacedAndScoresKept)
         EXPECT_EQ(readFile("hiscore.dat.damaged"), readFile("hiscore.dat"));
         EXPECT_GE(gs.shotColor, 0);
         EXPECT_LE(gs.shotColor, 6);
-        expectFreshBoard();
-        EXPECT_TRUE(gameInProgressIsSound(gs));
+        expectFreshBoard(m.game);
+        EXPECT_TRUE(gameInProgressIsSound(m.game));
     }
 }
 
@@ -595,8 +591,8 @@ TEST_F(SaveFileTest, BlocksFarFromHomeComeBackCloserAndTheGameIsKept)
     // A shot released far outside the window starts far away; so does a
     // block stranded when the clock ran out. Neither may cost the game, but a
     // slide of years must not lock the mouse either.
-    setUpGameAtRest();
-    GameState& gs = gameState;
+    setUpGameAtRest(m.game);
+    GameState& gs = m.game;
     const int32_t homeLeft = gs.board[0][4].x;
     gs.board[0][4].color = 2;
     gs.colorCounts[2] += 1;
@@ -610,9 +606,9 @@ TEST_F(SaveFileTest, BlocksFarFromHomeComeBackCloserAndTheGameIsKept)
     gs.shotColor = 2;
     gs.shotSide = Left;
     gs.shotLane = 4;
-    Stored expected = stored();
+    Stored expected = stored(m.game);
 
-    loadText(writeSaveText());
+    loadText(saveText());
 
     const Cell& shot = gs.board[0][4];
     EXPECT_EQ(shot.x, homeLeft - 640);
@@ -622,23 +618,23 @@ TEST_F(SaveFileTest, BlocksFarFromHomeComeBackCloserAndTheGameIsKept)
     gs.board[0][4].x = homeLeft - 935;
     gs.board[5][5].y = 2000000000;
     gs.board[6][6].x = INT32_MIN;
-    expectSame(expected, stored());
+    expectSame(expected, stored(m.game));
 }
 
 TEST_F(SaveFileTest, EmptyCellsOfAnyNegativeColourAreKept)
 {
-    setUpGameAtRest();
-    gameState.board[9][9].color = -1;
-    gameState.board[0][3].color = INT32_MIN;
-    const Stored before = stored();
-    loadText(writeSaveText());
-    expectSame(before, stored());
+    setUpGameAtRest(m.game);
+    m.game.board[9][9].color = -1;
+    m.game.board[0][3].color = INT32_MIN;
+    const Stored before = stored(m.game);
+    loadText(saveText());
+    expectSame(before, stored(m.game));
 }
 
 TEST_F(SaveFileTest, NamesAndTableLinesFromAnEditedFile)
 {
-    setUpGameAtRest();
-    std::vector<std::string> lines = splitLines(writeSaveText());
+    setUpGameAtRest(m.game);
+    std::vector<std::string> lines = splitLines(saveText());
     const std::string longName(150, 'n');
     lines[122] = longName;
     const struct {
@@ -659,7 +655,7 @@ TEST_F(SaveFileTest, NamesAndTableLinesFromAnEditedFile)
     lines[133] = std::string(120, 'h') + " 77";
     loadText(joinLines(lines, 153));
 
-    const GameState& gs = gameState;
+    const GameState& gs = m.game;
     EXPECT_EQ(gs.playerName, longName.substr(0, 99));
     for (size_t k = 0; k < std::size(places); ++k) {
         SCOPED_TRACE(places[k].line);
@@ -672,15 +668,15 @@ TEST_F(SaveFileTest, NamesAndTableLinesFromAnEditedFile)
 
 TEST_F(SaveFileTest, CutPlayerNameReadsBackTheSame)
 {
-    setUpGameAtRest();
-    std::vector<std::string> lines = splitLines(writeSaveText());
+    setUpGameAtRest(m.game);
+    std::vector<std::string> lines = splitLines(saveText());
     for (const std::string& name : {std::string(98, 'n') + "\r\rxyz", std::string("ab\r") + '\0' + "cd"}) {
         lines[122] = name;
         loadText(joinLines(lines, 153));
-        const std::string kept = gameState.playerName;
+        const std::string kept = m.game.playerName;
         EXPECT_LE(kept.size(), 99u);
-        loadText(writeSaveText());
-        EXPECT_EQ(gameState.playerName, kept);
+        loadText(saveText());
+        EXPECT_EQ(m.game.playerName, kept);
     }
 }
 
@@ -694,9 +690,9 @@ TEST_F(SaveFileTest, SavingLeavesOtherTemporariesAndStartUpClearsLeftovers)
     writeFile("settings.txt.Xy34Zw.tmp", "sound=off\n");
     writeFile("daily.txt.Qr56St.tmp", "QDAY1 17 0 0 playing pending QD1 17");
     writeFile("notes.tmp", "not the game's");
-    setUpShotInFlight();
+    setUpShotInFlight(m.game);
     EXPECT_EQ(saveAndCapture(), "");
-    EXPECT_EQ(readFile("hiscore.dat"), writeSaveText());
+    EXPECT_EQ(readFile("hiscore.dat"), saveText());
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"daily.txt.Qr56St.tmp", "hiscore.dat",
                                                             "hiscore.dat.Ab12Cd.tmp", "hiscore.dat.tmp",
                                                             "notes.tmp", "settings.txt.Xy34Zw.tmp"}));
@@ -709,21 +705,21 @@ TEST_F(SaveFileTest, LinkedSaveFileStaysLinked)
     ASSERT_EQ(mkdir("real", 0755), 0);
     writeFile("real/scores", "old");
     ASSERT_EQ(symlink("real/scores", "hiscore.dat"), 0);
-    setUpGameAtRest();
+    setUpGameAtRest(m.game);
     EXPECT_EQ(saveAndCapture(), "");
     struct stat info;
     ASSERT_EQ(lstat("hiscore.dat", &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(readFile("real/scores"), writeSaveText());
+    EXPECT_EQ(readFile("real/scores"), saveText());
 }
 
 TEST_F(SaveFileTest, SavedFileKeepsItsModeAndNewOnesFollowTheUmask)
 {
     writeFile("hiscore.dat", "1\n2\n3\nsaved earlier\n");
     ASSERT_EQ(chmod("hiscore.dat", 0640), 0);
-    setUpGameAtRest();
+    setUpGameAtRest(m.game);
     EXPECT_EQ(saveAndCapture(), "");
-    EXPECT_EQ(readFile("hiscore.dat"), writeSaveText());
+    EXPECT_EQ(readFile("hiscore.dat"), saveText());
     struct stat info;
     ASSERT_EQ(stat("hiscore.dat", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -743,7 +739,7 @@ TEST_F(SaveFileTest, ShortWriteKeepsTheOldFileAndLeavesNoTemporary)
 {
     const std::string old = firstRunText();
     writeFile("hiscore.dat", old);
-    setUpShotInFlight();
+    setUpShotInFlight(m.game);
 
     // A file size limit fails the write part way, whoever runs the test.
     struct rlimit saved;
@@ -766,7 +762,7 @@ TEST_F(SaveFileTest, ReadOnlySaveFileIsLeftAlone)
     if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
     writeFile("hiscore.dat", "kept");
     ASSERT_EQ(chmod("hiscore.dat", 0444), 0);
-    setUpGameAtRest();
+    setUpGameAtRest(m.game);
     EXPECT_EQ(saveAndCapture(), "HISCORE NO SAVE");
     EXPECT_EQ(readFile("hiscore.dat"), "kept");
     EXPECT_EQ(directoryEntries(), std::vector<std::string>{"hiscore.dat"});

@@ -1,18 +1,17 @@
 // The scripted game's steps for screens and clocks (app/script.h): the help
-// pages, the daily on a pinned clock, and the wall clock given back after.
+// pages, the daily on a pinned clock, and the caller's clock going on after.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/script.h"
-#include "game/clock.h"
 #include "midend/daily_play.h"
 #include "game/day.h"
 #include "midend/interface.h"
 #include "game/state.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
-int64_t fixedNow() { return 1234567890; }
 
 struct ScreenCase {
     const char* script;
@@ -30,10 +29,11 @@ TEST(Script, HelpStepsTurnThePages)
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.script);
-        ASSERT_TRUE(playScript(1, c.script));
-        EXPECT_EQ(gameState.screen, c.screen);
+        TestQuarv q;
+        ASSERT_TRUE(playScript(q.m, q.now, 1, c.script));
+        EXPECT_EQ(q.m.game.screen, c.screen);
         if (c.screen == Help) {
-            EXPECT_EQ(interfaceState.pageIndex, c.page);
+            EXPECT_EQ(q.m.ui.pageIndex, c.page);
         }
     }
 }
@@ -41,29 +41,31 @@ TEST(Script, HelpStepsTurnThePages)
 TEST(Script, ClockPinsTheDailyDayForTheScriptOnly)
 {
     const int64_t pinned = 1797100000;  // a day of the daily boards
-    setUnixTimeSource(fixedNow);
-    ASSERT_TRUE(playScript(1, "clock:" + std::to_string(pinned) + " daily t5"));
-    EXPECT_TRUE(dailyPlay.active);
-    EXPECT_EQ(dailyPlay.day, dayOfUnixTime(pinned));
-    // The clock before the script is given back.
-    EXPECT_EQ(currentUnixTime(), fixedNow());
-    setUnixTimeSource(nullptr);
+    TestQuarv q;
+    q.now = Now{500000, 1234567890};
+    ASSERT_TRUE(playScript(q.m, q.now, 1, "clock:" + std::to_string(pinned) + " daily t5"));
+    EXPECT_TRUE(q.m.daily.active);
+    EXPECT_EQ(q.m.daily.day, dayOfUnixTime(pinned));
+    // Play goes on at the caller's time, not the script's.
+    EXPECT_EQ(q.m.game.lastTick, q.now.ticks);
 }
 
 TEST(Script, DailyDaysStartAsOnAFirstRun)
 {
-    ASSERT_TRUE(playScript(1, "clock:1797100000 daily playout"));
-    ASSERT_FALSE(dailyPlay.days.empty());
-    ASSERT_TRUE(playScript(1, "t1"));
-    EXPECT_TRUE(dailyPlay.days.empty());
-    EXPECT_FALSE(dailyPlay.active);
+    TestQuarv q;
+    ASSERT_TRUE(playScript(q.m, q.now, 1, "clock:1797100000 daily playout"));
+    ASSERT_FALSE(q.m.daily.days.empty());
+    ASSERT_TRUE(playScript(q.m, q.now, 1, "t1"));
+    EXPECT_TRUE(q.m.daily.days.empty());
+    EXPECT_FALSE(q.m.daily.active);
 }
 
 TEST(Script, MalformedClockIsRefused)
 {
     for (const char* script : {"clock:", "clock:12x", "clock:abc"}) {
         SCOPED_TRACE(script);
-        EXPECT_FALSE(playScript(1, script));
+        TestQuarv q;
+        EXPECT_FALSE(playScript(q.m, q.now, 1, script));
     }
 }
 }  // namespace

@@ -18,8 +18,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,9 +98,14 @@ int main(int argc, char** argv)
         return 1;
     }
     setDataDirectory(std::string(argv[1]) + "/");
+    // The game the scripts play, its pictures loaded once and kept by each
+    // script; on the wall clock, the caller's tick count standing still.
+    const auto owned = std::make_unique<Midend>();
+    Midend& m = *owned;
+    const Now now{0, static_cast<int64_t>(std::time(nullptr))};
     setFrameGlState();
-    loadAssets();
-    buildBurstTables();
+    loadAssets(m.game);
+    buildBurstTables(m.game);
     buildGaugeStrip();
 
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
@@ -110,7 +117,7 @@ int main(int argc, char** argv)
         if (!(fields >> seed >> out >> edit)) continue;
         std::string script;
         std::getline(fields, script);
-        if (!playScript(seed, script, tickAndDraw)) {
+        if (!playScript(m, now, seed, script, tickAndDraw)) {
             std::fprintf(stderr, "a step of %s is not known\n", script.c_str());
             return 1;
         }

@@ -16,7 +16,9 @@
 //        web_expected_save --daily RECORD
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/script.h"
@@ -31,10 +33,16 @@
 
 int main(int argc, char** argv)
 {
+    // The game this run plays, on the wall clock, the tick count standing
+    // still: only the shot's frames move it, and they count no time.
+    const auto owned = std::make_unique<Midend>();
+    Midend& m = *owned;
+    const Now now{0, static_cast<int64_t>(std::time(nullptr))};
+
     if (argc == 5 && std::string(argv[1]) == "--script") {
-        const bool known = playScript(static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+        const bool known = playScript(m, now, static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
         std::ofstream out(argv[4], std::ios::binary);
-        out << writeSaveText();
+        out << writeSaveText(m.game, regularRules(m));
         return known && out ? 0 : 1;
     }
     if (argc == 3 && std::string(argv[1]) == "--daily") {
@@ -55,20 +63,20 @@ int main(int argc, char** argv)
         return 2;
     }
     setSaveDirectory(std::string(argv[1]) + "/");
-    gameState.random.reseed(static_cast<unsigned>(std::atoi(argv[3])));
-    loadGame();
+    m.game.random.reseed(static_cast<unsigned>(std::atoi(argv[3])));
+    loadGame(m.game);
 
     if (argc == 7) {
-        shootBlock(gameState, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), liveEffects(m));
+        shootBlock(m.game, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), liveEffects(m));
         // A shot resolves in a few hundred frames; the bound only stops a
         // broken rule from hanging the test.
         for (int frame = 0; frame < 100000; ++frame) {
-            if (gameState.shotActive == 0 && gameState.busy == 0) break;
-            runTick(nullptr);
+            if (m.game.shotActive == 0 && m.game.busy == 0) break;
+            runTick(m, now, nullptr);
         }
     }
 
     std::ofstream out(argv[2], std::ios::binary);
-    out << writeSaveText();
+    out << writeSaveText(m.game, regularRules(m));
     return out ? 0 : 1;
 }
