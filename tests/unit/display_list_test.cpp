@@ -20,13 +20,11 @@
 #include "render/presentation.h"
 #include "render/screens.h"
 #include "rules_fixture.h"
+#include "tests/support/test_quarv.h"
 
 using namespace rules_test;
 
 namespace {
-
-uint32_t fakeTicks = 0;
-uint32_t readFakeTicks() { return fakeTicks; }
 
 std::unique_ptr<Texture> picture(uint32_t name)
 {
@@ -53,12 +51,17 @@ Font evenFont(uint32_t name)
 
 class DisplayListTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { startOver(); }
+
+    // A fresh game on the play screen over a board that cannot match, with
+    // pictures and fonts under names of their own; its first frame is owed.
+    void startOver()
     {
-        resetGameState();
-        resetInterfaceState();
+        quarv = std::make_unique<TestQuarv>();
+        m = &quarv->m;
+        gs = &m->game;
+        ui = &m->ui;
         resetPresentation();
-        GameState& gs = gameState;
         for (int k = 0; k < kBlockColors; ++k) presentation.colorTextures[k] = picture(10 + k);
         presentation.particleTexture = picture(20);
         presentation.gradientTexture = picture(21);
@@ -71,23 +74,29 @@ protected:
         presentation.font = evenFont(40);
         presentation.smallFont = evenFont(41);
         buildGaugeStrip();
-        setTickSource(readFakeTicks);
-        fakeTicks = 1000;
-        gs.lastTick = fakeTicks;
-        fillPattern();
-        recount();
-        startPlaying(Normal);
+        now = Now{1000, 0};
+        gs->lastTick = now.ticks;
+        fillPattern(*gs);
+        recount(*gs);
+        startPlaying(*gs, Normal);
         requestRedraw();
     }
-    void TearDown() override { setTickSource(nullptr); }
 
     // Runs one frame; true when it would be drawn.
-    static bool frame()
+    bool frame()
     {
-        const bool drawn = runTickRecorded(recordingSteps, Viewport{});
-        fakeTicks += 17;
+        bool drawn = false;
+        runTickRecorded(*m, now, recordingSteps, Viewport{}, &drawn);
+        now.ticks += 17;
         return drawn;
     }
+
+    // Pointers, as each case of a table starts over on a midend of its own.
+    std::unique_ptr<TestQuarv> quarv;
+    Midend* m = nullptr;
+    GameState* gs = nullptr;
+    InterfaceState* ui = nullptr;
+    Now now;
 };
 
 TEST_F(DisplayListTest, AStillPlayScreenIsDrawnOnceThenLeftAlone)
@@ -101,7 +110,6 @@ TEST_F(DisplayListTest, AStillPlayScreenIsDrawnOnceThenLeftAlone)
 
 TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
 {
-    GameState& gs = gameState;
     struct Case {
         const char* what;
         std::function<void()> before;  // the still screen (may be empty)
@@ -109,40 +117,40 @@ TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
         bool drawn;
     };
     const Case cases[] = {
-        {"score", {}, [&] { gs.score += 1; }, true},
-        {"best score shown", {}, [&] { gs.bestScore[Normal - 1] += 10; }, true},
-        {"best score of another type", {}, [&] { gs.bestScore[Hard - 1] += 10; }, false},
-        {"game type with another best score", [&] { gs.bestScore[Hard - 1] = 50; }, [&] { gs.mode = Hard; }, true},
-        {"game type with the same best score", {}, [&] { gs.mode = Hard; }, false},
-        {"next colour", {}, [&] { gs.nextColor = 5; }, true},
-        {"colour after next", {}, [&] { gs.afterNextColor = 6; }, true},
-        {"fired colour, no shot", {}, [&] { gs.shotColor = 4; }, false},
-        {"block colour", {}, [&] { gs.board[3][4].color = 6; }, true},
-        {"block x", {}, [&] { gs.board[3][4].x += 1; }, true},
-        {"block y", {}, [&] { gs.board[3][4].y -= 1; }, true},
-        {"empty cell's position", {}, [&] { gs.board[0][0].x += 5; }, false},
-        {"block removed", {}, [&] { gs.board[8][8].color = 0; }, true},
+        {"score", {}, [&] { gs->score += 1; }, true},
+        {"best score shown", {}, [&] { gs->bestScore[Normal - 1] += 10; }, true},
+        {"best score of another type", {}, [&] { gs->bestScore[Hard - 1] += 10; }, false},
+        {"game type with another best score", [&] { gs->bestScore[Hard - 1] = 50; }, [&] { gs->mode = Hard; }, true},
+        {"game type with the same best score", {}, [&] { gs->mode = Hard; }, false},
+        {"next colour", {}, [&] { gs->nextColor = 5; }, true},
+        {"colour after next", {}, [&] { gs->afterNextColor = 6; }, true},
+        {"fired colour, no shot", {}, [&] { gs->shotColor = 4; }, false},
+        {"block colour", {}, [&] { gs->board[3][4].color = 6; }, true},
+        {"block x", {}, [&] { gs->board[3][4].x += 1; }, true},
+        {"block y", {}, [&] { gs->board[3][4].y -= 1; }, true},
+        {"empty cell's position", {}, [&] { gs->board[0][0].x += 5; }, false},
+        {"block removed", {}, [&] { gs->board[8][8].color = 0; }, true},
         {"a picture uploaded again under its old name", {}, [&] { presentation.colorTextures[1]->upload += 100; }, true},
-        {"screen", {}, [&] { gs.screen = GameOver; }, true},
-        {"aim held past six frames", [&] { interfaceState.hoverCol = 3; interfaceState.holdFrames = 30; }, [&] { interfaceState.hoverCol = 4; }, true},
-        {"aim released", [&] { interfaceState.hoverCol = 3; interfaceState.holdFrames = 30; },
-         [&] { interfaceState.hoverCol = -1; interfaceState.holdFrames = 0; }, true},
-        {"aim held longer", [&] { interfaceState.hoverRow = 2; interfaceState.holdFrames = 30; }, [&] { interfaceState.holdFrames = 60; }, false},
-        {"new aim, not yet held", {}, [&] { interfaceState.hoverRow = 2; interfaceState.holdFrames = 0; }, false},
-        {"hold reaching the seventh frame", [&] { interfaceState.hoverRow = 2; interfaceState.holdFrames = 0; },
-         [&] { interfaceState.holdFrames = 6; }, true},
-        {"table hidden under play", {}, [&] { gs.highScores[0][0].score = 77; }, false},
+        {"screen", {}, [&] { gs->screen = GameOver; }, true},
+        {"aim held past six frames", [&] { ui->hoverCol = 3; ui->holdFrames = 30; }, [&] { ui->hoverCol = 4; }, true},
+        {"aim released", [&] { ui->hoverCol = 3; ui->holdFrames = 30; },
+         [&] { ui->hoverCol = -1; ui->holdFrames = 0; }, true},
+        {"aim held longer", [&] { ui->hoverRow = 2; ui->holdFrames = 30; }, [&] { ui->holdFrames = 60; }, false},
+        {"new aim, not yet held", {}, [&] { ui->hoverRow = 2; ui->holdFrames = 0; }, false},
+        {"hold reaching the seventh frame", [&] { ui->hoverRow = 2; ui->holdFrames = 0; },
+         [&] { ui->holdFrames = 6; }, true},
+        {"table hidden under play", {}, [&] { gs->highScores[0][0].score = 77; }, false},
         {"backdrop fade, not shown on play", {}, [&] { presentation.tintMix = 0.5f; }, false},
-        {"clock text on a TIMED game over", [&] { gs.mode = Timed; gs.screen = GameOver; gs.timeLeft = 0; },
-         [&] { gs.timeLeft = 1230; }, true},
-        {"clock within the same hundredth", [&] { gs.mode = Timed; gs.screen = GameOver; gs.timeLeft = 1230; },
-         [&] { gs.timeLeft = 1239; }, false},
-        {"game over becomes complete", [&] { gs.screen = GameOver; gs.blocksOnBoard = 3; },
-         [&] { gs.blocksOnBoard = 0; }, true},
-        {"aim marker shown", {}, [&] { interfaceState.aimMarkerShown = 1; }, true},
-        {"aim marker moved", [&] { interfaceState.aimMarkerShown = 1; }, [&] { interfaceState.aimLane = 4; }, true},
-        {"aim marker round a corner", [&] { interfaceState.aimMarkerShown = 1; }, [&] { interfaceState.aimSide = Left; }, true},
-        {"hidden marker moved", {}, [&] { interfaceState.aimLane = 4; }, false},
+        {"clock text on a TIMED game over", [&] { gs->mode = Timed; gs->screen = GameOver; gs->timeLeft = 0; },
+         [&] { gs->timeLeft = 1230; }, true},
+        {"clock within the same hundredth", [&] { gs->mode = Timed; gs->screen = GameOver; gs->timeLeft = 1230; },
+         [&] { gs->timeLeft = 1239; }, false},
+        {"game over becomes complete", [&] { gs->screen = GameOver; gs->blocksOnBoard = 3; },
+         [&] { gs->blocksOnBoard = 0; }, true},
+        {"aim marker shown", {}, [&] { ui->aimMarkerShown = 1; }, true},
+        {"aim marker moved", [&] { ui->aimMarkerShown = 1; }, [&] { ui->aimLane = 4; }, true},
+        {"aim marker round a corner", [&] { ui->aimMarkerShown = 1; }, [&] { ui->aimSide = Left; }, true},
+        {"hidden marker moved", {}, [&] { ui->aimLane = 4; }, false},
         {"sound notice shown", {}, [&] { presentation.soundNoticeFrames = 60; presentation.soundNoticeOn = false; }, true},
         {"sound notice says the other", [&] { presentation.soundNoticeFrames = 60; presentation.soundNoticeOn = false; },
          [&] { presentation.soundNoticeOn = true; }, true},
@@ -152,7 +160,7 @@ TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        startOver();
         if (c.before) c.before();
         frame();
         frame();
@@ -164,20 +172,19 @@ TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
 
 TEST_F(DisplayListTest, FramesThatMoveThemselvesAreDrawnEveryTime)
 {
-    GameState& gs = gameState;
     struct Case {
         const char* what;
         std::function<void()> start;
     };
     const Case cases[] = {
-        {"a shot in flight", [&] { gs.shotActive = 1; gs.shotSide = Left; gs.shotLane = 4; gs.busy = 1; }},
-        {"particles", [] { spawnBurst(gameState, gameState.random, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f); }},
-        {"the TIMED clock", [&] { gs.mode = Timed; gs.timeLeft = 30000; }},
-        {"the menu's fading backdrop", [&] { gs.screen = Menu; }},
+        {"a shot in flight", [&] { gs->shotActive = 1; gs->shotSide = Left; gs->shotLane = 4; gs->busy = 1; }},
+        {"particles", [&] { spawnBurst(*gs, gs->random, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f); }},
+        {"the TIMED clock", [&] { gs->mode = Timed; gs->timeLeft = 30000; }},
+        {"the menu's fading backdrop", [&] { gs->screen = Menu; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        startOver();
         frame();
         c.start();
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(frame()) << i;
@@ -186,7 +193,6 @@ TEST_F(DisplayListTest, FramesThatMoveThemselvesAreDrawnEveryTime)
 
 TEST_F(DisplayListTest, TheOverlaysPlayScreenIsWhatLiesUnderTheirBackdrop)
 {
-    GameState& gs = gameState;
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -194,27 +200,29 @@ TEST_F(DisplayListTest, TheOverlaysPlayScreenIsWhatLiesUnderTheirBackdrop)
     };
     const Case cases[] = {
         {"the backdrop's fade alone", [] {}, true},
-        {"another overlay", [&] { gs.screen = Scores; }, true},
-        {"a name typed", [&] { std::strcpy(gs.nameBuffer, "Ann"); gs.screen = NameEntry; }, true},
-        {"a block under the menu", [&] { gs.board[2][2].color = 0; }, false},
-        {"the score under the menu", [&] { gs.score += 5; }, false},
+        {"another overlay", [&] { gs->screen = Scores; }, true},
+        {"a name typed", [&] { std::strcpy(gs->nameBuffer, "Ann"); gs->screen = NameEntry; }, true},
+        {"a block under the menu", [&] { gs->board[2][2].color = 0; }, false},
+        {"the score under the menu", [&] { gs->score += 5; }, false},
         {"the window's size", [&] {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        gs.screen = Menu;
+        startOver();
+        gs->screen = Menu;
         frame();
         const DisplayList before = shownList();
         ASSERT_GE(before.backdrop, 0);
         c.change();
         const bool resized = std::strcmp(c.what, "the window's size") == 0;
-        ASSERT_TRUE(runTickRecorded(recordingSteps, resized ? letterbox(700, 600) : Viewport{}));
+        bool drawn = false;
+        runTickRecorded(*m, now, recordingSteps, resized ? letterbox(700, 600) : Viewport{}, &drawn);
+        ASSERT_TRUE(drawn);
         EXPECT_EQ(shownList().samePlayScreen(before), c.samePlayScreen);
         EXPECT_EQ(before.samePlayScreen(shownList()), c.samePlayScreen);
     }
     // Screens without a backdrop keep nothing.
-    SetUp();
+    startOver();
     frame();
     EXPECT_EQ(shownList().backdrop, -1);
     EXPECT_FALSE(shownList().samePlayScreen(shownList()));
@@ -222,9 +230,8 @@ TEST_F(DisplayListTest, TheOverlaysPlayScreenIsWhatLiesUnderTheirBackdrop)
 
 TEST_F(DisplayListTest, AnOpaqueHelpPageCoversThePlayScreenAndTheBackground)
 {
-    GameState& gs = gameState;
-    gs.screen = Help;
-    interfaceState.pageIndex = 2;
+    gs->screen = Help;
+    ui->pageIndex = 2;
     for (bool opaque : {false, true}) {
         presentation.helpTextures[2]->opaque = opaque;
         frame();

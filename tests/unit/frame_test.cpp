@@ -16,31 +16,34 @@
 #include "game/state.h"
 #include "render/presentation.h"
 #include "rules_fixture.h"
+#include "tests/support/test_quarv.h"
 
 using namespace rules_test;
 
 namespace {
 
-uint32_t fakeTicks = 0;
-uint32_t readFakeTicks() { return fakeTicks; }
+// A game on the play screen over a board that cannot match.
+void startPlayingPattern(GameState& gs)
+{
+    gs.random.reseed(5);
+    buildBurstTables(gs);
+    startPlaying(gs, Normal);
+    fillPattern(gs);
+    recount(gs);
+}
 
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
-        gameState.random.reseed(5);
-        buildBurstTables();
-        fakeTicks = 0;
-        setTickSource(readFakeTicks);
-        startPlaying(Normal);
-        fillPattern();
-        recount();
+        startPlayingPattern(gs);
     }
-    void TearDown() override { setTickSource(nullptr); }
 
+    TestQuarv q;
+    Midend& m = q.m;
+    GameState& gs = m.game;
+    Now now{0, 0};  // the clock moves only when a test moves it
     MuteStdout mute_;
 };
 
@@ -48,29 +51,29 @@ TEST_F(FrameTest, EachPhaseStartsInTheFirstFrameWithoutMovement)
 {
     // From a pointer at logical x -16 the block starts 32 units left of the
     // home of border cell (0, 4).
-    shootBlock(gameState, Left, 4, -16, liveEffects(m));
-    ASSERT_EQ(gameState.board[0][4].x, -192);
+    shootBlock(gs, Left, 4, -16, liveEffects(m));
+    ASSERT_EQ(gs.board[0][4].x, -192);
     for (int frame = 1; frame <= 32; ++frame) {
-        runTick(nullptr);
-        ASSERT_EQ(gameState.shotActive, 1) << frame;
-        ASSERT_EQ(gameState.busy, frame + 1);
+        runTick(m, now, nullptr);
+        ASSERT_EQ(gs.shotActive, 1) << frame;
+        ASSERT_EQ(gs.busy, frame + 1);
     }
-    EXPECT_EQ(gameState.board[0][4].x, -160);
-    runTick(nullptr);
-    EXPECT_EQ(gameState.shotActive, 2);
-    EXPECT_EQ(gameState.busy, 34);
+    EXPECT_EQ(gs.board[0][4].x, -160);
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.shotActive, 2);
+    EXPECT_EQ(gs.busy, 34);
 
     // The pushed row now slides one whole cell.
     for (int frame = 1; frame <= 32; ++frame) {
-        runTick(nullptr);
-        ASSERT_EQ(gameState.shotActive, 2) << frame;
+        runTick(m, now, nullptr);
+        ASSERT_EQ(gs.shotActive, 2) << frame;
     }
-    EXPECT_GE(gameState.busy, 40);
-    runTick(nullptr);
-    EXPECT_EQ(gameState.shotActive, 0);
-    EXPECT_EQ(gameState.busy, 0);
-    EXPECT_EQ(gameState.board[9][4].color, 0);  // fell off the far end
-    EXPECT_EQ(gameState.blocksOnBoard, 64);
+    EXPECT_GE(gs.busy, 40);
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.shotActive, 0);
+    EXPECT_EQ(gs.busy, 0);
+    EXPECT_EQ(gs.board[9][4].color, 0);  // fell off the far end
+    EXPECT_EQ(gs.blocksOnBoard, 64);
 }
 
 TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
@@ -88,12 +91,16 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " pointer " << c.pointer);
-        SetUp();
-        shootBlock(gameState, c.side, c.lane, c.pointer, liveEffects(m));
-        ASSERT_EQ(gameState.shotActive, 1);
+        TestQuarv fresh;  // each case from the same start
+        Midend& m = fresh.m;
+        GameState& gs = m.game;
+        resetPresentation();
+        startPlayingPattern(gs);
+        shootBlock(gs, c.side, c.lane, c.pointer, liveEffects(m));
+        ASSERT_EQ(gs.shotActive, 1);
         int frame = 0;
-        while (gameState.shotActive == 1 && frame < 100) {
-            runTick(nullptr);
+        while (gs.shotActive == 1 && frame < 100) {
+            runTick(m, now, nullptr);
             frame += 1;
         }
         EXPECT_EQ(frame, c.pushFrame);
@@ -102,12 +109,12 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
 
 TEST_F(FrameTest, NothingSlidesOffThePlayScreen)
 {
-    shootBlock(gameState, Left, 4, -16, liveEffects(m));
+    shootBlock(gs, Left, 4, -16, liveEffects(m));
     for (ScreenState screen : {Menu, Help, Scores, NameEntry, GameOver}) {
-        gameState.screen = screen;
-        runTick(nullptr);
-        EXPECT_EQ(gameState.board[0][4].x, -192) << screen;
-        EXPECT_EQ(gameState.busy, 1) << screen;
+        gs.screen = screen;
+        runTick(m, now, nullptr);
+        EXPECT_EQ(gs.board[0][4].x, -192) << screen;
+        EXPECT_EQ(gs.busy, 1) << screen;
     }
 }
 
@@ -120,81 +127,81 @@ TEST_F(FrameTest, ParticlesMoveOnlyOnPlayAndGameOver)
     } cases[] = {{Playing, true}, {GameOver, true}, {Menu, false}, {Help, false},
                  {Scores, false}, {NameEntry, false}};
     for (const auto& c : cases) {
-        gameState.particleCount = 0;
-        addParticle(gameState, white, 1.0f, 0.0f, 0.0f, -170.0f);  // over the border ring
-        gameState.screen = c.screen;
-        runTick(nullptr);
-        EXPECT_EQ(gameState.particlePositions[0], c.moves ? 1.0f : 0.0f) << c.screen;
+        gs.particleCount = 0;
+        addParticle(gs, white, 1.0f, 0.0f, 0.0f, -170.0f);  // over the border ring
+        gs.screen = c.screen;
+        runTick(m, now, nullptr);
+        EXPECT_EQ(gs.particlePositions[0], c.moves ? 1.0f : 0.0f) << c.screen;
     }
 }
 
 TEST_F(FrameTest, TimedClockRunsOnlyWhilePlaying)
 {
-    gameState.mode = Timed;
-    gameState.timeLeft = 30000;
-    gameState.lastTick = 1000;
-    fakeTicks = 1017;
-    runTick(nullptr);
-    EXPECT_EQ(gameState.timeLeft, 29983);
-    EXPECT_EQ(gameState.lastTick, 1017u);
+    gs.mode = Timed;
+    gs.timeLeft = 30000;
+    gs.lastTick = 1000;
+    now.ticks = 1017;
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.timeLeft, 29983);
+    EXPECT_EQ(gs.lastTick, 1017u);
 
     // Ten seconds on the menu: the clock stands, then takes it in one step.
-    gameState.screen = Menu;
+    gs.screen = Menu;
     for (int i = 0; i < 10; ++i) {
-        fakeTicks += 1000;
-        runTick(nullptr);
+        now.ticks += 1000;
+        runTick(m, now, nullptr);
     }
-    EXPECT_EQ(gameState.timeLeft, 29983);
-    EXPECT_EQ(gameState.lastTick, 1017u);
-    gameState.screen = Playing;
-    fakeTicks += 17;
-    runTick(nullptr);
-    EXPECT_EQ(gameState.timeLeft, 29983 - 10017);
-    EXPECT_EQ(gameState.lastTick, fakeTicks);
+    EXPECT_EQ(gs.timeLeft, 29983);
+    EXPECT_EQ(gs.lastTick, 1017u);
+    gs.screen = Playing;
+    now.ticks += 17;
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.timeLeft, 29983 - 10017);
+    EXPECT_EQ(gs.lastTick, now.ticks);
 
     // Other game types keep their clock field as it is.
-    gameState.mode = Hard;
-    fakeTicks += 500;
-    runTick(nullptr);
-    EXPECT_EQ(gameState.timeLeft, 29983 - 10017);
+    gs.mode = Hard;
+    now.ticks += 500;
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.timeLeft, 29983 - 10017);
 }
 
 TEST_F(FrameTest, TimedGameEndsOnlyBelowZeroOnAnyScreen)
 {
-    gameState.mode = Timed;
-    gameState.timeLeft = 0;
-    runTick(nullptr);
-    EXPECT_EQ(gameState.screen, Playing);
+    gs.mode = Timed;
+    gs.timeLeft = 0;
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.screen, Playing);
 
-    gameState.timeLeft = -1;
-    gameState.screen = Menu;
-    runTick(nullptr);
-    EXPECT_EQ(gameState.screen, GameOver);
-    EXPECT_EQ(gameState.timeLeft, 0);
+    gs.timeLeft = -1;
+    gs.screen = Menu;
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.screen, GameOver);
+    EXPECT_EQ(gs.timeLeft, 0);
 }
 
 TEST_F(FrameTest, ClockRunningOutFreezesTheShot)
 {
-    gameState.mode = Timed;
-    gameState.timeLeft = 100;
-    shootBlock(gameState, Left, 4, -16, liveEffects(m));
-    for (int i = 0; i < 10; ++i) runTick(nullptr);
-    const int32_t score = gameState.score;
-    fakeTicks += 101;  // the clock drops to -1 in this frame and ends the game in the next
-    runTick(nullptr);
-    ASSERT_EQ(gameState.timeLeft, -1);
-    runTick(nullptr);
-    EXPECT_EQ(gameState.screen, GameOver);
-    EXPECT_EQ(gameState.shotActive, 0);
-    EXPECT_EQ(gameState.busy, 0);
+    gs.mode = Timed;
+    gs.timeLeft = 100;
+    shootBlock(gs, Left, 4, -16, liveEffects(m));
+    for (int i = 0; i < 10; ++i) runTick(m, now, nullptr);
+    const int32_t score = gs.score;
+    now.ticks += 101;  // the clock drops to -1 in this frame and ends the game in the next
+    runTick(m, now, nullptr);
+    ASSERT_EQ(gs.timeLeft, -1);
+    runTick(m, now, nullptr);
+    EXPECT_EQ(gs.screen, GameOver);
+    EXPECT_EQ(gs.shotActive, 0);
+    EXPECT_EQ(gs.busy, 0);
 
     Cell frozen[kBoardSize][kBoardSize];
-    std::memcpy(frozen, gameState.board, sizeof frozen);
-    for (int i = 0; i < 60; ++i) runTick(nullptr);
-    EXPECT_EQ(std::memcmp(frozen, gameState.board, sizeof frozen), 0);
-    EXPECT_EQ(gameState.board[0][4].x, -192 + 12);
-    EXPECT_EQ(gameState.score, score);
-    EXPECT_EQ(gameState.screen, GameOver);
+    std::memcpy(frozen, gs.board, sizeof frozen);
+    for (int i = 0; i < 60; ++i) runTick(m, now, nullptr);
+    EXPECT_EQ(std::memcmp(frozen, gs.board, sizeof frozen), 0);
+    EXPECT_EQ(gs.board[0][4].x, -192 + 12);
+    EXPECT_EQ(gs.score, score);
+    EXPECT_EQ(gs.screen, GameOver);
 }
 
 TEST_F(FrameTest, ShotCounterAndHoldCounterStopAtTheirLimit)
@@ -203,14 +210,14 @@ TEST_F(FrameTest, ShotCounterAndHoldCounterStopAtTheirLimit)
     const struct { int32_t before, after; } busyCases[] = {
         {0, 0}, {1, 2}, {39, 40}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
     for (const auto& c : busyCases) {
-        gameState.busy = c.before;
-        endPlayingFrame(gameState);
-        EXPECT_EQ(gameState.busy, c.after) << c.before;
+        gs.busy = c.before;
+        endPlayingFrame(gs);
+        EXPECT_EQ(gs.busy, c.after) << c.before;
     }
-    interfaceState.hoverRow = 3;
-    interfaceState.holdFrames = INT32_MAX;
-    countHoldFrame();
-    EXPECT_EQ(interfaceState.holdFrames, INT32_MAX);
+    m.ui.hoverRow = 3;
+    m.ui.holdFrames = INT32_MAX;
+    countHoldFrame(m.ui);
+    EXPECT_EQ(m.ui.holdFrames, INT32_MAX);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include "midend/interface.h"
-#include "game/state.h"
 #include "render/gauge.h"
 #include "render/presentation.h"
 
@@ -14,8 +12,6 @@ class GaugeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
         buildGaugeStrip();
     }

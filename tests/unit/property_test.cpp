@@ -16,6 +16,7 @@
 #include "game/state.h"
 #include "render/presentation.h"
 #include "rules_fixture.h"
+#include "tests/support/test_quarv.h"
 
 using namespace rules_test;
 
@@ -23,39 +24,38 @@ namespace {
 
 // A board at rest: either freshly dealt, or random with holes (which may
 // already hold groups; the first resolution clears them).
-void randomBoard(std::mt19937& gen)
+void randomBoard(GameState& gs, std::mt19937& gen)
 {
     const GameMode mode = static_cast<GameMode>(1 + gen() % 3);
-    gameState.mode = mode;
-    gameState.screen = Playing;
+    gs.mode = mode;
+    gs.screen = Playing;
     if (gen() % 2 == 0) {
-        newGame(gameState);
+        newGame(gs);
         return;
     }
-    newGame(gameState);
-    clearBoard();
+    newGame(gs);
+    clearBoard(gs);
     const unsigned fill = 20 + gen() % 80;  // percent
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row) {
-            if (gen() % 100 < fill) gameState.board[column][row].color = 1 + gen() % 6;
+            if (gen() % 100 < fill) gs.board[column][row].color = 1 + gen() % 6;
         }
     }
-    recount();
-    if (gameState.blocksOnBoard == 0) gameState.board[4][4].color = 1;
-    recount();
+    recount(gs);
+    if (gs.blocksOnBoard == 0) gs.board[4][4].color = 1;
+    recount(gs);
     // Queue colours taken from the board, as a game in progress has them.
-    for (BlockColor* slot : {&gameState.nextColor, &gameState.afterNextColor}) {
+    for (BlockColor* slot : {&gs.nextColor, &gs.afterNextColor}) {
         do {
             *slot = 1 + gen() % 6;
-        } while (gameState.colorCounts[*slot] < 1);
+        } while (gs.colorCounts[*slot] < 1);
     }
-    gameState.missStreak = gen() % 3;
+    gs.missStreak = gen() % 3;
 }
 
 // Returns an empty string when the invariants hold, else what broke.
-std::string checkInvariants()
+std::string checkInvariants(const GameState& gs)
 {
-    const GameState& gs = gameState;
     int counted[7] = {};
     int blocks = 0;
     for (int column = 0; column < kBoardSize; ++column) {
@@ -89,19 +89,20 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
     unsigned seed = 20261216;
     if (const char* fromEnv = std::getenv("QUARV_PROPERTY_SEED")) seed = std::strtoul(fromEnv, nullptr, 10);
     std::mt19937 gen(seed);
-    resetGameState();
-    resetInterfaceState();
+    TestQuarv q;
+    Midend& m = q.m;
+    GameState& gs = m.game;
     resetPresentation();
-    gameState.random.reseed(seed);
-    buildBurstTables();
-    setTickSource(nullptr);  // the clock stands still: only scoring moves it
+    gs.random.reseed(seed);
+    buildBurstTables(gs);
+    const Now now{0, 0};  // the clock stands still: only scoring moves it
 
     int resolutions = 0;
     for (int boardIndex = 0; boardIndex < 4000; ++boardIndex) {
-        randomBoard(gen);
-        for (int shot = 0; shot < 8 && gameState.screen == Playing; ++shot) {
+        randomBoard(gs, gen);
+        for (int shot = 0; shot < 8 && gs.screen == Playing; ++shot) {
             // Keep a few particles around so bursts sometimes meet a full pool.
-            if (gen() % 4 != 0) gameState.particleCount = 0;
+            if (gen() % 4 != 0) gs.particleCount = 0;
             const int side = static_cast<int>(gen() % 6) - 1;  // includes invalid sides
             const int lane = static_cast<int>(gen() % 12) - 1;  // includes lanes 0, 9, -1, 10
             const int pointer = static_cast<int>(gen() % 520) - 20;
@@ -109,20 +110,20 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
             int frames = 0;
             {
                 MuteStdout mute;  // the push prints its indices
-                shootBlock(gameState, side, lane, pointer, liveEffects(m));
-                if (gameState.shotActive == 0) continue;  // refused
-                if (gameState.colorCounts[gameState.afterNextColor] < 1) broken = "afterNextColor after launch";
-                while (gameState.shotActive != 0 && frames < 2000) {
-                    const int phase = gameState.shotActive;
-                    runTick(nullptr);
+                shootBlock(gs, side, lane, pointer, liveEffects(m));
+                if (gs.shotActive == 0) continue;  // refused
+                if (gs.colorCounts[gs.afterNextColor] < 1) broken = "afterNextColor after launch";
+                while (gs.shotActive != 0 && frames < 2000) {
+                    const int phase = gs.shotActive;
+                    runTick(m, now, nullptr);
                     frames += 1;
-                    if (phase == 1 && gameState.shotActive == 2 &&
-                        gameState.colorCounts[gameState.afterNextColor] < 1) {
+                    if (phase == 1 && gs.shotActive == 2 &&
+                        gs.colorCounts[gs.afterNextColor] < 1) {
                         broken = "afterNextColor after push";
                     }
                 }
             }
-            if (broken.empty()) broken = checkInvariants();
+            if (broken.empty()) broken = checkInvariants(gs);
             resolutions += 1;
             ASSERT_EQ(broken, "") << "seed " << seed << " (QUARV_PROPERTY_SEED), board " << boardIndex
                                   << ", shot " << shot << ", side " << side << ", lane " << lane

@@ -14,6 +14,7 @@
 #include "game/resolve.h"
 #include "game/state.h"
 #include "rules_fixture.h"
+#include "tests/support/test_quarv.h"
 
 using namespace rules_test;
 
@@ -21,14 +22,16 @@ namespace {
 
 class ResolveTest : public ::testing::Test {
 protected:
+    TestQuarv q;
+    Midend& m = q.m;
+    GameState& gs = m.game;
+
     void SetUp() override
     {
-        resetGameState();
-        resetInterfaceState();
-        gameState.random.reseed(7);
-        buildBurstTables();
-        startPlaying(Normal);
-        fillPattern();
+        gs.random.reseed(7);
+        buildBurstTables(gs);
+        startPlaying(gs, Normal);
+        fillPattern(gs);
     }
 };
 
@@ -63,34 +66,35 @@ TEST_F(ResolveTest, ScoresEachClearedShape)
     };
     for (const ShapeCase& shape : cases) {
         SCOPED_TRACE(shape.name);
-        resetGameState();
-        resetInterfaceState();
-        buildBurstTables();
-        startPlaying(Normal);
-        fillPattern();
-        for (const auto& cell : shape.cells) paint({cell}, 1);
-        recount();
-        gameState.score = 1000;
-        gameState.timeLeft = 5000;
-        gameState.busy = 12;
-        const int32_t blocksBefore = gameState.blocksOnBoard;
+        TestQuarv fresh;  // each case on a game of its own
+        Midend& m = fresh.m;
+        GameState& gs = m.game;
+        buildBurstTables(gs);
+        startPlaying(gs, Normal);
+        fillPattern(gs);
+        for (const auto& cell : shape.cells) paint(gs, {cell}, 1);
+        recount(gs);
+        gs.score = 1000;
+        gs.timeLeft = 5000;
+        gs.busy = 12;
+        const int32_t blocksBefore = gs.blocksOnBoard;
 
-        resolveBoard(gameState, liveEffects(m));
+        resolveBoard(gs, liveEffects(m));
 
-        EXPECT_EQ(gameState.score, 1000 + shape.scoreChange);
-        EXPECT_EQ(gameState.timeLeft, 5000 + shape.clockChange);
-        EXPECT_EQ(gameState.cleared, static_cast<int32_t>(shape.cells.size()));
-        EXPECT_EQ(gameState.blocksOnBoard, blocksBefore - static_cast<int32_t>(shape.cells.size()));
-        EXPECT_EQ(gameState.colorCounts[1], 0);
-        EXPECT_EQ(gameState.particleCount, 1024 * static_cast<int32_t>(shape.cells.size()));
-        EXPECT_EQ(gameState.missStreak, 0);
-        EXPECT_EQ(gameState.busy, 0);
-        EXPECT_EQ(gameState.screen, Playing);
-        EXPECT_EQ(gameState.bestScore[Normal - 1], gameState.score);
+        EXPECT_EQ(gs.score, 1000 + shape.scoreChange);
+        EXPECT_EQ(gs.timeLeft, 5000 + shape.clockChange);
+        EXPECT_EQ(gs.cleared, static_cast<int32_t>(shape.cells.size()));
+        EXPECT_EQ(gs.blocksOnBoard, blocksBefore - static_cast<int32_t>(shape.cells.size()));
+        EXPECT_EQ(gs.colorCounts[1], 0);
+        EXPECT_EQ(gs.particleCount, 1024 * static_cast<int32_t>(shape.cells.size()));
+        EXPECT_EQ(gs.missStreak, 0);
+        EXPECT_EQ(gs.busy, 0);
+        EXPECT_EQ(gs.screen, Playing);
+        EXPECT_EQ(gs.bestScore[Normal - 1], gs.score);
         // Only the shape went; nothing falls into the gaps.
         for (int column = 1; column <= 8; ++column) {
             for (int row = 1; row <= 8; ++row) {
-                const BlockColor c = gameState.board[column][row].color;
+                const BlockColor c = gs.board[column][row].color;
                 if (c == 0) continue;
                 EXPECT_EQ(c, patternColor(column, row)) << column << "," << row;
             }
@@ -100,83 +104,84 @@ TEST_F(ResolveTest, ScoresEachClearedShape)
 
 TEST_F(ResolveTest, MissesCostMoreEachTimeInARow)
 {
-    recount();
-    gameState.score = 500;
-    gameState.timeLeft = 2000;
+    recount(gs);
+    gs.score = 500;
+    gs.timeLeft = 2000;
     const int32_t expectedScore[] = {500, 400, 200};
     const int32_t expectedClock[] = {2000, 1685, 1055};
     for (int miss = 0; miss < 3; ++miss) {
-        resolveBoard(gameState, liveEffects(m));
-        EXPECT_EQ(gameState.score, expectedScore[miss]) << "miss " << miss + 1;
-        EXPECT_EQ(gameState.timeLeft, expectedClock[miss]) << "miss " << miss + 1;
-        EXPECT_EQ(gameState.missStreak, miss + 1);
+        resolveBoard(gs, liveEffects(m));
+        EXPECT_EQ(gs.score, expectedScore[miss]) << "miss " << miss + 1;
+        EXPECT_EQ(gs.timeLeft, expectedClock[miss]) << "miss " << miss + 1;
+        EXPECT_EQ(gs.missStreak, miss + 1);
     }
-    EXPECT_EQ(gameState.screen, Playing);
-    EXPECT_EQ(gameState.particleCount, 0);
+    EXPECT_EQ(gs.screen, Playing);
+    EXPECT_EQ(gs.particleCount, 0);
 
     // A clearing shot ends the streak and is not reduced by it.
-    paint({{1, 1}, {2, 1}, {3, 1}}, 1);
-    recount();
-    resolveBoard(gameState, liveEffects(m));
-    EXPECT_EQ(gameState.score, 500);
-    EXPECT_EQ(gameState.missStreak, 0);
+    paint(gs, {{1, 1}, {2, 1}, {3, 1}}, 1);
+    recount(gs);
+    resolveBoard(gs, liveEffects(m));
+    EXPECT_EQ(gs.score, 500);
+    EXPECT_EQ(gs.missStreak, 0);
 }
 
 TEST_F(ResolveTest, HardGameEndsOnAMissEvenWhenABlockFellOff)
 {
-    gameState.mode = Hard;
-    gameState.board[9][4].color = 1;  // pushed off at the far end of row 4
-    recount();
-    gameState.score = 700;
-    gameState.bestScore[Hard - 1] = 900;
-    gameState.timeLeft = 1234;
+    gs.mode = Hard;
+    gs.board[9][4].color = 1;  // pushed off at the far end of row 4
+    recount(gs);
+    gs.score = 700;
+    gs.bestScore[Hard - 1] = 900;
+    gs.timeLeft = 1234;
 
-    resolveBoard(gameState, liveEffects(m));
+    resolveBoard(gs, liveEffects(m));
 
-    EXPECT_EQ(gameState.screen, GameOver);
-    EXPECT_EQ(gameState.score, 700);
-    EXPECT_EQ(gameState.bestScore[Hard - 1], 900);
-    EXPECT_EQ(gameState.timeLeft, 0);
-    EXPECT_EQ(gameState.missStreak, 1);
-    EXPECT_EQ(gameState.cleared, 0);
+    EXPECT_EQ(gs.screen, GameOver);
+    EXPECT_EQ(gs.score, 700);
+    EXPECT_EQ(gs.bestScore[Hard - 1], 900);
+    EXPECT_EQ(gs.timeLeft, 0);
+    EXPECT_EQ(gs.missStreak, 1);
+    EXPECT_EQ(gs.cleared, 0);
     // The fall-off burst plus 10 to 14 firework bursts of 28 to 35 each.
-    EXPECT_GE(gameState.particleCount, 1024 + 10 * 28);
-    EXPECT_LE(gameState.particleCount, 1024 + 14 * 35);
+    EXPECT_GE(gs.particleCount, 1024 + 10 * 28);
+    EXPECT_LE(gs.particleCount, 1024 + 14 * 35);
 }
 
 TEST_F(ResolveTest, ClearingTheWholeBoardEndsEveryGameType)
 {
     for (GameMode mode : {Normal, Hard, Timed}) {
         SCOPED_TRACE(mode);
-        resetGameState();
-        resetInterfaceState();
-        startPlaying(mode);
-        clearBoard();
-        paint({{4, 4}, {5, 4}, {6, 4}}, 5);
-        recount();
-        gameState.nextColor = 5;
-        gameState.afterNextColor = 5;
-        gameState.timeLeft = 9000;
+        TestQuarv fresh;  // each case on a game of its own
+        Midend& m = fresh.m;
+        GameState& gs = m.game;
+        startPlaying(gs, mode);
+        clearBoard(gs);
+        paint(gs, {{4, 4}, {5, 4}, {6, 4}}, 5);
+        recount(gs);
+        gs.nextColor = 5;
+        gs.afterNextColor = 5;
+        gs.timeLeft = 9000;
 
-        resolveBoard(gameState, liveEffects(m));
+        resolveBoard(gs, liveEffects(m));
 
-        EXPECT_EQ(gameState.screen, GameOver);
-        EXPECT_EQ(gameState.blocksOnBoard, 0);
-        EXPECT_EQ(gameState.score, 300);
-        EXPECT_EQ(*bestScoreFor(gameState, mode), 300);
-        EXPECT_EQ(gameState.timeLeft, 0);
-        EXPECT_EQ(gameState.missStreak, 0);
-        EXPECT_EQ(gameState.busy, 0);
+        EXPECT_EQ(gs.screen, GameOver);
+        EXPECT_EQ(gs.blocksOnBoard, 0);
+        EXPECT_EQ(gs.score, 300);
+        EXPECT_EQ(*bestScoreFor(gs, mode), 300);
+        EXPECT_EQ(gs.timeLeft, 0);
+        EXPECT_EQ(gs.missStreak, 0);
+        EXPECT_EQ(gs.busy, 0);
         // No colour is left to draw from: the queue stays as it was.
-        EXPECT_EQ(gameState.nextColor, 5);
-        EXPECT_EQ(gameState.afterNextColor, 5);
+        EXPECT_EQ(gs.nextColor, 5);
+        EXPECT_EQ(gs.afterNextColor, 5);
     }
 }
 
 TEST_F(ResolveTest, TimedGameEndsOnlyBelowZero)
 {
-    gameState.mode = Timed;
-    recount();
+    gs.mode = Timed;
+    recount(gs);
     struct {
         int32_t timeBefore;
         ScreenState screen;
@@ -184,43 +189,43 @@ TEST_F(ResolveTest, TimedGameEndsOnlyBelowZero)
     } cases[] = {{315, Playing, 0}, {314, GameOver, 0}, {400, Playing, 85}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeBefore);
-        gameState.screen = Playing;
-        gameState.missStreak = 1;  // this miss costs 100 points and 315 ms
-        gameState.timeLeft = c.timeBefore;
-        gameState.score = 0;
-        resolveBoard(gameState, liveEffects(m));
-        EXPECT_EQ(gameState.screen, c.screen);
-        EXPECT_EQ(gameState.timeLeft, c.timeAfter);
-        EXPECT_EQ(gameState.score, -100);
+        gs.screen = Playing;
+        gs.missStreak = 1;  // this miss costs 100 points and 315 ms
+        gs.timeLeft = c.timeBefore;
+        gs.score = 0;
+        resolveBoard(gs, liveEffects(m));
+        EXPECT_EQ(gs.screen, c.screen);
+        EXPECT_EQ(gs.timeLeft, c.timeAfter);
+        EXPECT_EQ(gs.score, -100);
     }
 }
 
 TEST_F(ResolveTest, BlocksPushedOffFallAwayWithoutScore)
 {
-    gameState.board[9][4] = Cell{2, homeX(8), homeY(4)};
-    gameState.board[4][0] = Cell{3, homeX(4), homeY(1)};
-    recount();
-    const int32_t blocks = gameState.blocksOnBoard;
-    const int32_t twos = gameState.colorCounts[2];
-    const int32_t threes = gameState.colorCounts[3];
-    gameState.cleared = 4;
+    gs.board[9][4] = Cell{2, homeX(8), homeY(4)};
+    gs.board[4][0] = Cell{3, homeX(4), homeY(1)};
+    recount(gs);
+    const int32_t blocks = gs.blocksOnBoard;
+    const int32_t twos = gs.colorCounts[2];
+    const int32_t threes = gs.colorCounts[3];
+    gs.cleared = 4;
 
-    resolveBoard(gameState, liveEffects(m));
+    resolveBoard(gs, liveEffects(m));
 
-    EXPECT_EQ(gameState.blocksOnBoard, blocks - 2);
-    EXPECT_EQ(gameState.colorCounts[2], twos - 1);
-    EXPECT_EQ(gameState.colorCounts[3], threes - 1);
-    EXPECT_EQ(gameState.cleared, 4);
-    EXPECT_EQ(gameState.score, 0);
-    EXPECT_EQ(gameState.missStreak, 1);
-    EXPECT_EQ(gameState.board[9][4].color, 0);
-    EXPECT_EQ(gameState.board[4][0].color, 0);
-    ASSERT_EQ(gameState.particleCount, 2048);
+    EXPECT_EQ(gs.blocksOnBoard, blocks - 2);
+    EXPECT_EQ(gs.colorCounts[2], twos - 1);
+    EXPECT_EQ(gs.colorCounts[3], threes - 1);
+    EXPECT_EQ(gs.cleared, 4);
+    EXPECT_EQ(gs.score, 0);
+    EXPECT_EQ(gs.missStreak, 1);
+    EXPECT_EQ(gs.board[9][4].color, 0);
+    EXPECT_EQ(gs.board[4][0].color, 0);
+    ASSERT_EQ(gs.particleCount, 2048);
 
     // Lower rows burst first: the right-hand block (row 4) before the top one.
     // Its point (0, 0) sits at the cell's home and flies out to the right.
-    const float* pos = gameState.particlePositions;
-    const float* vel = gameState.particleVelocities;
+    const float* pos = gs.particlePositions;
+    const float* vel = gs.particleVelocities;
     EXPECT_EQ(pos[0], 128.0f);
     EXPECT_EQ(pos[1], -32.0f);
     EXPECT_EQ(vel[0], 1 - 16 / 150.0f);
@@ -235,28 +240,28 @@ TEST_F(ResolveTest, BlocksPushedOffFallAwayWithoutScore)
 
 TEST_F(ResolveTest, BestScoreOnlyRisesAndIgnoresUnknownModes)
 {
-    gameState.bestScore[Normal - 1] = 350;
-    paint({{1, 1}, {2, 1}, {3, 1}}, 1);
-    recount();
-    resolveBoard(gameState, liveEffects(m));
-    EXPECT_EQ(gameState.bestScore[Normal - 1], 350);  // 300 does not pass it
-    resolveBoard(gameState, liveEffects(m));                                    // a miss: 300 stays
-    paint({{1, 5}, {2, 5}, {3, 5}}, 1);
-    recount();
-    resolveBoard(gameState, liveEffects(m));
-    EXPECT_EQ(gameState.score, 600);
-    EXPECT_EQ(gameState.bestScore[Normal - 1], 600);
+    gs.bestScore[Normal - 1] = 350;
+    paint(gs, {{1, 1}, {2, 1}, {3, 1}}, 1);
+    recount(gs);
+    resolveBoard(gs, liveEffects(m));
+    EXPECT_EQ(gs.bestScore[Normal - 1], 350);  // 300 does not pass it
+    resolveBoard(gs, liveEffects(m));  // a miss: 300 stays
+    paint(gs, {{1, 5}, {2, 5}, {3, 5}}, 1);
+    recount(gs);
+    resolveBoard(gs, liveEffects(m));
+    EXPECT_EQ(gs.score, 600);
+    EXPECT_EQ(gs.bestScore[Normal - 1], 600);
 
     // A damaged mode scores but touches no best score.
     for (int32_t mode : {0, 4, -3}) {
-        gameState.mode = static_cast<GameMode>(mode);
-        paint({{5, 5}, {6, 5}, {7, 5}}, 1);
-        recount();
-        resolveBoard(gameState, liveEffects(m));
+        gs.mode = static_cast<GameMode>(mode);
+        paint(gs, {{5, 5}, {6, 5}, {7, 5}}, 1);
+        recount(gs);
+        resolveBoard(gs, liveEffects(m));
     }
-    EXPECT_EQ(gameState.bestScore[0], 600);
-    EXPECT_EQ(gameState.bestScore[1], 0);
-    EXPECT_EQ(gameState.bestScore[2], 0);
+    EXPECT_EQ(gs.bestScore[0], 600);
+    EXPECT_EQ(gs.bestScore[1], 0);
+    EXPECT_EQ(gs.bestScore[2], 0);
 }
 
 TEST_F(ResolveTest, QueueMovesOnWhenNextColourIsCleared)
@@ -268,16 +273,16 @@ TEST_F(ResolveTest, QueueMovesOnWhenNextColourIsCleared)
     } cases[] = {{1, 3, 3}, {1, 1, 0}, {4, 1, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.next << "," << c.afterNext);
-        fillPattern();
-        paint({{1, 1}, {2, 1}, {3, 1}}, 1);  // the only blocks of colour 1
-        recount();
-        gameState.nextColor = c.next;
-        gameState.afterNextColor = c.afterNext;
-        resolveBoard(gameState, liveEffects(m));
-        ASSERT_EQ(gameState.colorCounts[1], 0);
-        if (c.expectNext) { EXPECT_EQ(gameState.nextColor, c.expectNext); }
-        EXPECT_GE(gameState.colorCounts[gameState.nextColor], 1);
-        if (c.next == 1) { EXPECT_GE(gameState.colorCounts[gameState.afterNextColor], 1); }
+        fillPattern(gs);
+        paint(gs, {{1, 1}, {2, 1}, {3, 1}}, 1);  // the only blocks of colour 1
+        recount(gs);
+        gs.nextColor = c.next;
+        gs.afterNextColor = c.afterNext;
+        resolveBoard(gs, liveEffects(m));
+        ASSERT_EQ(gs.colorCounts[1], 0);
+        if (c.expectNext) { EXPECT_EQ(gs.nextColor, c.expectNext); }
+        EXPECT_GE(gs.colorCounts[gs.nextColor], 1);
+        if (c.next == 1) { EXPECT_GE(gs.colorCounts[gs.afterNextColor], 1); }
     }
 }
 
@@ -285,24 +290,24 @@ TEST_F(ResolveTest, RestoredOddColoursStayInsideTheTables)
 {
     // A damaged save may leave colours below 1 or above 6 on the board and
     // in the queue; nothing may index past colorCounts or the pictures.
-    paint({{1, 1}, {2, 1}, {3, 1}}, 9);
-    gameState.board[2][2].color = -4;
-    gameState.board[0][5].color = 8;
-    recount();
-    gameState.nextColor = 11;
-    gameState.afterNextColor = -2;
-    resolveBoard(gameState, liveEffects(m));
-    EXPECT_EQ(gameState.cleared, 3);
-    EXPECT_EQ(gameState.board[0][5].color, 0);
-    ASSERT_GE(gameState.nextColor, 1);
-    ASSERT_LE(gameState.nextColor, 6);
-    ASSERT_GE(gameState.afterNextColor, 1);
-    ASSERT_LE(gameState.afterNextColor, 6);
-    EXPECT_GE(gameState.colorCounts[gameState.nextColor], 1);
-    EXPECT_GE(gameState.colorCounts[gameState.afterNextColor], 1);
+    paint(gs, {{1, 1}, {2, 1}, {3, 1}}, 9);
+    gs.board[2][2].color = -4;
+    gs.board[0][5].color = 8;
+    recount(gs);
+    gs.nextColor = 11;
+    gs.afterNextColor = -2;
+    resolveBoard(gs, liveEffects(m));
+    EXPECT_EQ(gs.cleared, 3);
+    EXPECT_EQ(gs.board[0][5].color, 0);
+    ASSERT_GE(gs.nextColor, 1);
+    ASSERT_LE(gs.nextColor, 6);
+    ASSERT_GE(gs.afterNextColor, 1);
+    ASSERT_LE(gs.afterNextColor, 6);
+    EXPECT_GE(gs.colorCounts[gs.nextColor], 1);
+    EXPECT_GE(gs.colorCounts[gs.afterNextColor], 1);
     // No picture and no palette entry: neutral grey, opaque.
-    EXPECT_EQ(gameState.particleColors[3], 255);
-    EXPECT_EQ(gameState.particleColors[0], gameState.particleColors[1]);
+    EXPECT_EQ(gs.particleColors[3], 255);
+    EXPECT_EQ(gs.particleColors[0], gs.particleColors[1]);
 }
 
 std::unique_ptr<Texture> pictureOf(int width, int height, int components)
@@ -335,24 +340,25 @@ TEST_F(ResolveTest, BurstColoursComeFromTheBlockPicture)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetGameState();
-        resetInterfaceState();
-        buildBurstTables();
-        startPlaying(Normal);
-        fillPattern();
-        paint({{1, 1}, {2, 1}, {3, 1}}, 1);
-        recount();
+        TestQuarv fresh;  // each case on a game of its own
+        Midend& m = fresh.m;
+        GameState& gs = m.game;
+        buildBurstTables(gs);
+        startPlaying(gs, Normal);
+        fillPattern(gs);
+        paint(gs, {{1, 1}, {2, 1}, {3, 1}}, 1);
+        recount(gs);
         if (c.width) {
             std::unique_ptr<Texture> picture = pictureOf(c.width, c.height, c.components);
             if (c.keepBytes) picture->pixels.resize(c.keepBytes);
-            gameState.blockPixels[0] = takeBlockPixels(*picture);
+            gs.blockPixels[0] = takeBlockPixels(*picture);
         }
-        resolveBoard(gameState, liveEffects(m));
-        ASSERT_EQ(gameState.particleCount, 3 * 1024);
+        resolveBoard(gs, liveEffects(m));
+        ASSERT_EQ(gs.particleCount, 3 * 1024);
         for (int k : {0, 37, 1023}) {
             const int px = k % 32;
             const int py = k / 32;
-            const uint8_t* got = &gameState.particleColors[4 * k];
+            const uint8_t* got = &gs.particleColors[4 * k];
             if (c.readsPicture) {
                 const size_t offset = 4 * (64 * (63 - 2 * py) + 2 * px);
                 const uint8_t* want = &pictureOf(64, 64, 4)->pixels[offset];
@@ -366,26 +372,25 @@ TEST_F(ResolveTest, BurstColoursComeFromTheBlockPicture)
 
 TEST_F(ResolveTest, RadialBurstFliesAwayFromTheCentre)
 {
-    paint({{1, 1}, {2, 1}, {3, 1}}, 1);
-    recount();
-    resolveBoard(gameState, liveEffects(m));
+    paint(gs, {{1, 1}, {2, 1}, {3, 1}}, 1);
+    recount(gs);
+    resolveBoard(gs, liveEffects(m));
     // Row 1, column 1 bursts first; point (px, py) starts at home + (px, py).
     for (int k : {0, 31, 32 * 16 + 16, 32 * 20 + 3}) {
         const int px = k % 32;
         const int py = k / 32;
-        EXPECT_EQ(gameState.particlePositions[2 * k], -128.0f + px);
-        EXPECT_EQ(gameState.particlePositions[2 * k + 1], -128.0f + py);
-        EXPECT_EQ(gameState.particleVelocities[2 * k], gameState.burstSin[32 * px + py]);
-        EXPECT_EQ(gameState.particleVelocities[2 * k + 1], gameState.burstCos[32 * px + py]);
+        EXPECT_EQ(gs.particlePositions[2 * k], -128.0f + px);
+        EXPECT_EQ(gs.particlePositions[2 * k + 1], -128.0f + py);
+        EXPECT_EQ(gs.particleVelocities[2 * k], gs.burstSin[32 * px + py]);
+        EXPECT_EQ(gs.particleVelocities[2 * k + 1], gs.burstCos[32 * px + py]);
     }
 }
 
 TEST(BurstTables, PointAwayFromTheBlockCentreAtFixedSpeed)
 {
-    resetGameState();
-    resetInterfaceState();
-    buildBurstTables();
-    const GameState& gs = gameState;
+    TestQuarv q;
+    GameState& gs = q.m.game;
+    buildBurstTables(gs);
     EXPECT_EQ(gs.burstSin[32 * 16 + 16], 0.0f);
     EXPECT_FLOAT_EQ(gs.burstCos[32 * 16 + 16], 0.8f);
     EXPECT_FLOAT_EQ(gs.burstSin[32 * 0 + 16], -0.8f);   // left of the centre: flies left

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "midend/interface.h"
-#include "game/state.h"
+#include "tests/support/test_quarv.h"
 #include "render/presentation.h"
 #include "render/text.h"
 
@@ -60,11 +59,10 @@ TEST(FormatTimeLeft, SecondsWithHundredthsRoundedDown)
         {INT32_MAX, "2147483.64"},
     };
     for (const auto& c : cases) {
-        resetGameState();
-        resetInterfaceState();
+        TestQuarv q;
         resetPresentation();
-        gameState.timeLeft = c.ms;
-        EXPECT_EQ(formatTimeLeft(s), c.text) << c.ms;
+        q.m.game.timeLeft = c.ms;
+        EXPECT_EQ(formatTimeLeft(Scene{q.m, presentation}), c.text) << c.ms;
     }
 }
 

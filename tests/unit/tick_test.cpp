@@ -18,13 +18,11 @@
 #include "render/presentation.h"
 #include "render/screens.h"
 #include "rules_fixture.h"
+#include "tests/support/test_quarv.h"
 
 using namespace rules_test;
 
 namespace {
-
-uint32_t fakeTicks = 0;
-uint32_t readFakeTicks() { return fakeTicks; }
 
 struct Outcome {
     std::string save;
@@ -48,49 +46,49 @@ struct Scenario {
 // group of n owed frames, as the loop does when it falls behind.
 Outcome play(const Scenario& s, int ticks, int drawnEvery)
 {
-    resetGameState();
-    resetInterfaceState();
+    TestQuarv q;
+    Midend& m = q.m;
     resetPresentation();
-    gameState.random.reseed(2024);
-    buildBurstTables();
-    fakeTicks = 1000;
-    gameState.mode = s.mode;
-    newGame(gameState);
-    gameState.screen = s.screen;
-    gameState.lastTick = fakeTicks;
-    if (s.mode == Timed) gameState.timeLeft = 30000;
+    m.game.random.reseed(2024);
+    buildBurstTables(m.game);
+    Now now{1000, 0};
+    m.game.mode = s.mode;
+    newGame(m.game);
+    m.game.screen = s.screen;
+    m.game.lastTick = now.ticks;
+    if (s.mode == Timed) m.game.timeLeft = 30000;
     requestRedraw();
 
     int lane = 0;
     for (int tick = 1; tick <= ticks; ++tick) {
-        fakeTicks += 17;
-        if (tick == s.playFrom) gameState.screen = Playing;
-        if (tick >= s.playFrom && gameState.screen == Playing && gameState.busy == 0 && gameState.shotActive == 0) {
+        now.ticks += 17;
+        if (tick == s.playFrom) m.game.screen = Playing;
+        if (tick >= s.playFrom && m.game.screen == Playing && m.game.busy == 0 && m.game.shotActive == 0) {
             // Round the four edges, so lanes fill, push off and clear.
             const int side = lane % 4;
             const int row = 1 + (lane * 3) % 8;
             ++lane;
-            shootBlock(gameState, side, row, 0, liveEffects(m));
+            shootBlock(m.game, side, row, 0, liveEffects(m));
         }
         if (tick % drawnEvery == 0) {
-            runTickRecorded(recordingSteps, Viewport{});
+            bool differs = false;
+            runTickRecorded(m, now, recordingSteps, Viewport{}, &differs);
         } else {
-            runTick(nullptr);
+            runTick(m, now, nullptr);
         }
     }
 
     Outcome o;
-    o.save = writeSaveText();
-    o.particleCount = gameState.particleCount;
-    o.positions.assign(gameState.particlePositions, gameState.particlePositions + 2 * gameState.particleCount);
-    o.colors.assign(gameState.particleColors, gameState.particleColors + 4 * gameState.particleCount);
-    for (int k = 0; k < 8; ++k) o.nextDraws.push_back(gameState.random.next());
+    o.save = writeSaveText(m.game, regularRules(m));
+    o.particleCount = m.game.particleCount;
+    o.positions.assign(m.game.particlePositions, m.game.particlePositions + 2 * m.game.particleCount);
+    o.colors.assign(m.game.particleColors, m.game.particleColors + 4 * m.game.particleCount);
+    for (int k = 0; k < 8; ++k) o.nextDraws.push_back(m.game.random.next());
     return o;
 }
 
 TEST(TickTest, TheSameGameWhetherFramesAreDrawnOrSkipped)
 {
-    setTickSource(readFakeTicks);
     const Scenario scenarios[] = {
         {"play with shots", Normal, Playing, 1},
         {"the menu's fade completing three times, then play", Normal, Menu, 260},
@@ -119,7 +117,6 @@ TEST(TickTest, TheSameGameWhetherFramesAreDrawnOrSkipped)
             EXPECT_EQ(all.nextDraws, some.nextDraws);
         }
     }
-    setTickSource(nullptr);
 }
 
 }  // namespace
