@@ -15,9 +15,11 @@
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/presentation.h"
+#include "render/scene.h"
 #include "render/text.h"
 #include "render/viewport.h"
 #include "render/replay.h"
+#include "tests/support/test_quarv.h"
 #include "window_size.h"
 
 namespace {
@@ -55,8 +57,6 @@ protected:
 
     static void TearDownTestSuite()
     {
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -88,20 +88,18 @@ protected:
 
     void SetUp() override
     {
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
         for (int k = 0; k < 6; ++k) presentation.colorTextures[k] = picture(blockNames[k]);
-        gameState.screen = Playing;
-        gameState.mode = Normal;
-        gameState.nextColor = 1;
-        gameState.afterNextColor = 2;
-        gameState.shotColor = 3;
+        m.game.screen = Playing;
+        m.game.mode = Normal;
+        m.game.nextColor = 1;
+        m.game.afterNextColor = 2;
+        m.game.shotColor = 3;
     }
 
-    static void put(int column, int row, BlockColor color)
+    void put(int column, int row, BlockColor color)
     {
-        gameState.board[column][row] = Cell{color, 32 * column - 160, 32 * row - 160};
+        m.game.board[column][row] = Cell{color, 32 * column - 160, 32 * row - 160};
     }
 
     static Rgb pixel(int px, int py)
@@ -118,6 +116,11 @@ protected:
 
     // Middle of cell (column, row) in logical coordinates.
     static Rgb cellPixel(int column, int row) { return at(32 * column + 16, 32 * row + 46); }
+
+    void tickAndDraw() { ::tickAndDraw(m, q.now); }
+
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 SDL_Window* DrawingTest::window = nullptr;
@@ -140,7 +143,7 @@ TEST_F(DrawingTest, BlocksSitWhereTheirCellsSayInTheirPictures)
     put(8, 8, 6);
     put(3, 2, 2);
     put(4, 5, 3);
-    gameState.board[4][5].x += 10;  // a block on its way, drawn where it is
+    m.game.board[4][5].x += 10;  // a block on its way, drawn where it is
     presentation.colorTextures[1].reset();  // colour 2 has no picture
     tickAndDraw();
 
@@ -167,10 +170,10 @@ TEST_F(DrawingTest, AimedLaneKeepsItsBrightnessOnceTheHoldPassesSixFrames)
         {6, 0, 3, -1, true},
     };
     for (const auto& c : cases) {
-        interfaceState.holdFrames = c.holdBefore;
-        gameState.busy = c.busy;
-        interfaceState.hoverRow = c.hoverRow;
-        interfaceState.hoverCol = c.hoverCol;
+        m.ui.holdFrames = c.holdBefore;
+        m.game.busy = c.busy;
+        m.ui.hoverRow = c.hoverRow;
+        m.ui.hoverCol = c.hoverCol;
         tickAndDraw();
         SCOPED_TRACE(std::to_string(c.holdBefore) + " busy " + std::to_string(c.busy));
         const double off = c.dimmed ? 0.5 : 1.0;
@@ -188,15 +191,15 @@ TEST_F(DrawingTest, LaneMarkersShowOnlyOnPlayAndGameOver)
     // Left of row 1, right of row 4, top of column 8, bottom of column 1.
     const double spots[4][2] = {{16, 78}, {303, 174}, {272, 46}, {48, 333}};
     for (ScreenState screen : {Playing, GameOver}) {
-        gameState.screen = screen;
+        m.game.screen = screen;
         tickAndDraw();
         for (const auto& s : spots) expectNear(at(s[0], s[1]), 0, 0, 255);
     }
-    gameState.screen = Help;
+    m.game.screen = Help;
     tickAndDraw();
     for (const auto& s : spots) EXPECT_LT(at(s[0], s[1]).b, 10);
 
-    gameState.screen = Playing;
+    m.game.screen = Playing;
     presentation.particleTexture.reset();
     tickAndDraw();
     for (const auto& s : spots) expectNear(at(s[0], s[1]), kClear, kClear, kClear);
@@ -209,9 +212,9 @@ TEST_F(DrawingTest, BlocksKeepTheirColoursAfterTheBlueLaneMarkers)
     presentation.particleTexture = picture(whiteName);
     put(1, 1, 1);
     for (int32_t particles : {0, 1}) {
-        gameState.particleCount = particles;
-        gameState.particlePositions[0] = 150.0f;  // far from the block
-        gameState.particlePositions[1] = 150.0f;
+        m.game.particleCount = particles;
+        m.game.particlePositions[0] = 150.0f;  // far from the block
+        m.game.particlePositions[1] = 150.0f;
         tickAndDraw();
         SCOPED_TRACE(particles);
         expectRgb(cellPixel(1, 1), kBlockRgb[0]);
@@ -221,13 +224,13 @@ TEST_F(DrawingTest, BlocksKeepTheirColoursAfterTheBlueLaneMarkers)
 TEST_F(DrawingTest, PanelFadesFromTheFiredColourToTheNextOverFortyFrames)
 {
     presentation.gradientTexture = picture(whiteName);
-    gameState.nextColor = 1;
-    gameState.shotColor = 4;
+    m.game.nextColor = 1;
+    m.game.shotColor = 4;
     const PaletteColor next = paletteColor(1);
     const PaletteColor shot = paletteColor(4);
     for (int busy : {0, 1, 20, 40, 90}) {
-        gameState.busy = busy;
-        gameState.screen = Playing;
+        m.game.busy = busy;
+        m.game.screen = Playing;
         tickAndDraw();
         const double s = busy == 0 ? 0.0 : 1.0 - std::min(busy, 40) / 40.0;
         auto mix = [&](float a, float b) { return 0.5 * 255 * (s * a + (1 - s) * b) + 0.5 * kClear; };
@@ -240,20 +243,20 @@ TEST_F(DrawingTest, PanelFadesFromTheFiredColourToTheNextOverFortyFrames)
 
 TEST_F(DrawingTest, PreviewsShowTheQueueAndGrowTheNewNextBlock)
 {
-    gameState.nextColor = 1;
-    gameState.afterNextColor = 2;
-    gameState.shotColor = 3;
-    gameState.busy = 0;
+    m.game.nextColor = 1;
+    m.game.afterNextColor = 2;
+    m.game.shotColor = 3;
+    m.game.busy = 0;
     tickAndDraw();
     expectRgb(at(286, 404), kBlockRgb[0]);  // next slot
     expectRgb(at(286, 452), kBlockRgb[1]);  // after-next slot
 
-    gameState.busy = 1;  // the fired block stays shown; the next one starts small
+    m.game.busy = 1;  // the fired block stays shown; the next one starts small
     tickAndDraw();
     expectRgb(at(266, 385), kBlockRgb[2]);
     expectRgb(at(285, 450), kBlockRgb[0]);
 
-    gameState.busy = 40;
+    m.game.busy = 40;
     tickAndDraw();
     expectRgb(at(266, 385), kBlockRgb[0]);
     expectRgb(at(286, 404), kBlockRgb[0]);
@@ -262,9 +265,9 @@ TEST_F(DrawingTest, PreviewsShowTheQueueAndGrowTheNewNextBlock)
 TEST_F(DrawingTest, MenuDarkensThePlayScreenUnderAFadingBackground)
 {
     put(1, 1, 1);
-    gameState.screen = Menu;
-    gameState.nextColor = 1;
-    gameState.afterNextColor = 4;
+    m.game.screen = Menu;
+    m.game.nextColor = 1;
+    m.game.afterNextColor = 4;
     tickAndDraw();
     expectRgb(cellPixel(1, 1), kBlockRgb[0], 0.2);
     expectNear(cellPixel(5, 5), 0.2 * kClear, 0.2 * kClear, 0.2 * kClear);
@@ -290,7 +293,7 @@ TEST_F(DrawingTest, MenuDarkensThePlayScreenUnderAFadingBackground)
     EXPECT_LE(presentation.tintTo, 6);
 
     // Play restarts the fade.
-    gameState.screen = Playing;
+    m.game.screen = Playing;
     tickAndDraw();
     EXPECT_EQ(presentation.tintTo, -1);
 }
@@ -302,11 +305,11 @@ TEST_F(DrawingTest, UntexturedPanelsAndTheMenuButton)
     expectNear(at(9, 463), 0.8 * 255 + 0.2 * kClear, 0.8 * 255 + 0.2 * kClear, 0.8 * 255 + 0.2 * kClear);
     expectNear(at(13, 463), kClear, kClear, kClear);
 
-    gameState.screen = GameOver;
-    gameState.blocksOnBoard = 5;
+    m.game.screen = GameOver;
+    m.game.blocksOnBoard = 5;
     tickAndDraw();
     expectNear(at(70, 100), 0.3 * kClear, 0.3 * kClear, 0.3 * kClear, 1.5);  // panel reaches up to y 90
-    gameState.blocksOnBoard = 0;
+    m.game.blocksOnBoard = 0;
     tickAndDraw();
     expectNear(at(70, 100), kClear, kClear, kClear, 1.5);  // the short panel starts at y 145
     expectNear(at(70, 150), 0.3 * kClear, 0.3 * kClear, 0.3 * kClear, 1.5);
@@ -338,7 +341,7 @@ TEST_F(DrawingTest, ScoreEndsAtTheSameSpotWhateverItsLength)
     presentation.font = digitFont(name);
 
     for (int32_t score : {7, 1234567}) {
-        gameState.score = score;
+        m.game.score = score;
         tickAndDraw();
         SCOPED_TRACE(score);
         // The number ends at logical x 245; its line spans y 430..437.
@@ -358,6 +361,7 @@ TEST_F(DrawingTest, AlignedTextLeavesTheMatrixAsItFoundIt)
     glTranslatef(3.0f, 4.0f, 0.0f);
     float before[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    const Scene s{m, presentation};
     recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "123", 0.0f);
     recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "", 0.0f);
     recordTextRight(s, 1.0f, 60.0f, "1,000", 0.0f);
@@ -370,7 +374,7 @@ TEST_F(DrawingTest, AlignedTextLeavesTheMatrixAsItFoundIt)
 TEST_F(DrawingTest, AnyWindowShapeKeepsThePictureWholeBetweenBlackBars)
 {
     put(1, 1, 1);
-    ASSERT_TRUE(resizeWindowAndWait(window, 800, 600));
+    ASSERT_TRUE(resizeWindowAndWait(m, window, 800, 600));
     tickAndDraw();
 
     // A 400 x 600 picture at x 200.
@@ -391,7 +395,7 @@ TEST_F(DrawingTest, AnyWindowShapeKeepsThePictureWholeBetweenBlackBars)
     EXPECT_EQ(p.y, 77);
     EXPECT_FALSE(pixelToLogical(v, 100, 300, &p));
 
-    ASSERT_TRUE(resizeWindowAndWait(window, 480, 720));
+    ASSERT_TRUE(resizeWindowAndWait(m, window, 480, 720));
     tickAndDraw();
     EXPECT_EQ(windowViewport().width, 480);
     expectRgb(cellPixel(1, 1), kBlockRgb[0]);

@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/input.h"
-#include "midend/daily_play.h"
 #include "midend/actions.h"
-#include "game/clock.h"
 #include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
 #include "render/viewport.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -27,27 +27,25 @@ std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a conf
 // Stands in for doAction: shots, name editing and the sound key are
 // recorded, so a test sees exactly what was decided; everything else acts
 // as in the game.
-uint32_t recordAction(const Action& a)
+Effects recordAction(Midend& m, const Action& a, Now now)
 {
     switch (a.act) {
-    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return 0;
+    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return {};
     case Act::Type:
         nameKeys += '+';
         nameKeys += static_cast<char>(a.code);
-        return 0;
-    case Act::Erase: nameKeys += '<'; return 0;
+        return {};
+    case Act::Erase: nameKeys += '<'; return {};
     case Act::Confirm:
-        if (gameState.screen != NameEntry) break;
+        if (m.game.screen != NameEntry) break;
         nameKeys += '!';
-        gameState.screen = Menu;
-        return 0;
-    case Act::Sound: nameKeys += '~'; return 0;
+        m.game.screen = Menu;
+        return {};
+    case Act::Sound: nameKeys += '~'; return {};
     default: break;
     }
-    return doAction(m, a);
+    return doAction(m, a, now);
 }
-
-uint32_t fixedTicks() { return 4242; }
 
 // The smallest window pixel that lands on logical coordinate v.
 int pixelFor(int v)
@@ -83,35 +81,38 @@ SDL_Event key(SDL_Keycode code)
     return e;
 }
 
-// Releases at a logical point and returns what was printed.
-std::string releaseAt(int x, int y)
-{
-    testing::internal::CaptureStdout();
-    handleEvent(mouse(SDL_MOUSEBUTTONUP, x, y));
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 class InputTest : public ::testing::Test {
 protected:
+    // Also called again by tests whose cases each start afresh.
     void SetUp() override
     {
-        resetGameState();
-        resetDailyPlay();
-        resetInterfaceState();
+        m = *std::make_unique<Midend>();  // fresh, and built on the heap: it is big
+        q.now = Now{4242, 0};
         resetPresentation();
         windowViewport() = letterbox(480, 720);
         setActionHandler(recordAction);
-        setTickSource(fixedTicks);
         shots.clear();
         nameKeys.clear();
     }
     void TearDown() override
     {
         setActionHandler(nullptr);
-        setTickSource(nullptr);
         windowViewport() = letterbox(480, 720);
     }
+
+    Effects handle(const SDL_Event& event) { return handleEvent(m, event, q.now); }
+
+    // Releases at a logical point and returns what was printed.
+    std::string releaseAt(int x, int y)
+    {
+        testing::internal::CaptureStdout();
+        handle(mouse(SDL_MOUSEBUTTONUP, x, y));
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 TEST_F(InputTest, PlayingReleasesFireIntoTheLaneUnderThePointer)
@@ -151,9 +152,9 @@ TEST_F(InputTest, PlayingReleasesFireIntoTheLaneUnderThePointer)
     };
     for (const auto& c : cases) {
         SetUp();
-        gameState.screen = Playing;
-        interfaceState.hoverRow = 3;
-        interfaceState.hoverCol = 4;
+        m.game.screen = Playing;
+        m.ui.hoverRow = 3;
+        m.ui.hoverCol = 4;
         const std::string trace = releaseAt(c.x, c.y);
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         if (c.shot.side == none) {
@@ -164,12 +165,12 @@ TEST_F(InputTest, PlayingReleasesFireIntoTheLaneUnderThePointer)
             EXPECT_EQ(shots[0].lane, c.shot.lane);
             EXPECT_EQ(shots[0].pointer, c.shot.pointer);
         }
-        EXPECT_EQ(gameState.screen, c.screen);
+        EXPECT_EQ(m.game.screen, c.screen);
         char expected[64];
         std::snprintf(expected, sizeof expected, "%f,%f\n", static_cast<double>(c.x), static_cast<double>(c.y));
         EXPECT_EQ(trace, expected);
-        EXPECT_EQ(interfaceState.hoverRow, -1);
-        EXPECT_EQ(interfaceState.hoverCol, -1);
+        EXPECT_EQ(m.ui.hoverRow, -1);
+        EXPECT_EQ(m.ui.hoverCol, -1);
     }
 }
 
@@ -186,36 +187,36 @@ TEST_F(InputTest, PressAndDragAimAtLanes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        interfaceState.holdFrames = 9;
-        handleEvent(mouse(SDL_MOUSEBUTTONDOWN, c.x, c.y));
-        EXPECT_EQ(interfaceState.hoverRow, c.row);
-        EXPECT_EQ(interfaceState.hoverCol, c.column);
-        EXPECT_EQ(interfaceState.holdFrames, 0);
+        m.ui.holdFrames = 9;
+        handle(mouse(SDL_MOUSEBUTTONDOWN, c.x, c.y));
+        EXPECT_EQ(m.ui.hoverRow, c.row);
+        EXPECT_EQ(m.ui.hoverCol, c.column);
+        EXPECT_EQ(m.ui.holdFrames, 0);
 
-        handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 160, 200));
-        interfaceState.holdFrames = 9;
-        handleEvent(mouse(SDL_MOUSEMOTION, c.x, c.y));
-        EXPECT_EQ(interfaceState.hoverRow, c.row);
-        EXPECT_EQ(interfaceState.hoverCol, c.column);
-        EXPECT_EQ(interfaceState.holdFrames, 9);  // a drag keeps counting
+        handle(mouse(SDL_MOUSEBUTTONDOWN, 160, 200));
+        m.ui.holdFrames = 9;
+        handle(mouse(SDL_MOUSEMOTION, c.x, c.y));
+        EXPECT_EQ(m.ui.hoverRow, c.row);
+        EXPECT_EQ(m.ui.hoverCol, c.column);
+        EXPECT_EQ(m.ui.holdFrames, 9);  // a drag keeps counting
     }
 
     // Moving without a button held aims at nothing new.
-    handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 100));
+    handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 100));
     SDL_Event hover = mouse(SDL_MOUSEMOTION, 100, 350);
     hover.motion.state = 0;
-    handleEvent(hover);
-    EXPECT_EQ(interfaceState.hoverRow, 2);
-    EXPECT_EQ(interfaceState.hoverCol, -1);
+    handle(hover);
+    EXPECT_EQ(m.ui.hoverRow, 2);
+    EXPECT_EQ(m.ui.hoverCol, -1);
     EXPECT_TRUE(shots.empty());
 }
 
 TEST_F(InputTest, DragShootsAtTheReleasePointNotThePress)
 {
-    gameState.screen = Playing;
-    handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 100));
-    handleEvent(mouse(SDL_MOUSEMOTION, 100, 10));
-    EXPECT_EQ(interfaceState.hoverCol, 3);
+    m.game.screen = Playing;
+    handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 100));
+    handle(mouse(SDL_MOUSEMOTION, 100, 10));
+    EXPECT_EQ(m.ui.hoverCol, 3);
     releaseAt(100, 10);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0], (Shot{Top, 3, 10}));
@@ -225,21 +226,21 @@ TEST_F(InputTest, EveryMouseEventIsDroppedWhileAShotRuns)
 {
     for (ScreenState screen : {Playing, Menu, Help}) {
         SetUp();
-        gameState.screen = screen;
-        gameState.mode = Normal;
-        gameState.busy = 7;
-        interfaceState.hoverRow = 4;
-        interfaceState.hoverCol = -1;
-        interfaceState.holdFrames = 12;
-        handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 10));
-        handleEvent(mouse(SDL_MOUSEMOTION, 100, 10));
+        m.game.screen = screen;
+        m.game.mode = Normal;
+        m.game.busy = 7;
+        m.ui.hoverRow = 4;
+        m.ui.hoverCol = -1;
+        m.ui.holdFrames = 12;
+        handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 10));
+        handle(mouse(SDL_MOUSEMOTION, 100, 10));
         EXPECT_EQ(releaseAt(10, 100), "");
         EXPECT_EQ(releaseAt(10, 470), "");
         EXPECT_TRUE(shots.empty());
-        EXPECT_EQ(gameState.screen, screen);
-        EXPECT_EQ(interfaceState.hoverRow, 4);
-        EXPECT_EQ(interfaceState.hoverCol, -1);
-        EXPECT_EQ(interfaceState.holdFrames, 12);
+        EXPECT_EQ(m.game.screen, screen);
+        EXPECT_EQ(m.ui.hoverRow, 4);
+        EXPECT_EQ(m.ui.hoverCol, -1);
+        EXPECT_EQ(m.ui.holdFrames, 12);
     }
 }
 
@@ -274,23 +275,23 @@ TEST_F(InputTest, MenuRowsStartResumeOrOpenScreens)
     for (const auto& c : cases) {
         SetUp();
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        gameState.screen = Menu;
-        gameState.mode = c.modeBefore;
-        gameState.score = 77;
-        interfaceState.pageIndex = 5;
-        gameState.lastTick = 1;
+        m.game.screen = Menu;
+        m.game.mode = c.modeBefore;
+        m.game.score = 77;
+        m.ui.pageIndex = 5;
+        m.game.lastTick = 1;
         const std::string trace = releaseAt(c.x, c.y);
         EXPECT_FALSE(trace.empty());
-        EXPECT_EQ(gameState.screen, c.screen);
-        EXPECT_EQ(gameState.mode, c.mode);
-        EXPECT_EQ(gameState.score, c.dealt ? 0 : 77);
-        EXPECT_EQ(gameState.lastTick, c.dealt ? 4242u : 1u);
+        EXPECT_EQ(m.game.screen, c.screen);
+        EXPECT_EQ(m.game.mode, c.mode);
+        EXPECT_EQ(m.game.score, c.dealt ? 0 : 77);
+        EXPECT_EQ(m.game.lastTick, c.dealt ? 4242u : 1u);
         if (c.dealt) {
-            EXPECT_EQ(gameState.blocksOnBoard, 64);
-            EXPECT_EQ(gameState.timeLeft, c.mode == Timed ? 30000 : 0);
+            EXPECT_EQ(m.game.blocksOnBoard, 64);
+            EXPECT_EQ(m.game.timeLeft, c.mode == Timed ? 30000 : 0);
         }
         if (c.screen == Help) {
-            EXPECT_EQ(interfaceState.pageIndex, 0);
+            EXPECT_EQ(m.ui.pageIndex, 0);
         }
     }
 }
@@ -299,11 +300,11 @@ TEST_F(InputTest, ScoresStartAtATableAndPageRoundTheThree)
 {
     for (int before : {0, 1, 2, 3, 8, -1}) {
         SetUp();
-        gameState.screen = Menu;
-        interfaceState.pageIndex = before;
+        m.game.screen = Menu;
+        m.ui.pageIndex = before;
         releaseAt(100, 380);
-        EXPECT_EQ(gameState.screen, Scores);
-        EXPECT_EQ(interfaceState.pageIndex, before >= 0 && before <= 2 ? before : 0) << before;
+        EXPECT_EQ(m.game.screen, Scores);
+        EXPECT_EQ(m.ui.pageIndex, before >= 0 && before <= 2 ? before : 0) << before;
     }
 
     const struct {
@@ -320,56 +321,56 @@ TEST_F(InputTest, ScoresStartAtATableAndPageRoundTheThree)
     for (const auto& c : cases) {
         SetUp();
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        gameState.screen = Scores;
-        interfaceState.pageIndex = c.page;
+        m.game.screen = Scores;
+        m.ui.pageIndex = c.page;
         EXPECT_FALSE(releaseAt(c.x, c.y).empty());
-        EXPECT_EQ(interfaceState.pageIndex, c.pageAfter);
-        EXPECT_EQ(gameState.screen, c.screen);
+        EXPECT_EQ(m.ui.pageIndex, c.pageAfter);
+        EXPECT_EQ(m.game.screen, c.screen);
     }
 }
 
 TEST_F(InputTest, HelpPagesTurnUntilTheMenu)
 {
-    gameState.screen = Menu;
+    m.game.screen = Menu;
     releaseAt(100, 430);
-    ASSERT_EQ(gameState.screen, Help);
+    ASSERT_EQ(m.game.screen, Help);
     for (int page = 1; page <= 7; ++page) {
         releaseAt(200, 200);
-        EXPECT_EQ(interfaceState.pageIndex, page);
-        EXPECT_EQ(gameState.screen, Help);
+        EXPECT_EQ(m.ui.pageIndex, page);
+        EXPECT_EQ(m.game.screen, Help);
     }
     releaseAt(25, 454);  // just above the close button: turns the page
-    EXPECT_EQ(interfaceState.pageIndex, 8);
-    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(m.ui.pageIndex, 8);
+    EXPECT_EQ(m.game.screen, Menu);
 
-    gameState.screen = Help;
-    interfaceState.pageIndex = 3;
+    m.game.screen = Help;
+    m.ui.pageIndex = 3;
     releaseAt(25, 455);  // the close button keeps the page
-    EXPECT_EQ(gameState.screen, Menu);
-    EXPECT_EQ(interfaceState.pageIndex, 3);
+    EXPECT_EQ(m.game.screen, Menu);
+    EXPECT_EQ(m.ui.pageIndex, 3);
 }
 
 TEST_F(InputTest, GameOverAndNameEntryReleases)
 {
-    gameState.screen = GameOver;
+    m.game.screen = GameOver;
     EXPECT_FALSE(releaseAt(5, 5).empty());
-    EXPECT_EQ(gameState.screen, NameEntry);
+    EXPECT_EQ(m.game.screen, NameEntry);
 
     EXPECT_FALSE(releaseAt(100, 320).empty());
     EXPECT_EQ(nameKeys, "");
-    EXPECT_EQ(gameState.screen, NameEntry);
+    EXPECT_EQ(m.game.screen, NameEntry);
     releaseAt(100, 321);
     EXPECT_EQ(nameKeys, "!");
-    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(m.game.screen, Menu);
 }
 
 TEST_F(InputTest, NameEntryKeysEditTheName)
 {
-    gameState.screen = NameEntry;
+    m.game.screen = NameEntry;
     // M is a letter here, not the sound key.
     const SDL_Keycode codes[] = {8, 31, 32, 'a', 'Z', 'm', 127, 128, SDLK_KP_ENTER, SDLK_LSHIFT, SDLK_F1, 13};
     for (SDL_Keycode code : codes) {
-        handleEvent(key(code));
+        handle(key(code));
     }
     // Delete (127) has no glyph: it is not typed.
     EXPECT_EQ(nameKeys, std::string("<+ +a+Z+m!"));
@@ -379,26 +380,26 @@ TEST_F(InputTest, NameEntryKeysEditTheName)
     // sound on or off.
     for (ScreenState screen : {Playing, Menu, Scores, GameOver, Help}) {
         nameKeys.clear();
-        gameState.screen = screen;
+        m.game.screen = screen;
         for (SDL_Keycode code : {SDL_Keycode{'a'}, SDL_Keycode{'z'}, SDL_Keycode{'1'}, SDL_Keycode{'m'}}) {
-            handleEvent(key(code));
+            handle(key(code));
         }
         EXPECT_EQ(nameKeys, "~") << screen;
-        EXPECT_EQ(gameState.screen, screen);
+        EXPECT_EQ(m.game.screen, screen);
     }
 }
 
 TEST_F(InputTest, TypingStaysWithinTheNameBuffer)
 {
     setActionHandler(nullptr);  // the game's own name editing
-    gameState.screen = NameEntry;
-    for (int i = 0; i < 5; ++i) handleEvent(key(8));
-    EXPECT_GE(gameState.nameLength, 0);
-    for (int i = 0; i < 150; ++i) handleEvent(key('q'));
-    EXPECT_LE(gameState.nameLength, kNameCapacity - 1);
-    EXPECT_GE(gameState.nameLength, 0);
-    EXPECT_EQ(gameState.nameBuffer[gameState.nameLength], '\0');
-    EXPECT_EQ(gameState.nameBuffer[kNameCapacity - 1], '\0');
+    m.game.screen = NameEntry;
+    for (int i = 0; i < 5; ++i) handle(key(8));
+    EXPECT_GE(m.game.nameLength, 0);
+    for (int i = 0; i < 150; ++i) handle(key('q'));
+    EXPECT_LE(m.game.nameLength, kNameCapacity - 1);
+    EXPECT_GE(m.game.nameLength, 0);
+    EXPECT_EQ(m.game.nameBuffer[m.game.nameLength], '\0');
+    EXPECT_EQ(m.game.nameBuffer[kNameCapacity - 1], '\0');
 }
 
 TEST_F(InputTest, ResizedWindowMapsThroughTheLetterboxAndBarsTakeNothing)
@@ -408,43 +409,43 @@ TEST_F(InputTest, ResizedWindowMapsThroughTheLetterboxAndBarsTakeNothing)
     resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     resize.window.data1 = 800;
     resize.window.data2 = 600;
-    handleEvent(resize);
+    handle(resize);
 
-    gameState.screen = Menu;
-    gameState.mode = Normal;
+    m.game.screen = Menu;
+    m.game.mode = Normal;
     SDL_Event up{};
     up.type = SDL_MOUSEBUTTONUP;
     up.button.x = 100;  // left bar
     up.button.y = 300;
     testing::internal::CaptureStdout();
-    handleEvent(up);
+    handle(up);
     up.button.x = 700;  // right bar
-    handleEvent(up);
+    handle(up);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(m.game.screen, Menu);
 
     // The picture is 400 x 600 at x 200: pixel (500, 300) is logical (240, 240).
     up.button.x = 500;
     testing::internal::CaptureStdout();
-    handleEvent(up);
+    handle(up);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "240.000000,240.000000\n");
-    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_EQ(m.game.screen, Playing);
 
     // A press on a bar aims at nothing.
     SDL_Event down{};
     down.type = SDL_MOUSEBUTTONDOWN;
     down.button.x = 50;
     down.button.y = 100;
-    interfaceState.hoverRow = 5;
-    handleEvent(down);
-    EXPECT_EQ(interfaceState.hoverRow, 5);
+    m.ui.hoverRow = 5;
+    handle(down);
+    EXPECT_EQ(m.ui.hoverRow, 5);
 
     resize.window.event = SDL_WINDOWEVENT_RESIZED;
     resize.window.data1 = 480;
     resize.window.data2 = 720;
-    handleEvent(resize);
+    handle(resize);
     EXPECT_EQ(windowViewport().width, 480);
     EXPECT_EQ(windowViewport().x, 0);
 }
@@ -456,25 +457,25 @@ TEST_F(InputTest, ReleaseOverABarEndsTheAimButFiresNothing)
     resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     resize.window.data1 = 800;
     resize.window.data2 = 600;
-    handleEvent(resize);  // the picture is 400 x 600 at x 200
-    gameState.screen = Playing;
-    gameState.mode = Normal;
+    handle(resize);  // the picture is 400 x 600 at x 200
+    m.game.screen = Playing;
+    m.game.mode = Normal;
 
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.x = 210;  // left edge zone, row 4
     e.button.y = 220;
-    handleEvent(e);
-    ASSERT_EQ(interfaceState.hoverRow, 4);
+    handle(e);
+    ASSERT_EQ(m.ui.hoverRow, 4);
     e.type = SDL_MOUSEBUTTONUP;
     e.button.x = 150;  // released over the left bar
     testing::internal::CaptureStdout();
-    handleEvent(e);
+    handle(e);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(interfaceState.hoverRow, -1);
-    EXPECT_EQ(interfaceState.hoverCol, -1);
+    EXPECT_EQ(m.ui.hoverRow, -1);
+    EXPECT_EQ(m.ui.hoverCol, -1);
 }
 
 }  // namespace

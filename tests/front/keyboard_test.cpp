@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,11 @@
 #include "midend/daily_play.h"
 #include "game/day.h"
 #include "midend/actions.h"
-#include "game/clock.h"
 #include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
 #include "render/viewport.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -28,26 +29,24 @@ std::string nameKeys;  // '+' c for an append, '<' for a removal, '!' for a conf
 
 // Stands in for doAction: shots and name editing are recorded, so a test
 // sees exactly what was decided; everything else acts as in the game.
-uint32_t recordAction(const Action& a)
+Effects recordAction(Midend& m, const Action& a, Now now)
 {
     switch (a.act) {
-    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return 0;
+    case Act::Shoot: shots.push_back({a.side, a.lane, a.pointer}); return {};
     case Act::Type:
         nameKeys += '+';
         nameKeys += static_cast<char>(a.code);
-        return 0;
-    case Act::Erase: nameKeys += '<'; return 0;
+        return {};
+    case Act::Erase: nameKeys += '<'; return {};
     case Act::Confirm:
-        if (gameState.screen != NameEntry) break;
+        if (m.game.screen != NameEntry) break;
         nameKeys += '!';
-        return 0;
-    case Act::Sound: return 0;
+        return {};
+    case Act::Sound: return {};
     default: break;
     }
-    return doAction(m, a);
+    return doAction(m, a, now);
 }
-
-uint32_t fixedTicks() { return 4242; }
 
 SDL_Event keyEvent(SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
 {
@@ -59,36 +58,36 @@ SDL_Event keyEvent(SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
     return e;
 }
 
-// Presses the keys in turn and returns what the releases printed.
-std::string press(const std::vector<SDL_Keycode>& keys)
-{
-    testing::internal::CaptureStdout();
-    for (SDL_Keycode k : keys) handleEvent(keyEvent(k));
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 class KeyboardTest : public ::testing::Test {
 protected:
+    // Also called again by tests whose cases each start afresh.
     void SetUp() override
     {
-        resetGameState();
-        resetDailyPlay();
-        resetInterfaceState();
+        m = *std::make_unique<Midend>();  // fresh, and built on the heap: it is big
+        q.now = Now{4242, 0};
         resetPresentation();
         windowViewport() = letterbox(480, 720);
         setActionHandler(recordAction);
-        setTickSource(fixedTicks);
         shots.clear();
         nameKeys.clear();
-        gameState.screen = Playing;
-        gameState.mode = Normal;
+        m.game.screen = Playing;
+        m.game.mode = Normal;
     }
-    void TearDown() override
+    void TearDown() override { setActionHandler(nullptr); }
+
+    Effects handle(const SDL_Event& event) { return handleEvent(m, event, q.now); }
+
+    // Presses the keys in turn and returns what the releases printed.
+    std::string press(const std::vector<SDL_Keycode>& keys)
     {
-        setActionHandler(nullptr);
-        setTickSource(nullptr);
+        testing::internal::CaptureStdout();
+        for (SDL_Keycode k : keys) handle(keyEvent(k));
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
     }
+
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 // Arrow keys written as letters: L, R, U, D.
@@ -128,11 +127,11 @@ TEST_F(KeyboardTest, ArrowsWalkTheMarkerRoundTheEdgesAndAimItsLane)
         SCOPED_TRACE(c.what);
         SetUp();
         const std::string printed = press(arrows(c.keys));
-        EXPECT_EQ(interfaceState.aimMarkerShown, 1);
-        EXPECT_EQ(interfaceState.aimSide, c.side);
-        EXPECT_EQ(interfaceState.aimLane, c.lane);
-        EXPECT_EQ(interfaceState.hoverRow, c.hoverRow);
-        EXPECT_EQ(interfaceState.hoverCol, c.hoverCol);
+        EXPECT_EQ(m.ui.aimMarkerShown, 1);
+        EXPECT_EQ(m.ui.aimSide, c.side);
+        EXPECT_EQ(m.ui.aimLane, c.lane);
+        EXPECT_EQ(m.ui.hoverRow, c.hoverRow);
+        EXPECT_EQ(m.ui.hoverCol, c.hoverCol);
         EXPECT_TRUE(shots.empty());
         EXPECT_EQ(printed, "");  // aiming is no release
     }
@@ -157,16 +156,16 @@ TEST_F(KeyboardTest, SpaceOrReturnFiresAsAReleaseAtTheBorderCellCentre)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lane);
         SetUp();
-        interfaceState.aimSide = c.side;
-        interfaceState.aimLane = c.lane;
-        interfaceState.aimMarkerShown = 1;
-        interfaceState.hoverRow = 3;  // a release clears the aim
+        m.ui.aimSide = c.side;
+        m.ui.aimLane = c.lane;
+        m.ui.aimMarkerShown = 1;
+        m.ui.hoverRow = 3;  // a release clears the aim
         EXPECT_EQ(press({c.key}), c.trace);
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.shot);
-        EXPECT_EQ(interfaceState.hoverRow, -1);
-        EXPECT_EQ(interfaceState.hoverCol, -1);
-        EXPECT_EQ(interfaceState.aimMarkerShown, 1);  // ready for the next shot
+        EXPECT_EQ(m.ui.hoverRow, -1);
+        EXPECT_EQ(m.ui.hoverCol, -1);
+        EXPECT_EQ(m.ui.aimMarkerShown, 1);  // ready for the next shot
     }
 }
 
@@ -177,49 +176,49 @@ TEST_F(KeyboardTest, MarkerStartsAtTheLastLaneAimedAndTheFirstKeyShootsNothing)
     down.type = SDL_MOUSEBUTTONDOWN;
     down.button.x = 460;  // logical 306
     down.button.y = 340;  // logical 226
-    handleEvent(down);
-    EXPECT_EQ(interfaceState.hoverRow, 6);
+    handle(down);
+    EXPECT_EQ(m.ui.hoverRow, 6);
     press({SDLK_SPACE});
     EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(interfaceState.aimSide, Right);
-    EXPECT_EQ(interfaceState.aimLane, 6);
-    EXPECT_EQ(interfaceState.hoverRow, 6);
-    EXPECT_EQ(interfaceState.holdFrames, 0);  // lights after the same hold as a press
+    EXPECT_EQ(m.ui.aimSide, Right);
+    EXPECT_EQ(m.ui.aimLane, 6);
+    EXPECT_EQ(m.ui.hoverRow, 6);
+    EXPECT_EQ(m.ui.holdFrames, 0);  // lights after the same hold as a press
 
     // A press of the mouse hands the aim back to it.
-    handleEvent(down);
-    EXPECT_EQ(interfaceState.aimMarkerShown, 0);
+    handle(down);
+    EXPECT_EQ(m.ui.aimMarkerShown, 0);
 
     // Aiming on other screens leaves the marker's lane alone.
-    gameState.screen = Menu;
+    m.game.screen = Menu;
     down.button.x = 15;   // logical 10: a side zone
     down.button.y = 100;
-    handleEvent(down);
-    EXPECT_EQ(interfaceState.aimSide, Right);
-    EXPECT_EQ(interfaceState.aimLane, 6);
+    handle(down);
+    EXPECT_EQ(m.ui.aimSide, Right);
+    EXPECT_EQ(m.ui.aimLane, 6);
 }
 
 TEST_F(KeyboardTest, BoardKeysDoNothingWhileAShotRuns)
 {
-    interfaceState.aimMarkerShown = 1;
-    interfaceState.aimSide = Left;
-    interfaceState.aimLane = 2;
-    gameState.busy = 5;
-    interfaceState.hoverRow = 2;
+    m.ui.aimMarkerShown = 1;
+    m.ui.aimSide = Left;
+    m.ui.aimLane = 2;
+    m.game.busy = 5;
+    m.ui.hoverRow = 2;
     EXPECT_EQ(press({SDLK_RIGHT, SDLK_DOWN, SDLK_SPACE, SDLK_RETURN, SDLK_p}), "");
     EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(interfaceState.aimSide, Left);
-    EXPECT_EQ(interfaceState.aimLane, 2);
-    EXPECT_EQ(interfaceState.hoverRow, 2);
-    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_EQ(m.ui.aimSide, Left);
+    EXPECT_EQ(m.ui.aimLane, 2);
+    EXPECT_EQ(m.ui.hoverRow, 2);
+    EXPECT_EQ(m.game.screen, Playing);
 }
 
 TEST_F(KeyboardTest, HeldKeysRepeatTheAimButNeverAShot)
 {
-    interfaceState.aimMarkerShown = 1;
-    handleEvent(keyEvent(SDLK_RIGHT, KMOD_NONE, 1));
-    EXPECT_EQ(interfaceState.aimLane, 2);
-    handleEvent(keyEvent(SDLK_SPACE, KMOD_NONE, 1));
+    m.ui.aimMarkerShown = 1;
+    handle(keyEvent(SDLK_RIGHT, KMOD_NONE, 1));
+    EXPECT_EQ(m.ui.aimLane, 2);
+    handle(keyEvent(SDLK_SPACE, KMOD_NONE, 1));
     EXPECT_TRUE(shots.empty());
 }
 
@@ -265,16 +264,16 @@ TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
         SCOPED_TRACE(c.what);
         SetUp();
         setActionHandler(nullptr);  // the real actions: games are dealt
-        gameState.screen = c.screen;
-        gameState.mode = c.mode;
-        interfaceState.pageIndex = c.page;
+        m.game.screen = c.screen;
+        m.game.mode = c.mode;
+        m.ui.pageIndex = c.page;
         press({c.key});
-        EXPECT_EQ(gameState.screen, c.screenAfter);
-        EXPECT_EQ(gameState.mode, c.modeAfter);
-        EXPECT_EQ(interfaceState.pageIndex, c.pageAfter);
+        EXPECT_EQ(m.game.screen, c.screenAfter);
+        EXPECT_EQ(m.game.mode, c.modeAfter);
+        EXPECT_EQ(m.ui.pageIndex, c.pageAfter);
         if (c.screen == Menu && c.screenAfter == Playing && c.mode != c.modeAfter) {
-            EXPECT_EQ(gameState.blocksOnBoard, 64);  // a fresh game was dealt
-            EXPECT_EQ(gameState.lastTick, 4242u);
+            EXPECT_EQ(m.game.blocksOnBoard, 64);  // a fresh game was dealt
+            EXPECT_EQ(m.game.lastTick, 4242u);
         }
     }
 }
@@ -310,59 +309,58 @@ TEST_F(KeyboardTest, ArrowsFrameAMenuButtonThatReturnThenChooses)
         SCOPED_TRACE(c.what);
         SetUp();
         setActionHandler(nullptr);
-        gameState.screen = Menu;
-        gameState.mode = c.mode;
+        m.game.screen = Menu;
+        m.game.mode = c.mode;
         EXPECT_EQ(press(c.keys), c.trace);
-        EXPECT_EQ(gameState.screen, c.screenAfter);
-        EXPECT_EQ(gameState.mode, c.modeAfter);
+        EXPECT_EQ(m.game.screen, c.screenAfter);
+        EXPECT_EQ(m.game.mode, c.modeAfter);
     }
 }
 
 TEST_F(KeyboardTest, ScreenKeysWaitWhileBusyLikeTheMouse)
 {
-    gameState.screen = Menu;
-    gameState.busy = 3;
+    m.game.screen = Menu;
+    m.game.busy = 3;
     press({SDLK_n, SDLK_r, SDLK_s});
-    EXPECT_EQ(gameState.screen, Menu);
-    EXPECT_EQ(gameState.mode, Normal);
+    EXPECT_EQ(m.game.screen, Menu);
+    EXPECT_EQ(m.game.mode, Normal);
 }
 
 TEST_F(KeyboardTest, NameEntryKeepsItsOwnKeys)
 {
-    gameState.screen = NameEntry;
+    m.game.screen = NameEntry;
     press({SDLK_n, SDLK_SPACE, SDLK_p, SDLK_LEFT, SDLK_F11, SDLK_BACKSPACE});
-    handleEvent(keyEvent(SDLK_RETURN, KMOD_LALT));  // fullscreen, not a confirm
+    handle(keyEvent(SDLK_RETURN, KMOD_LALT));  // fullscreen, not a confirm
     EXPECT_EQ(nameKeys, "+n+ +p<");
-    handleEvent(keyEvent(SDLK_RETURN));
+    handle(keyEvent(SDLK_RETURN));
     EXPECT_EQ(nameKeys, "+n+ +p<!");
 }
 
 TEST_F(KeyboardTest, FullscreenKeysNeverFireOrTypeWithoutAWindow)
 {
-    interfaceState.aimMarkerShown = 1;
-    handleEvent(keyEvent(SDLK_RETURN, KMOD_RALT));
-    handleEvent(keyEvent(SDLK_F11));
+    m.ui.aimMarkerShown = 1;
+    handle(keyEvent(SDLK_RETURN, KMOD_RALT));
+    handle(keyEvent(SDLK_F11));
     EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_EQ(m.game.screen, Playing);
 }
 
 // Left and Right turn the daily page's days as they turn the score pages:
 // back to day 1, forward up to today and no further.
 TEST_F(KeyboardTest, LeftAndRightTurnTheDailyPagesDays)
 {
-    setUnixTimeSource([] { return unixTimeOfDay(3) + 3600; });
-    gameState.screen = DailyPage;
+    q.now.unixSeconds = unixTimeOfDay(3) + 3600;
+    m.game.screen = DailyPage;
     const struct {
         const char* keys;
         int32_t shown;
     } cases[] = {{"R", 3}, {"L", 2}, {"LLL", 1}, {"LLR", 2}};
     for (const auto& c : cases) {
-        interfaceState.dailyDay = 0;
+        m.ui.dailyDay = 0;
         press(arrows(c.keys));
-        EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), c.shown) << c.keys;
-        EXPECT_EQ(gameState.screen, DailyPage);
+        EXPECT_EQ(shownDailyDay(m, m.ui.dailyDay), c.shown) << c.keys;
+        EXPECT_EQ(m.game.screen, DailyPage);
     }
-    setUnixTimeSource(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,13 +24,14 @@
 #include "app/startup.h"
 #include "app/load_assets.h"
 #include "game/board.h"
-#include "game/clock.h"
+#include "midend/daily_play.h"
 #include "midend/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
 #include "render/presentation.h"
 #include "render/viewport.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -47,8 +49,9 @@ ssize_t plainPwrite(int fd, const void* data, size_t size, off_t offset)
 }
 const SaveDiskCalls counting = {plainPwrite, countingFsync};
 
-uint32_t fakeNow = 0;
-uint32_t fakeTicks() { return fakeNow; }
+// The loop's clock: the time stands still unless a test moves it.
+Now clockNow;
+Now readClock() { return clockNow; }
 
 std::string readFile(const std::string& path)
 {
@@ -114,8 +117,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setSaveDirectory(dir_ + "/");
-        resetGameState();
-        resetInterfaceState();
+        clockNow = Now{};
+        platform.clock = readClock;
         resetPresentation();
         resetQuit();
         windowViewport() = letterbox(480, 720);
@@ -132,8 +135,6 @@ protected:
         resetQuit();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
     }
 
@@ -142,17 +143,19 @@ protected:
     std::string runUntilQuit()
     {
         testing::internal::CaptureStdout();
-        LoopPlatform platform;
-        for (int i = 0; i < 5 && loopIteration(platform); ++i) {
+        for (int i = 0; i < 5 && loopIteration(m, platform); ++i) {
         }
         EXPECT_TRUE(quitRequested());
-        saveAtQuit();
+        saveAtQuit(m);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
 
     std::string savePath() const { return dir_ + "/hiscore.dat"; }
 
+    TestQuarv q;
+    Midend& m = q.m;
+    LoopPlatform platform;  // no window, not drawn, on the test's clock
     std::string dir_;
     static SDL_Window* window_;
     static SDL_GLContext context_;
@@ -165,8 +168,8 @@ SDL_GLContext LoopTest::context_ = nullptr;
 // speed on a loaded machine), at most a few; a quit ends the wake-up there.
 TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
 {
-    gameState.screen = Menu;
-    interfaceState.hoverRow = 3;  // an aimed lane: every frame counts it
+    m.game.screen = Menu;
+    m.ui.hoverRow = 3;  // an aimed lane: every frame counts it
     const struct {
         double elapsedMs;
         bool quit;
@@ -175,12 +178,12 @@ TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elapsedMs);
         FramePace pace;
-        interfaceState.holdFrames = 0;
+        m.ui.holdFrames = 0;
         if (c.quit) pushQuit();
         testing::internal::CaptureStdout();
-        EXPECT_EQ(runOwedFrames(pace, c.elapsedMs, nullptr, nullptr), c.frames);
+        EXPECT_EQ(runOwedFrames(m, pace, c.elapsedMs, platform), c.frames);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(interfaceState.holdFrames, c.frames);
+        EXPECT_EQ(m.ui.holdFrames, c.frames);
         EXPECT_EQ(quitRequested(), c.quit);
         resetQuit();
     }
@@ -190,19 +193,19 @@ TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
 // once, and each later one the frames owed since the one before.
 TEST_F(LoopTest, PacedLoopStartsWithAFrameAndCountsFromTheLastWakeUp)
 {
-    gameState.screen = Menu;
-    interfaceState.hoverRow = 3;  // an aimed lane: every frame counts it
+    m.game.screen = Menu;
+    m.ui.hoverRow = 3;  // an aimed lane: every frame counts it
     const struct {
         double atMs;
         int frames;
     } wakes[] = {{1000.0, 1}, {1016.0, 0}, {1018.0, 1}, {1034.0, 1}, {1600.0, 4}};
     PacedLoop loop;
-    loop.start(nullptr, nullptr, 1000.0);
+    loop.start(m, platform, 1000.0);
     testing::internal::CaptureStdout();
     for (const auto& w : wakes) {
-        interfaceState.holdFrames = 0;
+        m.ui.holdFrames = 0;
         EXPECT_EQ(loop.wake(w.atMs), w.frames) << w.atMs;
-        EXPECT_EQ(interfaceState.holdFrames, w.frames) << w.atMs;
+        EXPECT_EQ(m.ui.holdFrames, w.frames) << w.atMs;
     }
     testing::internal::GetCapturedStdout();
     // 566 ms owed at 1600: four frames run, the other 29 are dropped and
@@ -212,34 +215,34 @@ TEST_F(LoopTest, PacedLoopStartsWithAFrameAndCountsFromTheLastWakeUp)
 
 TEST_F(LoopTest, ClickQueuedBehindAQuitIsStillHandled)
 {
-    gameState.screen = Menu;
-    resetCheckpoints();
+    m.game.screen = Menu;
+    startCheckpoints(m);
     pushQuit();
     pushClick(120, 285);  // the NORMAL row of the menu
     runUntilQuit();
-    EXPECT_EQ(gameState.screen, Playing);
-    EXPECT_EQ(gameState.mode, Normal);
+    EXPECT_EQ(m.game.screen, Playing);
+    EXPECT_EQ(m.game.mode, Normal);
     // The game that click started is what the file keeps.
-    EXPECT_EQ(readFile(savePath()), writeSaveText());
+    EXPECT_EQ(readFile(savePath()), writeSaveText(m.game, regularRules(m)));
 }
 
 TEST_F(LoopTest, SaveAtQuitIsWrittenOnce)
 {
-    gameState.screen = Menu;
-    resetCheckpoints();
+    m.game.screen = Menu;
+    startCheckpoints(m);
     // Escape and the window's close both arrive: one quit, one save.
     pushKey(SDLK_ESCAPE);
     pushQuit();
     const std::string printed = runUntilQuit();
     EXPECT_EQ(printed.find("HISCORE NO SAVE"), std::string::npos);
     EXPECT_EQ(fileSyncs, 1);
-    EXPECT_EQ(readFile(savePath()), writeSaveText());
+    EXPECT_EQ(readFile(savePath()), writeSaveText(m.game, regularRules(m)));
 }
 
 TEST_F(LoopTest, SaveAtQuitThatFailsSaysSo)
 {
-    gameState.screen = Menu;
-    resetCheckpoints();
+    m.game.screen = Menu;
+    startCheckpoints(m);
     setSaveDirectory(dir_ + "/missing/");
     pushQuit();
     EXPECT_EQ(runUntilQuit(), "HISCORE NO SAVE");
@@ -247,17 +250,17 @@ TEST_F(LoopTest, SaveAtQuitThatFailsSaysSo)
 
 TEST_F(LoopTest, EscapeOnNameEntryQuitsWithoutTyping)
 {
-    gameState.mode = Normal;
-    gameState.screen = NameEntry;
-    std::strcpy(gameState.nameBuffer, "Ada");
-    gameState.nameLength = 3;
-    resetCheckpoints();
+    m.game.mode = Normal;
+    m.game.screen = NameEntry;
+    std::strcpy(m.game.nameBuffer, "Ada");
+    m.game.nameLength = 3;
+    startCheckpoints(m);
     pushKey(SDLK_ESCAPE);
     pushKey('b');  // handled after the Escape, in the same frame
     runUntilQuit();
-    EXPECT_STREQ(gameState.nameBuffer, "Adab");
-    EXPECT_EQ(gameState.nameLength, 4);
-    EXPECT_EQ(gameState.screen, NameEntry);
+    EXPECT_STREQ(m.game.nameBuffer, "Adab");
+    EXPECT_EQ(m.game.nameLength, 4);
+    EXPECT_EQ(m.game.screen, NameEntry);
 }
 
 // The TIMED clock runs between shots: its time reaches the file about every
@@ -275,27 +278,25 @@ TEST_F(LoopTest, TimedClockReachesTheFileEverySecond)
         {"NORMAL, playing", Normal, Playing, false},
         {"TIMED, paused on the menu", Timed, Menu, false},
     };
-    setTickSource(fakeTicks);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(savePath());
-        resetGameState();
-        gameState.mode = c.mode;
-        gameState.random.reseed(9);
-        newGame(gameState);
-        gameState.timeLeft = 30000;
-        gameState.screen = c.screen;
-        fakeNow = 5000;
-        gameState.lastTick = fakeNow;
-        resetCheckpoints();
-        LoopPlatform platform;
+        m = *std::make_unique<Midend>();  // fresh, and built on the heap: it is big
+        m.game.mode = c.mode;
+        m.game.random.reseed(9);
+        newGame(m.game);
+        m.game.timeLeft = 30000;
+        m.game.screen = c.screen;
+        clockNow.ticks = 5000;
+        m.game.lastTick = clockNow.ticks;
+        startCheckpoints(m);
         testing::internal::CaptureStdout();
         for (int frame = 0; frame < 25; ++frame) {
-            fakeNow += 100;
-            loopIteration(platform);
+            clockNow.ticks += 100;
+            loopIteration(m, platform);
         }
         testing::internal::GetCapturedStdout();
-        const int32_t clock = gameState.timeLeft;
+        const int32_t clock = m.game.timeLeft;
         if (!c.written) {
             finishCheckpoints();
             EXPECT_FALSE(std::filesystem::exists(savePath()));
@@ -317,7 +318,6 @@ TEST_F(LoopTest, TimedClockReachesTheFileEverySecond)
         EXPECT_LE(saved - clock, 1000);
         finishCheckpoints();
     }
-    setTickSource(nullptr);
 }
 
 // The start-up the game runs, on a real context: the fixed state every
@@ -326,7 +326,7 @@ TEST_F(LoopTest, StartupLeavesTheFixedGlState)
 {
     setDataDirectory(std::string(QUARV_DATA_DIR) + "/");
     testing::internal::CaptureStdout();
-    restoreGameAndAssets();
+    restoreGameAndAssets(m);
     finishCheckpoints();
     const std::string printed = testing::internal::GetCapturedStdout();
     setDataDirectory("");

@@ -17,13 +17,13 @@
 #include "app/input.h"
 #include "app/loop.h"
 #include "app/pad.h"
-#include "game/clock.h"
 #include "midend/daily_play.h"
 #include "game/day.h"
 #include "midend/interface.h"
 #include "game/state.h"
 #include "persist/save.h"
 #include "render/presentation.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -71,7 +71,10 @@ private:
     SDL_Joystick* joystick_ = nullptr;
 };
 
-uint32_t fixedTicks() { return 4242; }
+// The loop's clock: SDL's ticks, which also stamp the pad's presses (their
+// repeats count from there), and a wall clock the test sets.
+int64_t wallClock = 0;
+Now padClock() { return Now{SDL_GetTicks(), wallClock}; }
 
 class PadTest : public ::testing::Test {
 protected:
@@ -82,12 +85,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setSaveDirectory(dir_ + "/");
-        setTickSource(fixedTicks);
-        resetGameState();
-        resetInterfaceState();
+        wallClock = 0;
         resetPresentation();
         resetQuit();
-        resetCheckpoints();
+        startCheckpoints(m);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
@@ -96,11 +97,8 @@ protected:
         closePads();
         finishCheckpoints();
         setSaveDirectory("");
-        setTickSource(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
         SDL_Quit();
     }
@@ -109,7 +107,8 @@ protected:
     void run(int iterations = 2)
     {
         LoopPlatform rulesOnly;
-        for (int i = 0; i < iterations; ++i) loopIteration(rulesOnly);
+        rulesOnly.clock = padClock;
+        for (int i = 0; i < iterations; ++i) loopIteration(m, rulesOnly);
     }
 
     // A press and release of one button; returns what the game printed.
@@ -127,10 +126,12 @@ protected:
     // The shot's frames until the board rests again.
     void untilShotRests()
     {
-        for (int i = 0; i < 400 && gameState.busy != 0; ++i) run(1);
+        for (int i = 0; i < 400 && m.game.busy != 0; ++i) run(1);
     }
 
     std::string dir_;
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 TEST_F(PadTest, AWholeGameWithThePadAlone)
@@ -142,9 +143,9 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
 
     // Menu without a game: the focus starts on NORMAL; the first press
     // shows it, then it walks down and back, and A chooses.
-    ASSERT_EQ(gameState.screen, Menu);
+    ASSERT_EQ(m.game.screen, Menu);
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "");  // only shows the focus
-    EXPECT_EQ(interfaceState.menuFocusShown, 1);
+    EXPECT_EQ(m.ui.menuFocusShown, 1);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::StartTimed);
@@ -152,35 +153,35 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);  // stays on the first
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "80.000000,192.000000\n");
-    ASSERT_EQ(gameState.screen, Playing);
-    EXPECT_EQ(gameState.mode, Normal);
+    ASSERT_EQ(m.game.screen, Playing);
+    EXPECT_EQ(m.game.mode, Normal);
 
     // Aim: the cross shows the marker, then walks it; A fires from there.
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    EXPECT_EQ(interfaceState.aimSide, Top);
-    EXPECT_EQ(interfaceState.aimLane, 3);
+    EXPECT_EQ(m.ui.aimSide, Top);
+    EXPECT_EQ(m.ui.aimLane, 3);
     const std::string shot = tap(pad, SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(shot.substr(0, shot.find('\n') + 1), "112.000000,46.000000\n");
     EXPECT_NE(shot.find("f="), std::string::npos) << shot;  // the push was decided
     untilShotRests();
-    EXPECT_EQ(gameState.busy, 0);
+    EXPECT_EQ(m.game.busy, 0);
 
     // Start pauses, and on the menu, where the focus now starts on RESUME,
     // Start resumes; B pauses too.
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_START), "10.000000,466.000000\n");
-    ASSERT_EQ(gameState.screen, Menu);
+    ASSERT_EQ(m.game.screen, Menu);
     EXPECT_EQ(kMenuFocusOrder[menuFocusPlace(m)], Act::Resume);
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_START), "240.000000,250.000000\n");
-    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_EQ(m.game.screen, Playing);
     tap(pad, SDL_CONTROLLER_BUTTON_B);
-    ASSERT_EQ(gameState.screen, Menu);
+    ASSERT_EQ(m.game.screen, Menu);
 
     // Down past DAILY to SCORES; shoulders and the cross turn the tables, B goes back.
     for (int i = 0; i < 5; ++i) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "80.000000,382.000000\n");
-    ASSERT_EQ(gameState.screen, Scores);
+    ASSERT_EQ(m.game.screen, Scores);
     const struct {
         int button;
         int32_t page;
@@ -189,32 +190,32 @@ TEST_F(PadTest, AWholeGameWithThePadAlone)
                  {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1}};
     for (const auto& p : pages) {
         tap(pad, p.button);
-        EXPECT_EQ(interfaceState.pageIndex, p.page) << p.button;
+        EXPECT_EQ(m.ui.pageIndex, p.page) << p.button;
     }
     tap(pad, SDL_CONTROLLER_BUTTON_B);
-    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(m.game.screen, Menu);
 
     // The game ends; A goes on to the name, which the picker spells.
-    gameState.screen = GameOver;
-    gameState.score = 4321;
-    gameState.playerName = "Al";
+    m.game.screen = GameOver;
+    m.game.score = 4321;
+    m.game.playerName = "Al";
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A), "160.000000,240.000000\n");
-    ASSERT_EQ(gameState.screen, NameEntry);
-    EXPECT_EQ(interfaceState.nameOffer, 0);
+    ASSERT_EQ(m.game.screen, NameEntry);
+    EXPECT_EQ(m.ui.nameOffer, 0);
     tap(pad, SDL_CONTROLLER_BUTTON_B);
     tap(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    EXPECT_EQ(gameState.nameLength, 0);
+    EXPECT_EQ(m.game.nameLength, 0);
     const int up = SDL_CONTROLLER_BUTTON_DPAD_UP, down = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
     const int keep = SDL_CONTROLLER_BUTTON_A, next = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
     for (int button : {up, up, keep, down, next, down, down, keep, keep}) tap(pad, button);
     // b, then a, then back past a to the space and 9, kept twice.
-    EXPECT_EQ(std::string(gameState.nameBuffer), "ba99");
-    EXPECT_EQ(interfaceState.nameOffer, '9');  // the next place starts there
+    EXPECT_EQ(std::string(m.game.nameBuffer), "ba99");
+    EXPECT_EQ(m.ui.nameOffer, '9');  // the next place starts there
     tap(pad, SDL_CONTROLLER_BUTTON_B);
     const std::string table = tap(pad, SDL_CONTROLLER_BUTTON_START);
     EXPECT_EQ(table.substr(0, table.find('\n')), "0: ba9 4321");
-    EXPECT_EQ(gameState.screen, Menu);
-    EXPECT_EQ(gameState.playerName, "ba9");
+    EXPECT_EQ(m.game.screen, Menu);
+    EXPECT_EQ(m.game.playerName, "ba9");
 }
 
 // A stick held past its dead zone acts as the cross held down: one step at
@@ -224,30 +225,30 @@ TEST_F(PadTest, TheStickAimsWithADeadZoneAndRepeats)
     VirtualPad pad;
     ASSERT_TRUE(pad.attached()) << SDL_GetError();
     run();
-    gameState.screen = Playing;
-    gameState.mode = Normal;
-    interfaceState.aimMarkerShown = 1;
+    m.game.screen = Playing;
+    m.game.mode = Normal;
+    m.ui.aimMarkerShown = 1;
 
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 9000);  // inside the dead zone
     run();
-    EXPECT_EQ(interfaceState.aimLane, 1);
+    EXPECT_EQ(m.ui.aimLane, 1);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
     run();
-    EXPECT_EQ(interfaceState.aimLane, 2);
+    EXPECT_EQ(m.ui.aimLane, 2);
     // Held for a second: several more steps, as a held key repeats.
     for (int i = 0; i < 50; ++i) {
         SDL_Delay(20);
         run(1);
     }
-    EXPECT_GE(interfaceState.aimLane, 4);
+    EXPECT_GE(m.ui.aimLane, 4);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     run();
-    const int32_t lane = interfaceState.aimLane;
-    const ShotSide side = interfaceState.aimSide;
+    const int32_t lane = m.ui.aimLane;
+    const ShotSide side = m.ui.aimSide;
     SDL_Delay(600);
     run();
-    EXPECT_EQ(interfaceState.aimLane, lane);
-    EXPECT_EQ(interfaceState.aimSide, side);
+    EXPECT_EQ(m.ui.aimLane, lane);
+    EXPECT_EQ(m.ui.aimSide, side);
 
     // Down the other axis; a stick easing back but still past the release
     // line stays held and takes no second step.
@@ -255,8 +256,8 @@ TEST_F(PadTest, TheStickAimsWithADeadZoneAndRepeats)
     run();
     pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 12000);
     run();
-    EXPECT_EQ(interfaceState.aimLane, lane);  // along the top edge, down does not move
-    EXPECT_EQ(interfaceState.aimSide, side);
+    EXPECT_EQ(m.ui.aimLane, lane);  // along the top edge, down does not move
+    EXPECT_EQ(m.ui.aimSide, side);
 }
 
 // Unplugged mid-game, the game plays on from the keyboard and the mouse;
@@ -268,22 +269,22 @@ TEST_F(PadTest, PadsComeAndGoWhileTheGamePlaysOn)
     ASSERT_TRUE(first->attached() && second.attached()) << SDL_GetError();
     run();
     EXPECT_EQ(openPadCount(), 2);
-    gameState.screen = Playing;
-    gameState.mode = Normal;
+    m.game.screen = Playing;
+    m.game.mode = Normal;
 
     tap(*first, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     tap(second, SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // both pads act
-    EXPECT_EQ(interfaceState.aimSide, Left);
+    EXPECT_EQ(m.ui.aimSide, Left);
     first->set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // unplugged while held
     run();
     first.reset();
     run();
     EXPECT_EQ(openPadCount(), 1);
-    const int32_t lane = interfaceState.aimLane;
+    const int32_t lane = m.ui.aimLane;
     SDL_Delay(600);  // the held button went with its pad: no repeats
     run();
-    EXPECT_EQ(interfaceState.aimLane, lane);
-    EXPECT_EQ(gameState.screen, Playing);
+    EXPECT_EQ(m.ui.aimLane, lane);
+    EXPECT_EQ(m.game.screen, Playing);
 
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -294,13 +295,13 @@ TEST_F(PadTest, PadsComeAndGoWhileTheGamePlaysOn)
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 20), "16.000000,110.000000");
     untilShotRests();
-    EXPECT_EQ(gameState.screen == Playing || gameState.screen == GameOver, true);
+    EXPECT_EQ(m.game.screen == Playing || m.game.screen == GameOver, true);
 
     VirtualPad third;
     run();
     EXPECT_EQ(openPadCount(), 2);
     tap(third, SDL_CONTROLLER_BUTTON_START);
-    EXPECT_EQ(gameState.screen, Menu);
+    EXPECT_EQ(m.game.screen, Menu);
 }
 
 // A mapping the player sets in SDL_GAMECONTROLLERCONFIG decides which of
@@ -324,12 +325,12 @@ TEST_F(PadTest, ThePlayersMappingIsHonoured)
     VirtualPad pad;
     ASSERT_TRUE(pad.attached()) << SDL_GetError();
     run();
-    gameState.screen = GameOver;
-    gameState.mode = Normal;
+    m.game.screen = GameOver;
+    m.game.mode = Normal;
     tap(pad, 0);  // B by the player's mapping: nothing on this screen
-    EXPECT_EQ(gameState.screen, GameOver);
+    EXPECT_EQ(m.game.screen, GameOver);
     tap(pad, 1);
-    EXPECT_EQ(gameState.screen, NameEntry);
+    EXPECT_EQ(m.game.screen, NameEntry);
 }
 
 // A held button's repeats count from the time its press is handed in,
@@ -390,8 +391,8 @@ TEST_F(PadTest, TheCrossAndShouldersTurnTheDailyPagesDays)
     VirtualPad pad;
     ASSERT_TRUE(pad.attached()) << SDL_GetError();
     run();
-    setUnixTimeSource([] { return unixTimeOfDay(17) + 3600; });
-    gameState.screen = DailyPage;
+    wallClock = unixTimeOfDay(17) + 3600;
+    m.game.screen = DailyPage;
     const struct {
         int button;
         int32_t shown;
@@ -402,10 +403,9 @@ TEST_F(PadTest, TheCrossAndShouldersTurnTheDailyPagesDays)
     };
     for (const auto& s : steps) {
         tap(pad, s.button);
-        EXPECT_EQ(shownDailyDay(m, interfaceState.dailyDay), s.shown) << s.button;
+        EXPECT_EQ(shownDailyDay(m, m.ui.dailyDay), s.shown) << s.button;
     }
-    EXPECT_EQ(gameState.screen, DailyPage);
-    setUnixTimeSource(nullptr);
+    EXPECT_EQ(m.game.screen, DailyPage);
 }
 
 }  // namespace

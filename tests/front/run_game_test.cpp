@@ -12,7 +12,6 @@
 
 #include "app/run_game.h"
 #include "app/load_assets.h"
-#include "game/clock.h"
 #include "persist/save.h"
 #include "persist/save_lock.h"
 
@@ -45,7 +44,6 @@ TEST(RunGameTest, AFailedStartSaysWhyOnStderrAndLeavesTheSave)
         unlockSave();
         setSaveDirectory("");
         setDataDirectory("");
-        setTickSource(nullptr);
 
         EXPECT_EQ(status, 1);
         EXPECT_EQ(out, "");

@@ -21,7 +21,6 @@
 #include "assets/glf.h"
 #include "assets/tga.h"
 #include "midend/actions.h"
-#include "game/clock.h"
 #include "midend/daily_play.h"
 #include "game/day.h"
 #include "midend/interface.h"
@@ -30,10 +29,12 @@
 #include "render/gauge.h"
 #include "render/presentation.h"
 #include "render/quad.h"
+#include "render/scene.h"
 #include "render/screen_layers.h"
 #include "render/text.h"
 #include "render/viewport.h"
 #include "render/replay.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -123,8 +124,6 @@ protected:
 
     static void TearDownTestSuite()
     {
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -140,11 +139,9 @@ protected:
 
     void SetUp() override
     {
-        resetGameState();
-        resetInterfaceState();
         resetPresentation();
         windowViewport() = letterbox(480, 720);
-        GameState& gs = gameState;
+        GameState& gs = m.game;
         presentation.font = evenFont(names[0]);
         presentation.smallFont = evenFont(names[1]);
         presentation.buttonsTexture = picture(names[2]);
@@ -156,12 +153,14 @@ protected:
     }
 
     // Records one drawing step alone and reads what it drew.
-    void recordStep(void (*step)())
+    void recordStep(void (*step)(const Scene&))
     {
         recordingList().clear();
-        step();
+        step(Scene{m, presentation});
         record = readList(recordingList());
     }
+
+    void tickAndDraw() { ::tickAndDraw(m, q.now); }
 
     // Records only the screen over the play screen.
     void overlay() { recordStep(recordOverlay); }
@@ -227,6 +226,8 @@ protected:
     }
 
     DrawRecord record;
+    TestQuarv q;
+    Midend& m = q.m;
 };
 
 SDL_Window* ScreensTest::window = nullptr;
@@ -236,7 +237,7 @@ GLuint ScreensTest::names[8] = {};
 TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
 {
     const Font& small = presentation.smallFont;
-    gameState.screen = Menu;
+    m.game.screen = Menu;
     overlay();
     EXPECT_EQ(quadsOf(names[2]).size(), 1u);  // the buttons, whole
     EXPECT_EQ(quadsOf(names[3]).size(), 1u);  // their labels, whole
@@ -247,7 +248,7 @@ TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
 
     // With a game, the resume button and its hint show as well.
     for (GameMode mode : {Normal, Hard, Timed}) {
-        gameState.mode = mode;
+        m.game.mode = mode;
         overlay();
         text = quadsOf(names[4]);
         ASSERT_EQ(text.size(), 2u);
@@ -259,7 +260,7 @@ TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
 
 TEST_F(ScreensTest, NameEntryTextsFollowTheGame)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     const Font& font = presentation.font;
     const Font& small = presentation.smallFont;
     gs.screen = NameEntry;
@@ -309,7 +310,7 @@ TEST_F(ScreensTest, NameEntryTextsFollowTheGame)
 
 TEST_F(ScreensTest, NameBoxShowsTheEndOfALongNameWithTheCaretInside)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.screen = NameEntry;
     const std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::strcpy(gs.nameBuffer, typed.c_str());
@@ -329,7 +330,7 @@ TEST_F(ScreensTest, NameBoxShowsTheEndOfALongNameWithTheCaretInside)
 // unless asked for, so the screens stay as the mouse sees them.
 TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.screen = Menu;
     overlay();
     EXPECT_TRUE(quadsOf(0).empty());
@@ -345,8 +346,8 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
     };
     for (const auto& f : frames) {
         gs.mode = f.mode;
-        interfaceState.menuFocus = f.focus;
-        interfaceState.menuFocusShown = 1;
+        m.ui.menuFocus = f.focus;
+        m.ui.menuFocusShown = 1;
         overlay();
         EXPECT_TRUE(hasPlainQuad(f.left, f.top, f.right, f.top + 2)) << f.mode << " " << f.focus;
         EXPECT_EQ(quadsOf(0).size(), 8u);  // the bright frame and its dark rim
@@ -355,7 +356,7 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
     gs.screen = NameEntry;
     std::strcpy(gs.nameBuffer, "Ann");
     gs.nameLength = 3;
-    interfaceState.nameOffer = 'b';
+    m.ui.nameOffer = 'b';
     overlay();
     // "Ann" is 9 units; the offered b gets 6 (its 3, widened so that a
     // space shows), underlined, and the caret follows it.
@@ -365,7 +366,7 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
     EXPECT_FLOAT_EQ(record.texts[1].x, -13.0f);
     EXPECT_TRUE(hasPlainQuad(-6.0f, -26.0f, -4.5f, 0.0f));
     EXPECT_TRUE(hasPlainQuad(-12.0f, -2.0f, -7.0f, 0.0f));
-    interfaceState.nameOffer = 0;
+    m.ui.nameOffer = 0;
     overlay();
     EXPECT_EQ(record.texts[1].text, "COMPLETE!");
     EXPECT_EQ(quadsOf(0).size(), 1u);  // the caret alone
@@ -373,7 +374,7 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
 
 TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     const Font& font = presentation.font;
     const Font& small = presentation.smallFont;
     gs.screen = Scores;
@@ -381,7 +382,7 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
         for (HighScoreEntry& place : table) place = {"Player", -1};
 
     // No scores at all.
-    interfaceState.pageIndex = 0;
+    m.ui.pageIndex = 0;
     overlay();
     expectTexts({
         {"NO SCORES", &small, 1, -7, -30, C},
@@ -394,7 +395,7 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 
     // Three places in the HARD table; the fourth is empty and ends it.
     const std::string longName = "Maximilian Alexander of the Far Northern Hills";
-    interfaceState.pageIndex = 1;
+    m.ui.pageIndex = 1;
     gs.highScores[1][0] = {longName, 1234567};
     gs.highScores[1][1] = {"Ann", 48200};
     gs.highScores[1][2] = {"Jo", 0};
@@ -423,14 +424,14 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 
     // Ten places: the panel reaches 218 and the last row's top lies at 190.
     for (int i = 0; i < kTablePlaces; ++i) gs.highScores[2][i] = {"P", 100 - i};
-    interfaceState.pageIndex = 2;
+    m.ui.pageIndex = 2;
     overlay();
     EXPECT_TRUE(hasPlainQuad(-85, -35, 65, 218));
     EXPECT_FLOAT_EQ(record.texts.at(18).y, -190.0f);
     EXPECT_EQ(record.texts.back().text, "TIMED");
 
     // An index a damaged save left out of range: table 0, no title.
-    interfaceState.pageIndex = 7;
+    m.ui.pageIndex = 7;
     overlay();
     EXPECT_EQ(record.texts.at(0).text, "NO SCORES");
     EXPECT_EQ(record.texts.back().text, "MENU");
@@ -438,7 +439,7 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 
 TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     const Font& font = presentation.font;
     const Font& small = presentation.smallFont;
     gs.screen = GameOver;
@@ -463,9 +464,7 @@ TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
 // buttons are where the page's table of actions takes the taps.
 TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
 {
-    static int64_t now = 0;
-    now = unixTimeOfDay(17) + 24 * 3600 - (3 * 3600 + 11 * 60 + 30);  // 3 h 11 m 30 s before midnight
-    setUnixTimeSource([] { return now; });
+    m.now.unixSeconds = unixTimeOfDay(17) + 24 * 3600 - (3 * 3600 + 11 * 60 + 30);  // 3 h 11 m 30 s before midnight
     const Font& font = presentation.font;
     const Font& small = presentation.smallFont;
     const std::vector<DailyResult> month = {{17, 5400, 9, true}, {16, 900, 3, true}, {14, 7000, 12, true}};
@@ -499,10 +498,10 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        resetDailyPlay();
-        for (const DailyResult& r : c.days) dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
-        gameState.screen = DailyPage;
-        interfaceState.dailyDay = c.shown;
+        m.daily = DailyPlay();
+        for (const DailyResult& r : c.days) m.daily.days.push_back(DailyDay{r, Posting::Pending, {}});
+        m.game.screen = DailyPage;
+        m.ui.dailyDay = c.shown;
         overlay();
         const int32_t shown = c.shown ? c.shown : 17;
         const std::string title = "DAILY #" + std::to_string(shown);
@@ -529,9 +528,8 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
         if (played) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
         expectTexts(want);
     }
-    setUnixTimeSource(nullptr);
-    resetDailyPlay();
-    interfaceState.dailyDay = 0;
+    m.daily = DailyPlay();
+    m.ui.dailyDay = 0;
     // The outline's top edge, in logical heights, is the tap's band.
     const Action tap = actionAt(m, DailyPage, {160, 220 + 165});
     EXPECT_EQ(tap.act, Act::StartDaily);
@@ -546,19 +544,13 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
 // and the day shown is marked under its column.
 TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
 {
-    static int64_t now = 0;
-    now = unixTimeOfDay(17) + 3600;
-    setUnixTimeSource([] { return now; });
-    resetDailyPlay();
+    m.now.unixSeconds = unixTimeOfDay(17) + 3600;
     for (const DailyResult& r : std::vector<DailyResult>{{17, 3500, 9, true}, {16, 0, 1, true}, {14, 7000, 12, true}}) {
-        dailyPlay.days.push_back(DailyDay{r, Posting::Pending, {}});
+        m.daily.days.push_back(DailyDay{r, Posting::Pending, {}});
     }
-    gameState.screen = DailyPage;
-    interfaceState.dailyDay = 15;
+    m.game.screen = DailyPage;
+    m.ui.dailyDay = 15;
     overlay();
-    setUnixTimeSource(nullptr);
-    resetDailyPlay();
-    interfaceState.dailyDay = 0;
 
     const float left = -135.0f, column = 9.0f, base = 136.0f, tall = 36.0f;
     std::map<int, float> bars;  // column -> height
@@ -584,8 +576,8 @@ TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
 TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)
 {
     const Font& small = presentation.smallFont;
-    gameState.screen = Help;
-    interfaceState.pageIndex = 3;
+    m.game.screen = Help;
+    m.ui.pageIndex = 3;
     overlay();
     std::vector<DrawnQuad> page = quadsOf(names[5]);
     ASSERT_EQ(page.size(), 1u);
@@ -598,7 +590,7 @@ TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)
 
 TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     const Font& font = presentation.font;
     gs.screen = Playing;
     gs.mode = Normal;
@@ -626,11 +618,11 @@ TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
 
 TEST_F(ScreensTest, AimMarkerFramesItsBorderCellOnlyInPlay)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.screen = Playing;
-    interfaceState.aimSide = Left;
-    interfaceState.aimLane = 4;
-    interfaceState.aimMarkerShown = 1;
+    m.ui.aimSide = Left;
+    m.ui.aimLane = 4;
+    m.ui.aimMarkerShown = 1;
     recordStep(recordLaneMarkers);
     // Board space: the border cell of row 4 on the left spans (-160, -32)..(-128, 0).
     std::vector<DrawnQuad> frame = quadsOf(0);
@@ -649,7 +641,7 @@ TEST_F(ScreensTest, AimMarkerFramesItsBorderCellOnlyInPlay)
 
     for (const auto& hidden : {std::make_pair(Playing, 0), std::make_pair(GameOver, 1)}) {
         gs.screen = hidden.first;
-        interfaceState.aimMarkerShown = hidden.second;
+        m.ui.aimMarkerShown = hidden.second;
         recordStep(recordLaneMarkers);
         EXPECT_TRUE(quadsOf(0).empty());
     }
@@ -685,8 +677,8 @@ TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
     presentation.helpTextures[3] = loadTga(tgaPath.c_str());
     std::remove(tgaPath.c_str());
     ASSERT_TRUE(presentation.helpTextures[3]);
-    gameState.screen = Help;
-    interfaceState.pageIndex = 3;
+    m.game.screen = Help;
+    m.ui.pageIndex = 3;
     tickAndDraw();
     expectRgb(at(-80, -100), 255, 0, 0, "top-left");
     expectRgb(at(80, -100), 0, 255, 0, "top-right");
@@ -733,7 +725,7 @@ TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
 
 TEST_F(ScreensTest, PanelCurveIsDrawnShiftedFiveUnitsRight)
 {
-    GameState& gs = gameState;
+    GameState& gs = m.game;
     gs.screen = Playing;
     presentation.gradientTexture = picture(names[6]);
     gs.nextColor = 1;

@@ -12,8 +12,9 @@
 
 #include "app/loop.h"
 #include "app/signals.h"
-#include "game/state.h"
+#include "midend/daily_play.h"
 #include "persist/save.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ TEST(Signals, SecondSignalEndsAStuckQuitSave)
             if (!quitRequested()) std::_Exit(4);  // the first one only asks
             setSaveDirectory(std::string(pattern) + "/");
             setSaveDiskCalls(&hanging);
-            saveGame();
+            TestQuarv q;
+            saveGame(q.m.game, regularRules(q.m));
             std::_Exit(0);
         }
         close(ready[1]);

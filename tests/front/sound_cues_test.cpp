@@ -9,6 +9,7 @@
 #include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
+#include "tests/support/test_quarv.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Case {
     const char* name;
     GameEvents events;
     ScreenSeen before;
-    std::function<void(GameState&)> now;  // from a Playing NORMAL game
+    std::function<void(Midend&)> now;  // from a Playing NORMAL game
     const char* expected;
 };
 
@@ -54,18 +55,18 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         return ev;
     };
     auto screen = [](ScreenState s, int32_t page = 0) {
-        return [s, page](GameState& gs) {
-            gs.screen = s;
-            interfaceState.pageIndex = page;
+        return [s, page](Midend& m) {
+            m.game.screen = s;
+            m.ui.pageIndex = page;
         };
     };
     auto timed = [](int32_t timeLeft, GameMode mode = Timed) {
-        return [timeLeft, mode](GameState& gs) {
-            gs.mode = mode;
-            gs.timeLeft = timeLeft;
+        return [timeLeft, mode](Midend& m) {
+            m.game.mode = mode;
+            m.game.timeLeft = timeLeft;
         };
     };
-    auto playing = [](GameState&) {};
+    auto playing = [](Midend&) {};
     const GameEvents none;
     const ScreenSeen play = seen(Playing);
     const Case cases[] = {
@@ -96,11 +97,11 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         {"help page turned", none, seen(Help, 2), screen(Help, 3), "page"},
         {"help closed", none, seen(Help, 7), screen(Menu, 8), "tap"},
         {"daily page turned a day", none, seen(DailyPage),
-         [](GameState& gs) { gs.screen = DailyPage; interfaceState.dailyDay = 16; }, "tap"},
+         [](Midend& m) { m.game.screen = DailyPage; m.ui.dailyDay = 16; }, "tap"},
         {"name entry, new best", none, seen(GameOver),
-         [](GameState& gs) { gs.screen = NameEntry; gs.score = 900; gs.bestScore[0] = 900; }, "best"},
+         [](Midend& m) { m.game.screen = NameEntry; m.game.score = 900; m.game.bestScore[0] = 900; }, "best"},
         {"name entry, below the best", none, seen(GameOver),
-         [](GameState& gs) { gs.screen = NameEntry; gs.score = 800; gs.bestScore[0] = 900; }, "tap"},
+         [](Midend& m) { m.game.screen = NameEntry; m.game.score = 800; m.game.bestScore[0] = 900; }, "tap"},
         {"name confirmed", none, seen(NameEntry), screen(Menu), "tap"},
         {"first frame", none, ScreenSeen{}, screen(Help, 3), ""},
 
@@ -115,16 +116,14 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         {"resumed from the menu", none, seen(Menu, 0, 5200), timed(4990), "tap"},
     };
     for (const Case& c : cases) {
-        resetGameState();
-        resetInterfaceState();
+        TestQuarv q;
+        Midend& m = q.m;
         resetPresentation();
-        gameState.screen = Playing;
-        gameState.mode = Normal;
-        c.now(gameState);
-        EXPECT_EQ(names(soundCues(c.events, c.before, gameState)), c.expected) << c.name;
+        m.game.screen = Playing;
+        m.game.mode = Normal;
+        c.now(m);
+        EXPECT_EQ(names(soundCues(c.events, c.before, m)), c.expected) << c.name;
     }
-    resetGameState();
-    resetInterfaceState();
     resetPresentation();
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/input.h"
 
-bool resizeWindowAndWait(SDL_Window* window, int width, int height)
+bool resizeWindowAndWait(Midend& m, SDL_Window* window, int width, int height)
 {
     SDL_SetWindowSize(window, width, height);
     SDL_SysWMinfo info;
@@ -17,14 +17,14 @@ bool resizeWindowAndWait(SDL_Window* window, int width, int height)
     }
     for (int i = 0; i < 500; ++i) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
+        while (SDL_PollEvent(&event)) handleEvent(m, event, Now{});
         XSync(info.info.x11.display, False);
         XWindowAttributes attributes = {};
         XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
         if (attributes.width == width && attributes.height == height) {
             // Let GL pick up the new drawable size.
             SDL_GL_SwapWindow(window);
-            while (SDL_PollEvent(&event)) handleEvent(event);
+            while (SDL_PollEvent(&event)) handleEvent(m, event, Now{});
             return true;
         }
         SDL_Delay(10);
