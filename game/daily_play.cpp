@@ -183,7 +183,7 @@ std::string dailyShareLine(int32_t day)
     const DailyDay* ranked = dailyDayOf(day);
     if (!ranked) return "";
     const DailyReplay replay = replayDailyRecord(DailyRecord{ranked->result.day, ranked->shots});
-    return shareLine(ranked->result.day, ranked->result.score, replay.shotPoints);
+    return shareLine(ranked->result.day, ranked->result.score, replay.shotPoints, streakOn(dailyPlay.days, day), "");
 }
 
 std::string todaysShareLine() { return dailyShareLine(dailyToday()); }

@@ -1,8 +1,8 @@
 #pragma once
 // "settings.txt" beside the save: the player's choices that are not part of
 // a game, as key=value lines: sound=on|off, window=WIDTHxHEIGHT,
-// fullscreen=on, and the daily board's server=URL, server_seen=URL,
-// daily_post=yes|no and daily_name=NAME. Lines of keys the game does not know are kept as they are.
+// fullscreen=on, the daily board's server=URL, server_seen=URL,
+// daily_post=yes|no and daily_name=NAME, and share_url=URL. Lines of keys the game does not know are kept as they are.
 // It is never part of the save file, whose format does not change.
 #include <cstdint>
 #include <string>
@@ -75,3 +75,8 @@ BoardSetting boardInSettings(const std::string& text);
 std::string withBoardSetting(const std::string& text, const BoardSetting& board);
 BoardSetting loadBoardSetting();
 bool saveBoardSetting(const BoardSetting& board);
+
+// The link the share line ends with: the player's own share_url line, only
+// read. "" when there is none, or it is no http:// or https:// address of
+// printable ASCII without spaces, at most 300 bytes (isShareLink).
+std::string shareUrlInSettings(const std::string& text);

@@ -246,13 +246,21 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
     gameState.screen = DailyPage;
     gameState.particleCount = 40;  // a burst still flying behind the page
     EXPECT_EQ(doAction(Action{Act::Share}), static_cast<uint32_t>(kRequestShare));
-    EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints));
+    EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints, 1, ""));
     EXPECT_EQ(gameState.particleCount, 40);
     EXPECT_EQ(gameState.screen, DailyPage);
     EXPECT_FALSE(gameState.dailyDeal);
     EXPECT_EQ(dailyBoardText(gameState), board) << "the regular board under the page";
     gameState.screen = Menu;
     EXPECT_EQ(writeSaveText(), regular);
+
+    // With yesterday played today's line tells the streak; yesterday's own
+    // line tells it as it stood then.
+    DailyDay yesterday;
+    yesterday.result = DailyResult{16, 0, 0, true};
+    dailyPlay.days.push_back(yesterday);
+    EXPECT_EQ(todaysShareLine(), shareLine(17, played.score, played.shotPoints, 2, ""));
+    EXPECT_EQ(dailyShareLine(16), shareLine(16, 0, {}, 1, ""));
 }
 
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
