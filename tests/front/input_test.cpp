@@ -333,13 +333,13 @@ TEST_F(InputTest, HelpPagesTurnUntilTheMenu)
     gameState.screen = Menu;
     releaseAt(100, 430);
     ASSERT_EQ(gameState.screen, Help);
-    for (int page = 1; page <= 7; ++page) {
+    for (int page = 1; page < kHelpPages; ++page) {
         releaseAt(200, 200);
         EXPECT_EQ(interfaceState.pageIndex, page);
         EXPECT_EQ(gameState.screen, Help);
     }
     releaseAt(25, 454);  // just above the close button: turns the page
-    EXPECT_EQ(interfaceState.pageIndex, 8);
+    EXPECT_EQ(interfaceState.pageIndex, kHelpPages);
     EXPECT_EQ(gameState.screen, Menu);
 
     gameState.screen = Help;
