@@ -403,9 +403,7 @@ void page6(cairo_t* cr) {
 // bands of shotMark in game/daily_stats.h): 0 a white square, 100..300 a
 // yellow square, 400..900 an orange diamond, 1000..1900 a red circle, 2000
 // and up a star. Shape and colour both grow, as in the line itself.
-void shareMark(cairo_t* cr, int band, double cx, double cy, double size) {
-    const double r = size / 2;
-    auto shape = [&] {
+void shareMarkPath(cairo_t* cr, int band, double cx, double cy, double r) {
     cairo_new_path(cr);
     switch (band) {
         case 0:
@@ -422,24 +420,26 @@ void shareMark(cairo_t* cr, int band, double cx, double cy, double size) {
             for (int k = 0; k < 10; ++k) {
                 const double a = -M_PI / 2 + k * M_PI / 5;
                 const double rr = k % 2 ? r * 0.46 : r * 1.08;
-                if (k == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + 0.06 * r + rr * std::sin(a));
-                else cairo_line_to(cr, cx + rr * std::cos(a), cy + 0.06 * r + rr * std::sin(a));
+                cairo_line_to(cr, cx + rr * std::cos(a), cy + 0.06 * r + rr * std::sin(a));
             }
             cairo_close_path(cr);
             break;
     }
-    };
+}
+
+void shareMark(cairo_t* cr, int band, double cx, double cy, double size) {
+    const double r = size / 2;
     const Rgb colors[] = {{0.95, 0.95, 0.96}, {1.0, 0.80, 0.12}, {1.0, 0.52, 0.10}, {0.90, 0.16, 0.14},
                           {1.0, 0.86, 0.28}};
     const Rgb c = colors[std::clamp(band, 0, 4)];
     // A soft shadow, then the shape lit from the top.
     cairo_save(cr);
     cairo_translate(cr, 1, 1.5);
-    shape();
+    shareMarkPath(cr, band, cx, cy, r);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
     cairo_fill(cr);
     cairo_restore(cr);
-    shape();
+    shareMarkPath(cr, band, cx, cy, r);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
     const Rgb top = lighter(c, 0.25), bottom = darker(c, 0.12);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
