@@ -19,7 +19,7 @@ const char* const kDataFromBin = QUARV_DATA_FROM_BIN;
 
 const char* const kPictures[] = {"1.tga", "2.tga", "3.tga", "4.tga", "5.tga", "6.tga",
                                  "h1.tga", "h2.tga", "h3.tga", "h4.tga", "h5.tga", "h6.tga",
-                                 "h7.tga", "h8.tga", "particle.tga", "gradient.tga",
+                                 "h7.tga", "h8.tga", "h9.tga", "particle.tga", "gradient.tga",
                                  "background.tga", "buttons.tga", "buttontext.tga",
                                  "menutext.tga", "quarv.tga"};
 

@@ -30,7 +30,7 @@ GamePaths chooseGamePaths(const PathInputs& in);
 // "~/.local/share/quarv/"), ending in '/'; "" when no home is known.
 std::string playerDataDir(const std::string& xdgDataHome, const std::string& home);
 
-// True when dir ("" = working directory) holds any of the 21 pictures.
+// True when dir ("" = working directory) holds any of the 22 pictures.
 bool holdsGameData(const std::string& dir);
 
 // Reads the real environment and the program's own location.

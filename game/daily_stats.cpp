@@ -80,12 +80,49 @@ std::string shotMark(int32_t points)
     return "\U0001F31F";
 }
 
-std::string shareLine(int32_t day, int32_t score, const std::vector<int32_t>& shotPoints)
+int32_t streakOn(const std::vector<DailyDay>& days, int32_t day)
+{
+    std::vector<DailyResult> results;
+    results.reserve(days.size());
+    for (const DailyDay& d : days) results.push_back(d.result);
+    return dailyStats(results, day).currentStreak;
+}
+
+std::string shareLine(int32_t day, int32_t score, const std::vector<int32_t>& shotPoints, int32_t streak,
+                      const std::string& link)
 {
     const size_t shots = shotPoints.size();
-    std::string line = "Quarv daily " + dateOfDay(day) + " (#" + std::to_string(day) + "): " + groupedNumber(score) +
-                       " in " + std::to_string(shots) + (shots == 1 ? " shot" : " shots");
-    if (shots > 0) line += ' ';
-    for (int32_t points : shotPoints) line += shotMark(points);
-    return line;
+    std::string text = "Quarv daily " + dateOfDay(day) + " (#" + std::to_string(day) + "): " + groupedNumber(score) +
+                       " in " + groupedNumber(static_cast<int32_t>(shots)) + (shots == 1 ? " shot" : " shots");
+    // A streak of one day is no news.
+    if (streak >= 2) text += " \u00B7 streak " + groupedNumber(streak);
+    for (size_t k = 0; k < shots; ++k) {
+        if (k % kShareMarksPerLine == 0) text += '\n';
+        text += shotMark(shotPoints[k]);
+    }
+    if (!link.empty()) text += "\n" + link;
+    return text;
+}
+
+bool isShareLink(const std::string& url)
+{
+    if (url.size() > kShareLinkMaxBytes) return false;
+    size_t scheme = 0;
+    if (url.compare(0, 7, "http://") == 0) scheme = 7;
+    else if (url.compare(0, 8, "https://") == 0) scheme = 8;
+    else return false;
+    if (url.size() == scheme || url[scheme] == '/') return false;  // no host
+    return std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+std::string shareLinkFromPageUrl(const std::string& url)
+{
+    const std::string scheme = "https://";
+    if (url.compare(0, scheme.size(), scheme) != 0) return "";
+    std::string link = url.substr(0, url.find_first_of("?#"));
+    // The origin has no user name or password, even where the address has one.
+    const size_t pathStart = std::min(link.find('/', scheme.size()), link.size());
+    const size_t at = link.rfind('@', pathStart);
+    if (at != std::string::npos && at >= scheme.size()) link.erase(scheme.size(), at + 1 - scheme.size());
+    return isShareLink(link) ? link : "";
 }

@@ -57,5 +57,29 @@ std::string groupedNumber(int32_t value);
 //   2000 and up  🌟 star
 std::string shotMark(int32_t points);
 
-// "Quarv daily 2026-12-17 (#17): 5,400 in 9 shots " and one mark per shot.
-std::string shareLine(int32_t day, int32_t score, const std::vector<int32_t>& shotPoints);
+// The streak as it stood on `day`: days in a row with a result, ending that
+// day (or the day before, when it has none). Later days do not count, so an
+// earlier day's line says what it said then.
+int32_t streakOn(const std::vector<DailyDay>& days, int32_t day);
+
+// At most this many marks on one line of the share text, so a long game
+// stays readable in a chat.
+constexpr size_t kShareMarksPerLine = 10;
+
+// The text to share, lines joined by "\n" and no newline at the end:
+//   Quarv daily 2026-12-17 (#17): 5,400 in 9 shots \u00B7 streak 5
+//   one mark per shot, at most kShareMarksPerLine a line (no line for 0 shots)
+//   the link, when there is one
+// The streak shows from 2 days on.
+std::string shareLine(int32_t day, int32_t score, const std::vector<int32_t>& shotPoints, int32_t streak,
+                      const std::string& link);
+
+// The longest link a share line carries.
+constexpr size_t kShareLinkMaxBytes = 300;
+// An http:// or https:// address with a host after the scheme, of
+// printable ASCII without spaces, at most kShareLinkMaxBytes long.
+bool isShareLink(const std::string& url);
+// The link a page served over https shares: its origin and path, without
+// any query, fragment or user name. "" for any other page, or when what is
+// left is no share link.
+std::string shareLinkFromPageUrl(const std::string& url);

@@ -14,7 +14,7 @@ constexpr int kBurstTableSize = 32 * 32;
 constexpr int kScoreTables = 3;
 constexpr int kTablePlaces = 10;
 constexpr int kNameCapacity = 100;      // 99 characters and the terminating NUL
-constexpr int kHelpPages = 8;
+constexpr int kHelpPages = 9;
 constexpr int kBlockPicture = 64;     // block pictures are 64 x 64 RGBA
 
 struct HighScoreEntry {

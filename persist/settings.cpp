@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/daily_stats.h"
 #include "game/names.h"
 #include "persist/save.h"
 
@@ -216,4 +217,10 @@ bool saveBoardSetting(const BoardSetting& board)
     if (!readSettings(text)) return false;
     const std::string changed = withBoardSetting(text, board);
     return changed == text || writeFileSafely(settingsPath(), changed);
+}
+
+std::string shareUrlInSettings(const std::string& text)
+{
+    std::string value;
+    return settingIn(text, "share_url", &value) && isShareLink(value) ? value : "";
 }

@@ -2,8 +2,8 @@
 // "settings.txt" beside the save: the player's choices that are not part of
 // a game, as key=value lines: sound=on|off, window=WIDTHxHEIGHT,
 // fullscreen=on, the daily board's server=URL, server_seen=URL,
-// daily_post=yes|no and daily_name=NAME, and resume=daily and
-// daily_intro=seen. Lines of keys the game does not know are kept as they are.
+// daily_post=yes|no and daily_name=NAME, resume=daily, daily_intro=seen and
+// share_url=URL. Lines of keys the game does not know are kept as they are.
 // It is never part of the save file, whose format does not change.
 #include <cstdint>
 #include <string>
@@ -78,3 +78,8 @@ BoardSetting boardInSettings(const std::string& text);
 std::string withBoardSetting(const std::string& text, const BoardSetting& board);
 BoardSetting loadBoardSetting();
 bool saveBoardSetting(const BoardSetting& board);
+
+// The link the share line ends with: the player's own share_url line, only
+// read. "" when there is none, or it is no http:// or https:// address of
+// printable ASCII without spaces, at most 300 bytes (isShareLink).
+std::string shareUrlInSettings(const std::string& text);

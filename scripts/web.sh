@@ -29,8 +29,8 @@ if cmake --build "$desktop" --target help | grep -w quarv_sounds >/dev/null; the
 cmake --build "$desktop" --target "${targets[@]}" -j"$jobs" >/dev/null
 
 web=${QUARV_WEB_BUILD_DIR:-$top/build-web}
-# Only the game's own files go into the page: 21 pictures, 2 fonts and any
-# sounds, the pictures run-length encoded. The eight help pages go into a
+# Only the game's own files go into the page: 22 pictures, 2 fonts and any
+# sounds, the pictures run-length encoded. The nine help pages go into a
 # package of their own that the page fetches after its first frame. A staged
 # file newer than its source is up to date: it is not converted again and
 # does not relink.

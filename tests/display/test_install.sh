@@ -21,7 +21,7 @@ expected=(bin/quarv share/applications/$id.desktop share/metainfo/$id.metainfo.x
   share/man/man6/quarv.6.gz share/doc/quarv/README.md share/doc/quarv/LICENSE
   share/doc/quarv/copyright share/doc/quarv/changelog.gz
   share/quarv/font.glf share/quarv/smallfont.glf)
-for name in 1 2 3 4 5 6 h1 h2 h3 h4 h5 h6 h7 h8 particle gradient background buttons \
+for name in 1 2 3 4 5 6 h1 h2 h3 h4 h5 h6 h7 h8 h9 particle gradient background buttons \
             buttontext menutext quarv; do
   expected+=(share/quarv/$name.tga)
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # With no picture or font files in its working directory the game reports
-# each of the 21 missing pictures once, in load order, says nothing about the
+# each of the 22 missing pictures once, in load order, says nothing about the
 # fonts, and still runs and quits cleanly.
 set -u
 binary=$1
@@ -18,7 +18,7 @@ wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "quit ended with status $EXIT_STATUS"
 
 expected=$(mktemp)
-for name in 1 2 3 4 5 6 h1 h2 h3 h4 h5 h6 h7 h8 \
+for name in 1 2 3 4 5 6 h1 h2 h3 h4 h5 h6 h7 h8 h9 \
             particle gradient background buttons buttontext menutext quarv; do
   printf 'ERROR: File %s.tga doesnt exist\n' "$name"
 done >"$expected"
@@ -31,5 +31,5 @@ fi
 grep -qi 'glf' "$work/stdout.txt" && fail "a missing font printed something"
 grep -q 'no game data found; looked in the working directory' "$work/stderr.txt" ||
   fail "the places looked in were not named"
-echo "ok: 21 missing pictures reported in order, game ran on"
+echo "ok: 22 missing pictures reported in order, game ran on"
 rm -rf "$work" "$expected"

@@ -38,7 +38,7 @@ xdotool key --window "$GAME_WINDOW" Escape
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 missing=$(grep '^ERROR' "$work/stdout.txt" | sed 's/ERROR: File \(.*\) doesnt exist/\1/' | tr '\n' ' ')
-[ "$missing" = "h1.tga h2.tga h3.tga h4.tga h5.tga h6.tga h7.tga h8.tga particle.tga gradient.tga background.tga buttons.tga buttontext.tga menutext.tga quarv.tga " ] ||
+[ "$missing" = "h1.tga h2.tga h3.tga h4.tga h5.tga h6.tga h7.tga h8.tga h9.tga particle.tga gradient.tga background.tga buttons.tga buttontext.tga menutext.tga quarv.tga " ] ||
   fail "missing pictures reported as: $missing"
 [ -f "$work/hiscore.dat" ] || fail "the save is not beside the data in the working directory"
 rm -rf "$work" "$partial"

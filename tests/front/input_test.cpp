@@ -334,13 +334,13 @@ TEST_F(InputTest, HelpPagesTurnUntilTheMenu)
     m.game.screen = Menu;
     releaseAt(100, 430);
     ASSERT_EQ(m.game.screen, Help);
-    for (int page = 1; page <= 7; ++page) {
+    for (int page = 1; page < kHelpPages; ++page) {
         releaseAt(200, 200);
         EXPECT_EQ(m.ui.pageIndex, page);
         EXPECT_EQ(m.game.screen, Help);
     }
     releaseAt(25, 454);  // just above the close button: turns the page
-    EXPECT_EQ(m.ui.pageIndex, 8);
+    EXPECT_EQ(m.ui.pageIndex, kHelpPages);
     EXPECT_EQ(m.game.screen, Menu);
 
     m.game.screen = Help;

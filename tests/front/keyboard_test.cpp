@@ -252,7 +252,7 @@ TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
         {"Right turns to the next table", Scores, NoGame, 2, SDLK_RIGHT, Scores, NoGame, 0},
         {"Backspace leaves the tables", Scores, NoGame, 1, SDLK_BACKSPACE, Menu, NoGame, 1},
         {"Right turns a help page", Help, NoGame, 3, SDLK_RIGHT, Help, NoGame, 4},
-        {"Right on the last page leaves help", Help, NoGame, 7, SDLK_RIGHT, Menu, NoGame, 8},
+        {"Right on the last page leaves help", Help, NoGame, kHelpPages - 1, SDLK_RIGHT, Menu, NoGame, kHelpPages},
         {"Left goes a help page back", Help, NoGame, 3, SDLK_LEFT, Help, NoGame, 2},
         {"Left stays on the first help page", Help, NoGame, 0, SDLK_LEFT, Help, NoGame, 0},
         {"Backspace closes help", Help, NoGame, 5, SDLK_BACKSPACE, Menu, NoGame, 5},

@@ -95,7 +95,7 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         {"score table arrow", none, seen(Scores, 0), screen(Scores, 2), "tap"},
         {"score table menu button", none, seen(Scores, 1), screen(Menu, 1), "tap"},
         {"help page turned", none, seen(Help, 2), screen(Help, 3), "page"},
-        {"help closed", none, seen(Help, 7), screen(Menu, 8), "tap"},
+        {"help closed", none, seen(Help, kHelpPages - 1), screen(Menu, kHelpPages), "tap"},
         {"daily page turned a day", none, seen(DailyPage),
          [](Midend& m) { m.game.screen = DailyPage; m.ui.dailyDay = 16; }, "tap"},
         {"name entry, new best", none, seen(GameOver),

@@ -59,7 +59,7 @@ TEST_F(ActionsTest, ActionsThatDoNotBelongToTheScreenChangeNothing)
         {"typing on the menu", Menu, Normal, 0, Act::Type},
         {"the marker on the menu", Menu, Normal, 0, Act::MoveMarker},
         {"back from the first help page", Help, NoGame, 0, Act::PageBack},
-        {"back from beyond the last help page", Help, NoGame, 8, Act::PageBack},
+        {"back from beyond the last help page", Help, NoGame, kHelpPages, Act::PageBack},
         {"a page on the game-over panel", GameOver, Hard, 0, Act::PageForward},
         {"confirm on the score tables", Scores, NoGame, 1, Act::Confirm},
         {"scores from name entry", NameEntry, Timed, 0, Act::ShowScores},

@@ -64,10 +64,41 @@ TEST(DailyStatsTest, TheChartShowsMissedDaysAsGaps)
 
 TEST(DailyStatsTest, ShareLine)
 {
-    EXPECT_EQ(shareLine(17, 5400, {300, 1200, 500, 0}),
-              "Quarv daily 2026-12-17 (#17): 5,400 in 4 shots \U0001F7E8\U0001F534\U0001F536\u2B1C");
-    EXPECT_EQ(shareLine(1, 0, {0}), "Quarv daily 2026-12-01 (#1): 0 in 1 shot \u2B1C");
-    EXPECT_EQ(shareLine(365, 0, {}), "Quarv daily 2027-11-30 (#365): 0 in 0 shots");
+    const std::string yellow = "\U0001F7E8", red = "\U0001F534", orange = "\U0001F536", white = "\u2B1C";
+    std::vector<int32_t> seventeen;
+    for (int k = 0; k < 17; ++k) seventeen.push_back(k % 2 ? 0 : 300);
+    const std::string fiveYellowWhite = yellow + white + yellow + white + yellow + white + yellow + white + yellow + white;
+    const struct {
+        const char* what;
+        int32_t day, score;
+        std::vector<int32_t> points;
+        int32_t streak;
+        std::string link;
+        std::string text;
+    } cases[] = {
+        {"no shots: no marks line", 365, 0, {}, 0, "", "Quarv daily 2027-11-30 (#365): 0 in 0 shots"},
+        {"one shot", 1, 0, {0}, 1, "", "Quarv daily 2026-12-01 (#1): 0 in 1 shot\n" + white},
+        {"a few shots", 17, 5400, {300, 1200, 500, 0}, 0, "",
+         "Quarv daily 2026-12-17 (#17): 5,400 in 4 shots\n" + yellow + red + orange + white},
+        {"ten marks a line", 20, 6800, seventeen, 1, "",
+         "Quarv daily 2026-12-20 (#20): 6,800 in 17 shots\n" + fiveYellowWhite + "\n" +
+             yellow + white + yellow + white + yellow + white + yellow},
+        {"ten shots fill one line", 20, 1500, std::vector<int32_t>(10, 0), 0, "",
+         "Quarv daily 2026-12-20 (#20): 1,500 in 10 shots\n" + white + white + white + white + white + white + white + white + white + white},
+        {"a streak", 20, 6800, seventeen, 5, "",
+         "Quarv daily 2026-12-20 (#20): 6,800 in 17 shots \u00B7 streak 5\n" + fiveYellowWhite + "\n" +
+             yellow + white + yellow + white + yellow + white + yellow},
+        {"a streak of two shows", 2, 300, {300}, 2, "",
+         "Quarv daily 2026-12-02 (#2): 300 in 1 shot \u00B7 streak 2\n" + yellow},
+        {"a link", 1, 0, {0}, 0, "https://quarv.example.org/play/",
+         "Quarv daily 2026-12-01 (#1): 0 in 1 shot\n" + white + "\nhttps://quarv.example.org/play/"},
+        {"a link, no shots", 365, 0, {}, 0, "https://quarv.example.org/",
+         "Quarv daily 2027-11-30 (#365): 0 in 0 shots\nhttps://quarv.example.org/"},
+        {"everything", 20, 6800, seventeen, 12, "http://q.example/",
+         "Quarv daily 2026-12-20 (#20): 6,800 in 17 shots \u00B7 streak 12\n" + fiveYellowWhite + "\n" +
+             yellow + white + yellow + white + yellow + white + yellow + "\nhttp://q.example/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shareLine(c.day, c.score, c.points, c.streak, c.link), c.text) << c.what;
 
     // Each band has its own colour and its own shape.
     const struct { int32_t points; const char* mark; } bands[] = {
@@ -79,6 +110,43 @@ TEST(DailyStatsTest, ShareLine)
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {123456789, "123,456,789"}, {-5400, "-5,400"},
         {INT32_MIN, "-2,147,483,648"}};
     for (const auto& n : numbers) EXPECT_EQ(groupedNumber(n.value), n.text);
+}
+
+TEST(DailyStatsTest, TheShareLinesStreakIsTheOneOfItsDay)
+{
+    std::vector<DailyDay> days(5);
+    const int32_t played[] = {10, 12, 13, 14, 16};
+    for (size_t k = 0; k < days.size(); ++k) days[k].result = DailyResult{played[k], 100, 1, true};
+    const struct { int32_t day, streak; } cases[] = {{10, 1}, {12, 1}, {14, 3}, {15, 3}, {16, 1}, {18, 0}};
+    for (const auto& c : cases) EXPECT_EQ(streakOn(days, c.day), c.streak) << c.day;
+}
+
+TEST(DailyStatsTest, APageSharesItsOriginAndPathOverHttpsOnly)
+{
+    const struct { const char* page; const char* link; } cases[] = {
+        {"https://quarv.example.org/", "https://quarv.example.org/"},
+        {"https://quarv.example.org/play/index.html", "https://quarv.example.org/play/index.html"},
+        {"https://quarv.example.org:8443/q/", "https://quarv.example.org:8443/q/"},
+        {"https://quarv.example.org/?utm=x", "https://quarv.example.org/"},
+        {"https://quarv.example.org/q/#day=17", "https://quarv.example.org/q/"},
+        {"https://quarv.example.org/q#frag?not-a-query", "https://quarv.example.org/q"},
+        {"https://quarv.example.org/q?a=1#b", "https://quarv.example.org/q"},
+        {"https://me:secret@quarv.example.org/q/", "https://quarv.example.org/q/"},
+        {"https://quarv.example.org/mail@home/", "https://quarv.example.org/mail@home/"},
+        {"http://127.0.0.1:8080/", ""},
+        {"file:///home/me/quarv/index.html", ""},
+        {"HTTPS://quarv.example.org/", ""},
+        {"https://", ""},
+        {"https://?x", ""},
+        {"https://me@/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shareLinkFromPageUrl(c.page), c.link) << c.page;
+
+    // What is left must still be a link a line can carry.
+    const std::string longPath = "https://quarv.example.org/" + std::string(300, 'p');
+    EXPECT_EQ(shareLinkFromPageUrl(longPath + "?q"), "");
+    EXPECT_EQ(shareLinkFromPageUrl("https://quarv.example.org/a b"), "");
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_F(ArtData, EveryPictureHasTheLayoutAndSizeTheScreensUse) {
         {"4.tga", 64, 64},          {"5.tga", 64, 64},          {"6.tga", 64, 64},
         {"h1.tga", 512, 1024},      {"h2.tga", 512, 1024},      {"h3.tga", 512, 1024},
         {"h4.tga", 512, 1024},      {"h5.tga", 512, 1024},      {"h6.tga", 512, 1024},
-        {"h7.tga", 512, 1024},      {"h8.tga", 512, 1024},      {"buttons.tga", 512, 1024},
+        {"h7.tga", 512, 1024},      {"h8.tga", 512, 1024},      {"h9.tga", 512, 1024},
+        {"buttons.tga", 512, 1024},
         {"buttontext.tga", 512, 1024}, {"menutext.tga", 512, 1024}, {"quarv.tga", 512, 256},
         {"background.tga", 512, 1024}, {"gradient.tga", 16, 128}, {"particle.tga", 32, 32},
     };

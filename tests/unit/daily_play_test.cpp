@@ -234,13 +234,21 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
     m.game.screen = DailyPage;
     m.game.particleCount = 40;  // a burst still flying behind the page
     EXPECT_EQ(doAction(m, Action{Act::Share}, q.now).requests, static_cast<uint32_t>(kRequestShare));
-    EXPECT_EQ(todaysShareLine(m), shareLine(17, played.score, played.shotPoints));
+    EXPECT_EQ(todaysShareLine(m), shareLine(17, played.score, played.shotPoints, 1, ""));
     EXPECT_EQ(m.game.particleCount, 40);
     EXPECT_EQ(m.game.screen, DailyPage);
     EXPECT_FALSE(m.game.dailyDeal);
     EXPECT_EQ(dailyBoardText(m.game), board) << "the regular board under the page";
     m.game.screen = Menu;
     EXPECT_EQ(writeSaveText(m.game, regularRules(m)), regular);
+
+    // With yesterday played today's line tells the streak; yesterday's own
+    // line tells it as it stood then.
+    DailyDay yesterday;
+    yesterday.result = DailyResult{16, 0, 0, true};
+    m.daily.days.push_back(yesterday);
+    EXPECT_EQ(todaysShareLine(m), shareLine(17, played.score, played.shotPoints, 2, ""));
+    EXPECT_EQ(dailyShareLine(m, 16), shareLine(16, 0, {}, 1, ""));
 }
 
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)

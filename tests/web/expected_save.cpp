@@ -51,9 +51,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", replay.error.c_str());
             return 1;
         }
+        // The share text last, over as many lines as it takes; the record
+        // alone has no streak and no link (the test's pages have neither).
         std::printf("%s\n%d\n%d\n%s\n%s\n", replay.board.c_str(), static_cast<int>(replay.score),
                     static_cast<int>(replay.shots), replay.ended ? "ended" : "playing",
-                    shareLine(replay.day, replay.score, replay.shotPoints).c_str());
+                    shareLine(replay.day, replay.score, replay.shotPoints, 0, "").c_str());
         return 0;
     }
     if (argc != 4 && argc != 7) {

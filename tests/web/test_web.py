@@ -1083,8 +1083,8 @@ def daily_shown(test):
 def desktop_replay(test, record):
     """The desktop rules' replay of a record: (board, score, shots, ended, share line)."""
     out = subprocess.run([test.helper, "--daily", record], check=True, capture_output=True, text=True).stdout
-    board, score, shots, state, share = out.split("\n")[:5]
-    return board, int(score), int(shots), state == "ended", share
+    board, score, shots, state, *share = out.rstrip("\n").split("\n")
+    return board, int(score), int(shots), state == "ended", "\n".join(share)
 
 
 def wait_daily(test, condition, what):

@@ -1,4 +1,4 @@
-// The eight help pages: pictures first, few words.
+// The nine help pages: pictures first, few words.
 //
 // Every page is drawn on the logical 320 x 480 screen. The game draws "X"
 // in the bottom-left corner and "TAP TO CONTINUE" along the bottom, so the
@@ -15,6 +15,7 @@ namespace art {
 namespace {
 
 constexpr double kTextLeft = 22;
+constexpr int kPages = 9;
 
 void pageFrame(cairo_t* cr, int page, const char* heading) {
     cairo_pattern_t* bg = cairo_pattern_create_linear(0, 0, 0, kScreenH);
@@ -39,7 +40,7 @@ void pageFrame(cairo_t* cr, int page, const char* heading) {
     setFace(cr, Face::Bold, 22);
     shadowText(cr, heading, kTextLeft + 14, 38.5, Align::Left);
     setFace(cr, Face::Condensed, 11);
-    shadowText(cr, std::to_string(page) + " / 8", 300, 36, Align::Right, 0.7, 0.74, 0.85);
+    shadowText(cr, std::to_string(page) + " / " + std::to_string(kPages), 300, 36, Align::Right, 0.7, 0.74, 0.85);
     cairo_rectangle(cr, kTextLeft, 52, 300 - kTextLeft, 0.8);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
     cairo_fill(cr);
@@ -299,35 +300,35 @@ void page4(cairo_t* cr) {
               "-the first one is free."});
 }
 
-void modeCard(cairo_t* cr, double y, const char* name, int color, const std::string& l1,
+void modeCard(cairo_t* cr, double y, double h, const char* name, int color, const std::string& l1,
               const std::string& l2) {
-    const double h = 76;
     roundedRect(cr, kTextLeft, y, 300 - kTextLeft, h, 9);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
     cairo_fill_preserve(cr);
     setRgb(cr, blockColor(color), 0.8);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    recordBlock(cr, kTextLeft + 12, y + 14, 34, color);
-    label(cr, name, kTextLeft + 58, y + 30, Align::Left, 18);
+    recordBlock(cr, kTextLeft + 12, y + (h - 34) / 2, 34, color);
+    const double top = y + (h - 76) / 2;
+    label(cr, name, kTextLeft + 58, top + 30, Align::Left, 18);
     setFace(cr, Face::Condensed, 11.5);
-    shadowText(cr, l1, kTextLeft + 58, y + 50, Align::Left, 0.9, 0.92, 1.0);
-    shadowText(cr, l2, kTextLeft + 58, y + 65, Align::Left, 0.9, 0.92, 1.0);
+    shadowText(cr, l1, kTextLeft + 58, top + 50, Align::Left, 0.9, 0.92, 1.0);
+    shadowText(cr, l2, kTextLeft + 58, top + 65, Align::Left, 0.9, 0.92, 1.0);
 }
 
 void page5(cairo_t* cr) {
     pageFrame(cr, 5, "GAME TYPES");
-    modeCard(cr, 70, "NORMAL", 4, "No limit: play as long as you like.",
+    const double h = 72, step = h + 8;
+    modeCard(cr, 64, h, "NORMAL", 4, "No limit: play as long as you like.",
              "Misses in a row cost points.");
-    modeCard(cr, 158, "HARD", 6, "Every shot must clear something:",
+    modeCard(cr, 64 + step, h, "HARD", 6, "Every shot must clear something:",
              "the first miss ends the game.");
-    modeCard(cr, 246, "TIMED", 2, "30 seconds on the clock.",
+    modeCard(cr, 64 + 2 * step, h, "TIMED", 2, "30 seconds on the clock.",
              "Every score adds time. See page 6.");
-    captions(cr, 358,
-             {"DAILY: one board for everyone each",
-              "-UTC day, HARD's rules; the first",
-              "-game of the day counts.",
-              "Clear every block: COMPLETE!",
+    modeCard(cr, 64 + 3 * step, h, "DAILY", 5, "One board a day for everyone,",
+             "HARD's rules, one try. See page 7.");
+    captions(cr, 404,
+             {"Clear every block: COMPLETE!",
               "Each type keeps its own best score."});
 }
 
@@ -398,8 +399,121 @@ void page6(cairo_t* cr) {
               "-is over."});
 }
 
+// The share line's marks as shapes, one per band of a shot's points (the
+// bands of shotMark in game/daily_stats.h): 0 a white square, 100..300 a
+// yellow square, 400..900 an orange diamond, 1000..1900 a red circle, 2000
+// and up a star. Shape and colour both grow, as in the line itself.
+void shareMarkPath(cairo_t* cr, int band, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    switch (band) {
+        case 0:
+        case 1: roundedRect(cr, cx - r * 0.9, cy - r * 0.9, r * 1.8, r * 1.8, r * 0.22); break;
+        case 2:
+            cairo_move_to(cr, cx, cy - r * 1.08);
+            cairo_line_to(cr, cx + r * 0.86, cy);
+            cairo_line_to(cr, cx, cy + r * 1.08);
+            cairo_line_to(cr, cx - r * 0.86, cy);
+            cairo_close_path(cr);
+            break;
+        case 3: cairo_arc(cr, cx, cy, r * 0.95, 0, 2 * M_PI); break;
+        default:
+            for (int k = 0; k < 10; ++k) {
+                const double a = -M_PI / 2 + k * M_PI / 5;
+                const double rr = k % 2 ? r * 0.46 : r * 1.08;
+                cairo_line_to(cr, cx + rr * std::cos(a), cy + 0.06 * r + rr * std::sin(a));
+            }
+            cairo_close_path(cr);
+            break;
+    }
+}
+
+void shareMark(cairo_t* cr, int band, double cx, double cy, double size) {
+    const double r = size / 2;
+    const Rgb colors[] = {{0.95, 0.95, 0.96}, {1.0, 0.80, 0.12}, {1.0, 0.52, 0.10}, {0.90, 0.16, 0.14},
+                          {1.0, 0.86, 0.28}};
+    const Rgb c = colors[std::clamp(band, 0, 4)];
+    // A soft shadow, then the shape lit from the top.
+    cairo_save(cr);
+    cairo_translate(cr, 1, 1.5);
+    shareMarkPath(cr, band, cx, cy, r);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    shareMarkPath(cr, band, cx, cy, r);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
+    const Rgb top = lighter(c, 0.25), bottom = darker(c, 0.12);
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, darker(c, 0.35), 0.9);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 void page7(cairo_t* cr) {
-    pageFrame(cr, 7, "SCORE TABLES");
+    pageFrame(cr, 7, "DAILY");
+    captions(cr, 76,
+             {"One board for everyone each UTC day,",
+              "-by HARD's rules: a shot that clears",
+              "-nothing ends the game.",
+              "The first game of the day counts;",
+              "-later games and earlier days are",
+              "-practice: nothing of it is kept."});
+
+    // The day's page as the game shows it: streaks over the last 30 days.
+    const double top = 172, left = kTextLeft, right = 300;
+    roundedRect(cr, left, top, right - left, 86, 8);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_fill(cr);
+    label(cr, "STREAK 4", left + 12, top + 18, Align::Left, 11);
+    label(cr, "BEST STREAK 6", right - 12, top + 18, Align::Right, 11, 0.85, 0.88, 1);
+    setFace(cr, Face::Condensed, 9);
+    shadowText(cr, "LAST 30 DAYS", left + 12, top + 32, Align::Left, 0.7, 0.74, 0.85);
+    // Scores of 30 days, 0 for a missed day; the last four in a row.
+    const int scores[30] = {0,    0,    2100, 3400, 0,    1800, 5200, 4100, 0,    0,
+                            2600, 3900, 6100, 2900, 4400, 3000, 0,    1500, 3300, 0,
+                            4800, 2200, 3600, 5500, 7000, 0,    3100, 4700, 2500, 6800};
+    const double base = top + 76, column = (right - left - 24) / 30.0, bar = column - 2.4;
+    cairo_rectangle(cr, left + 10, base, column * 30 + 4, 1);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_fill(cr);
+    for (int i = 0; i < 30; ++i) {
+        const double x = left + 12 + i * column;
+        if (scores[i] == 0) {
+            // A missed day: a faint mark under the base line.
+            cairo_rectangle(cr, x + 1.5, base + 3, bar - 3, 2);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+            cairo_fill(cr);
+            continue;
+        }
+        const double h = 36.0 * scores[i] / 7000;
+        cairo_rectangle(cr, x, base - h, bar, h);
+        if (i == 29) setRgb(cr, blockColor(2));
+        else cairo_set_source_rgb(cr, 0.55, 0.8, 1.0);
+        cairo_fill(cr);
+    }
+    captions(cr, 280,
+             {"Days played in a row make a streak;",
+              "-a day missed starts it again."});
+
+    // The share line's marks.
+    label(cr, "SHARE: ONE MARK PER SHOT", 160, 326, Align::Center, 10.5, 0.85, 0.88, 1.0);
+    const char* bands[] = {"MISS", "100-300", "400-900", "1000-1900", "2000+"};
+    for (int b = 0; b < 5; ++b) {
+        const double cx = kTextLeft + 28 + b * 55.5;
+        shareMark(cr, b, cx, 350, 22);
+        setFace(cr, Face::Condensed, 9.5);
+        shadowText(cr, bands[b], cx, 377, Align::Center, 0.9, 0.92, 1.0);
+    }
+    captions(cr, 402,
+             {"SHARE (C) on the day's page copies",
+              "-the date, score, streak and marks."});
+}
+
+void page8(cairo_t* cr) {
+    pageFrame(cr, 8, "SCORE TABLES");
     // A table as the scores screen shows it.
     roundedRect(cr, 40, 66, 240, 172, 9);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
@@ -510,8 +624,8 @@ double padCap(cairo_t* cr, const std::string& name, double right, double baselin
     return right - w - 3;
 }
 
-void page8(cairo_t* cr) {
-    pageFrame(cr, 8, "CONTROLS");
+void page9(cairo_t* cr) {
+    pageFrame(cr, 9, "CONTROLS");
     constexpr double kDoesX = 140;
     constexpr double kPadRight = 300;
     struct Row {
@@ -533,9 +647,12 @@ void page8(cairo_t* cr) {
         {nullptr, {"S", "F1"}, "score tables, help", {}},
         {"SCORES, HELP, DAILY PAGE", {left, right}, "turn pages, days", {"RB", "LB", "+"}},
         {nullptr, {"BACKSPACE"}, "back to the menu", {"B"}},
-        {nullptr, {"D", "C"}, "daily: play, share", {"Y", "A"}},
-        {"GAME OVER", {"SPACE", "RETURN"}, "your name, or the daily page", {"A"}},
-        {"YOUR NAME", {}, "pad: pick a letter, keep it", {"A", "+"}},
+        {"DAILY PAGE", {"D", "C"}, "play or practise; share", {"Y", "A"}},
+        {nullptr, {"P"}, "posting on/off, your name", {"X"}},
+        {nullptr, {"DELETE"}, "delete my results", {"BACK"}},
+        {nullptr, {"Y", "N"}, "post results? yes, no", {"B", "A"}},
+        {"GAME OVER, YOUR NAME", {"SPACE", "RETURN"}, "your name (DAILY: its page)", {"A"}},
+        {nullptr, {}, "pad: pick a letter, keep it", {"A", "+"}},
         {nullptr, {"BACKSPACE"}, "erase a letter", {"B"}},
         {nullptr, {"RETURN"}, "confirm the name", {"START"}},
         {"EVERYWHERE", {"M"}, "sound on/off", {}},
@@ -546,8 +663,8 @@ void page8(cairo_t* cr) {
     int group = 0;
     for (const Row& row : rows) {
         if (row.group) {
-            // Rows and groups packed so that DAILY's rows fit above the hint.
-            y += 3;
+            // Rows and groups packed so that every key fits above the hint.
+            y += 2;
             const Rgb accent = lighter(blockColor(group % 6 + 1), 0.35);
             label(cr, row.group, kTextLeft, y, Align::Left, 9.5, accent.r, accent.g, accent.b);
             y += 13;
@@ -576,6 +693,7 @@ Canvas helpPicture(int page) {
         case 6: page6(c.cr); break;
         case 7: page7(c.cr); break;
         case 8: page8(c.cr); break;
+        case 9: page9(c.cr); break;
     }
     return c;
 }

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Job> jobs;
     for (int c = 1; c <= 6; ++c) jobs.push_back({std::to_string(c), [c] { return blockPicture(c); }});
-    for (int p = 1; p <= 8; ++p)
+    for (int p = 1; p <= 9; ++p)
         jobs.push_back({"h" + std::to_string(p), [p] { return helpPicture(p); }});
     jobs.push_back({"particle", particlePicture});
     jobs.push_back({"gradient", gradientPicture});
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                     small.textureWidth, small.textureHeight, small.emUnits, small.lineUnits,
                     textUnits(small, "M"), textUnits(small, "0"), small.supersample);
         writeFontPreview(preview, font, small);
-        for (int page = 1; page <= 8; ++page) {
+        for (int page = 1; page <= 9; ++page) {
             Canvas c = helpPicture(page);
             cairo_surface_flush(c.surface);
             writeHelpPreview(preview + "/help" + std::to_string(page) + "_shown.png", small,

@@ -12,7 +12,7 @@ Canvas logoPicture();
 Canvas buttonsPicture();
 Canvas buttonTextPicture();
 Canvas menuTextPicture();
-Canvas helpPicture(int page);          // page 1..8
+Canvas helpPicture(int page);          // page 1..9
 
 // True when a full-screen picture is fully transparent between the
 // logical x positions `from` and `to`, top to bottom.
