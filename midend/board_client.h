@@ -17,6 +17,14 @@ struct BoardRow {
 };
 
 // One day's table as last fetched.
+// One band of how a day's results spread (GET .../histogram): fixed edges
+// of points, the last band open above.
+struct ScoreBand {
+    int32_t from = 0;
+    int32_t to = -1;  // the band's last score; -1: open above
+    int32_t count = 0;
+};
+
 struct DayTable {
     int32_t day = 0;
     bool loaded = false;
@@ -25,6 +33,12 @@ struct DayTable {
     int32_t of = 0;    // ... among how many
     bool meAsked = false;  // the server was asked for the player's place
     uint64_t fetchedMs = 0;
+    // Everyone's scores: empty until fetched, and while the day has too few
+    // results for the server to show them (`tooFew`).
+    std::vector<ScoreBand> bands;
+    int32_t bandsOf = 0;  // the results the bands count
+    bool tooFew = false;
+    uint64_t bandsFetchedMs = 0;
 };
 
 // What the ask screen (BoardAsk) asks.
