@@ -1,12 +1,13 @@
 #pragma once
-// The daily game on screen, beside the regular one, and the ranked days
-// played (the day book's days, game/daily_stats.h). While a daily game
-// holds gameState, the regular game waits here as a value, so that the save
-// (hiscore.dat) always gets the regular game exactly as it stood when DAILY
-// was chosen, and its generator goes on making the cosmetic draws. A daily
-// game itself is its record of lanes: it is reopened by replaying the
-// record, and the app writes the records to the daily file whenever they
-// change.
+// The daily side of the midend: the day book's rules (which day is
+// ranked, what its result is, which day the page shows and what its button
+// does) and a daily game on screen beside the regular one (starting, going
+// on, practising, pausing, leaving). Their data is DailyPlay in
+// midend/midend.h. While a daily game is on screen the regular game waits
+// there as a value, so the save always gets it exactly as it stood when
+// DAILY was chosen. A daily game itself is its record of lanes: it is
+// reopened by replaying the record, and every change to the records asks
+// the platform to write the daily file (Effects::writeDailyFile).
 #include <cstdint>
 #include <string>
 #include <vector>
