@@ -20,9 +20,9 @@ std::string dataDir;
 bool helpPageUsable[kHelpPages] = {};  // found at start-up, not yet failed
 bool helpPagesLater = false;
 
-void dropUploadedPages()
+void dropUploadedPages(Presentation& p)
 {
-    for (std::unique_ptr<Texture>& page : presentation.helpTextures) {
+    for (std::unique_ptr<Texture>& page : p.helpTextures) {
         if (!page) continue;
         const GLuint name = page->textureName;
         glDeleteTextures(1, &name);
@@ -57,26 +57,26 @@ std::unique_ptr<Texture> loadNumbered(const char* pattern, int n, GameState* bur
 
 }  // namespace
 
-void showHelpPage(int index)
+void showHelpPage(Presentation& p, int index)
 {
-    if (index < 0 || index >= kHelpPages || presentation.helpTextures[index] || !helpPageUsable[index]) return;
-    dropUploadedPages();
-    presentation.helpTextures[index] = loadNumbered("h%i.tga", index + 1);
+    if (index < 0 || index >= kHelpPages || p.helpTextures[index] || !helpPageUsable[index]) return;
+    dropUploadedPages(p);
+    p.helpTextures[index] = loadNumbered("h%i.tga", index + 1);
     // A file that went bad since start-up has printed its message; once is enough.
-    helpPageUsable[index] = presentation.helpTextures[index] != nullptr;
+    helpPageUsable[index] = p.helpTextures[index] != nullptr;
 }
 
-void releaseHelpPages()
+void releaseHelpPages(Presentation& p)
 {
-    dropUploadedPages();
+    dropUploadedPages(p);
     for (bool& usable : helpPageUsable) usable = false;
 }
 
 void leaveHelpPagesForLater() { helpPagesLater = true; }
 
-void checkHelpPages()
+void checkHelpPages(Presentation& p)
 {
-    dropUploadedPages();
+    dropUploadedPages(p);
     for (int n = 1; n <= kHelpPages; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "h%i.tga", n);
@@ -87,30 +87,30 @@ void checkHelpPages()
 void setDataDirectory(const std::string& dir) { dataDir = dir; }
 const std::string& dataDirectory() { return dataDir; }
 
-void loadAssets(GameState& game)
+void loadAssets(GameState& game, Presentation& p)
 {
     // A picture that fails to load prints its message and leaves its handle
     // empty; drawing skips it.
     for (int n = 1; n <= kBlockColors; ++n) {
-        presentation.colorTextures[n - 1] = loadNumbered("%i.tga", n, &game);
+        p.colorTextures[n - 1] = loadNumbered("%i.tga", n, &game);
     }
     // The help pages are only looked at here; each is uploaded when shown.
     if (helpPagesLater) {
-        releaseHelpPages();
+        releaseHelpPages(p);
     } else {
-        checkHelpPages();
+        checkHelpPages(p);
     }
 
-    presentation.particleTexture = loadData("particle.tga");
-    presentation.gradientTexture = loadData("gradient.tga");
-    presentation.backgroundTexture = loadData("background.tga");
-    presentation.buttonsTexture = loadData("buttons.tga");
-    presentation.buttonTextTexture = loadData("buttontext.tga");
-    presentation.menuTextTexture = loadData("menutext.tga");
-    presentation.logoTexture = loadData("quarv.tga");
+    p.particleTexture = loadData("particle.tga");
+    p.gradientTexture = loadData("gradient.tga");
+    p.backgroundTexture = loadData("background.tga");
+    p.buttonsTexture = loadData("buttons.tga");
+    p.buttonTextTexture = loadData("buttontext.tga");
+    p.menuTextTexture = loadData("menutext.tga");
+    p.logoTexture = loadData("quarv.tga");
 
     GLuint fontNames[2] = {0, 0};
     glGenTextures(2, fontNames);
-    loadFont(presentation.font, (dataDir + "font.glf").c_str(), fontNames[0]);
-    loadFont(presentation.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
+    loadFont(p.font, (dataDir + "font.glf").c_str(), fontNames[0]);
+    loadFont(p.smallFont, (dataDir + "smallfont.glf").c_str(), fontNames[1]);
 }

@@ -26,7 +26,7 @@ bool dailyFileOwed = false;
 
 // What the player asked of the platform with the last event, at once. A
 // daily shot's lane reaches the daily file here, before the tick moves it.
-void carryOut(const Midend& m, const Effects& effects)
+void carryOut(const Midend& m, Presentation& p, const Effects& effects)
 {
     if (effects.writeDailyFile) dailyFileOwed = true;
     if (dailyFileOwed && writeDailyFile(m.daily.days)) {
@@ -36,8 +36,8 @@ void carryOut(const Midend& m, const Effects& effects)
     if (effects.writeSettings) writeBoardChoices(m);
     if (effects.requests & kRequestQuit) requestQuit();
     if (effects.requests & kRequestFullscreen) toggleFullscreen();
-    if (effects.requests & kRequestSound) toggleSound();
-    if (effects.requests & kRequestShare) shareShownDay(m);
+    if (effects.requests & kRequestSound) toggleSound(p);
+    if (effects.requests & kRequestShare) shareShownDay(m, p);
 }
 
 // The day whose table the daily page shows, 0 on other screens.
@@ -48,7 +48,7 @@ void requestQuit() { quitFlag = 1; }
 bool quitRequested() { return quitFlag != 0; }
 void resetQuit() { quitFlag = 0; }
 
-bool loopIteration(Midend& m, const LoopPlatform& platform)
+bool loopIteration(Midend& m, Presentation& p, const LoopPlatform& platform)
 {
     const Clock clock = platform.clock ? platform.clock : runningNow;
     SDL_Event event;
@@ -59,26 +59,26 @@ bool loopIteration(Midend& m, const LoopPlatform& platform)
         } else {
             // Exposed, resized, fullscreen: what was on screen may be gone.
             if (event.type == SDL_WINDOWEVENT) requestRedraw();
-            carryOut(m, handleEvent(m, event, clock()));
+            carryOut(m, p, handleEvent(m, event, clock()));
         }
     }
-    carryOut(m, repeatHeldPadButtons(m, clock()));
-    carryOut(m, stepDailyBoard(m, clock(), shownTableDay(m)));
+    carryOut(m, p, repeatHeldPadButtons(m, clock()));
+    carryOut(m, p, stepDailyBoard(m, clock(), shownTableDay(m)));
     // A still picture is neither drawn again nor swapped.
     bool drawn = false;
     if (platform.drawing) {
         Effects effects;
-        drawn = tickAndDrawIfChanged(m, clock(), *platform.drawing, &effects);
-        carryOut(m, effects);
+        drawn = tickAndDrawIfChanged(m, p, clock(), *platform.drawing, &effects);
+        carryOut(m, p, effects);
     } else {
-        carryOut(m, runTick(m, clock(), nullptr));
+        carryOut(m, p, runTick(m, p, clock(), nullptr));
     }
     if (drawn && platform.window) SDL_GL_SwapWindow(platform.window);
     afterFrame(m);
     return !quitRequested();
 }
 
-int runOwedFrames(Midend& m, FramePace& pace, double elapsedMs, const LoopPlatform& platform)
+int runOwedFrames(Midend& m, Presentation& p, FramePace& pace, double elapsedMs, const LoopPlatform& platform)
 {
     const int frames = pace.framesFor(elapsedMs);
     for (int i = 0; i < frames; ++i) {
@@ -88,14 +88,15 @@ int runOwedFrames(Midend& m, FramePace& pace, double elapsedMs, const LoopPlatfo
             frame.window = platform.window;
             frame.drawing = platform.drawing;
         }
-        if (!loopIteration(m, frame)) return i + 1;
+        if (!loopIteration(m, p, frame)) return i + 1;
     }
     return frames;
 }
 
-void PacedLoop::start(Midend& m, const LoopPlatform& platform, double nowMs)
+void PacedLoop::start(Midend& m, Presentation& p, const LoopPlatform& platform, double nowMs)
 {
     midend_ = &m;
+    presentation_ = &p;
     platform_ = platform;
     lastMs_ = nowMs;
     pace_.owedMs = FramePace::kFrameMs;
@@ -103,7 +104,7 @@ void PacedLoop::start(Midend& m, const LoopPlatform& platform, double nowMs)
 
 int PacedLoop::wake(double nowMs)
 {
-    const int frames = runOwedFrames(*midend_, pace_, nowMs - lastMs_, platform_);
+    const int frames = runOwedFrames(*midend_, *presentation_, pace_, nowMs - lastMs_, platform_);
     lastMs_ = nowMs;
     return frames;
 }

@@ -7,6 +7,7 @@
 
 #include "app/frame_pace.h"
 #include "midend/midend.h"
+#include "render/presentation.h"
 #include "render/screens.h"
 
 // Where the loop reads the time: runningNow (app/run_game.h) unless a test
@@ -21,13 +22,13 @@ struct LoopPlatform {
 
 // Runs one iteration. False once quit has been asked for: that frame is
 // still drawn and shown, and the caller then saves and ends.
-bool loopIteration(Midend& m, const LoopPlatform& platform);
+bool loopIteration(Midend& m, Presentation& p, const LoopPlatform& platform);
 
 // One wake-up of either platform's loop: the game frames owed since the
 // last wake-up `elapsedMs` ago, events handled in the first, only the last
 // one drawn on the platform's window (if any). Stops after a frame that
 // asked to quit. Returns the number of frames run.
-int runOwedFrames(Midend& m, FramePace& pace, double elapsedMs, const LoopPlatform& platform);
+int runOwedFrames(Midend& m, Presentation& p, FramePace& pace, double elapsedMs, const LoopPlatform& platform);
 
 // Asks the loop to end after the current iteration (window close, Escape,
 // a termination signal).
@@ -41,9 +42,9 @@ void resetQuit();
 // and the frames owed since the last wake-up run through runOwedFrames.
 class PacedLoop {
 public:
-    // Paces `m` from `nowMs` on, drawing as `platform` says: the first
+    // Paces `m` (shown with `p`) from `nowMs` on, drawing as `platform` says: the first
     // wake-up runs (and draws) one frame at once.
-    void start(Midend& m, const LoopPlatform& platform, double nowMs);
+    void start(Midend& m, Presentation& p, const LoopPlatform& platform, double nowMs);
     // Runs the frames owed since the last wake-up; returns how many ran.
     int wake(double nowMs);
     // Whole milliseconds until the next frame is owed.
@@ -53,5 +54,6 @@ private:
     FramePace pace_;
     double lastMs_ = 0.0;
     Midend* midend_ = nullptr;
+    Presentation* presentation_ = nullptr;
     LoopPlatform platform_;
 };

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "midend/midend.h"
+#include "render/presentation.h"
 
 // With the folders handed down, before SDL starts. The desktop makes the
 // save's folder, takes the save's lock and names the window's class; a
@@ -25,7 +26,7 @@ SDL_Window* openPlatformWindow();
 // desktop, from the page's frame callback in a browser. The desktop's
 // returns the exit status after the save at quit; a browser's never
 // returns.
-int runPlatformLoop(SDL_Window* window, Midend& m);
+int runPlatformLoop(SDL_Window* window, Midend& m, Presentation& p);
 
 // The daily file has just been written (a daily shot's lane, before the
 // shot moves). On the desktop that write is flushed already; a browser

@@ -108,14 +108,14 @@ SDL_Window* openPlatformWindow()
     return window;
 }
 
-int runPlatformLoop(SDL_Window* window, Midend& m)
+int runPlatformLoop(SDL_Window* window, Midend& m, Presentation& p)
 {
-    restoreGameAndAssets(m, SoundOpening::WithGame);
+    restoreGameAndAssets(m, p, SoundOpening::WithGame);
     startDailyBoard(m);
     // From here on the game in memory is the player's: a lost display saves it.
     saveWhenDisplayIsLost(saveForQuit);
     PacedLoop loop;
-    loop.start(m, LoopPlatform{window, &recordingSteps, nullptr}, nowMs());
+    loop.start(m, p, LoopPlatform{window, &recordingSteps, nullptr}, nowMs());
     openFrameTrace();
     const double traceStart = preciseMs();
     for (;;) {

@@ -39,14 +39,14 @@ void startPlaying()
 {
     // Marks for scripts/web_measure.py: where the time before the first frame goes.
     EM_ASM({ performance.mark('quarv save in'); });
-    restoreGameAndAssets(runningMidend(), SoundOpening::AfterFirstFrame);
+    restoreGameAndAssets(runningMidend(), runningPresentation(), SoundOpening::AfterFirstFrame);
     // A phone's player taps: the hints say so.
-    presentation.touchFirst =
+    runningPresentation().touchFirst =
         EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
     startDailyBoard(runningMidend());
     EM_ASM({ performance.mark('quarv game started'); });
     started = true;
-    loop.start(runningMidend(), LoopPlatform{window, &recordingSteps, nullptr}, emscripten_get_now());
+    loop.start(runningMidend(), runningPresentation(), LoopPlatform{window, &recordingSteps, nullptr}, emscripten_get_now());
 }
 
 // Runs the frames owed since the last callback; only the last one draws, so
@@ -87,9 +87,9 @@ void remakeGlState()
 {
     contextRestored = false;
     setFrameGlState();
-    loadAssets(runningMidend().game);
+    loadAssets(runningMidend().game, runningPresentation());
     // loadAssets leaves the page's help pages for later: they were in.
-    if (helpChecked) checkHelpPages();
+    if (helpChecked) checkHelpPages(p);
     requestRedraw();
     EM_ASM({ Module.quarvGlRestored = (Module.quarvGlRestored || 0) + 1; });
 }
@@ -107,7 +107,7 @@ void frameCallback()
     if (helpArrived) {
         helpArrived = false;
         helpChecked = true;
-        checkHelpPages();
+        checkHelpPages(p);
     }
     runCallbackFrames();
     followTextEntry(runningMidend());
@@ -133,7 +133,7 @@ bool prepareToStart()
 
 SDL_Window* openPlatformWindow() { return openGameWindow(); }
 
-int runPlatformLoop(SDL_Window* opened, Midend&)
+int runPlatformLoop(SDL_Window* opened, Midend&, Presentation&)
 {
     window = opened;
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, contextLost);

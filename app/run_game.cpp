@@ -19,8 +19,12 @@ namespace {
 // real program.
 int64_t clockShift = 0;
 
-// The one Quarv this process runs.
-std::unique_ptr<Midend> running;
+// The one Quarv this process runs, and what its screen shows beside it.
+struct Running {
+    Midend midend;
+    Presentation presentation;
+};
+std::unique_ptr<Running> running;
 
 void takeClockFromEnvironment()
 {
@@ -47,13 +51,15 @@ int failStart(const char* what)
 
 Now runningNow() { return Now{SDL_GetTicks(), static_cast<int64_t>(std::time(nullptr)) + clockShift}; }
 
-Midend& runningMidend() { return *running; }
+Midend& runningMidend() { return running->midend; }
+
+Presentation& runningPresentation() { return running->presentation; }
 
 int runGame(const GameFolders& folders)
 {
     takeClockFromEnvironment();
-    running = std::make_unique<Midend>();
-    running->game.lastTick = runningNow().ticks;
+    running = std::make_unique<Running>();
+    running->midend.game.lastTick = runningNow().ticks;
     setDataDirectory(folders.data);
     setSaveDirectory(folders.save);
     if (!prepareToStart()) return 0;
@@ -67,5 +73,5 @@ int runGame(const GameFolders& folders)
     // does not take the other with it.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    return runPlatformLoop(window, *running);
+    return runPlatformLoop(window, running->midend, running->presentation);
 }

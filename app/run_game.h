@@ -7,6 +7,7 @@
 #include <string>
 
 #include "midend/midend.h"
+#include "render/presentation.h"
 
 // Where the pictures and fonts are read and the save is kept: "" for the
 // working directory, else a path ending in '/'.
@@ -31,3 +32,4 @@ Now runningNow();
 // The Quarv runGame runs, for what the platform calls back without a way
 // to hand it over: a lost display's save, the page's exported functions.
 Midend& runningMidend();
+Presentation& runningPresentation();

@@ -18,6 +18,7 @@ namespace {
 // A script plays on the caller's game, on clocks of its own.
 struct ScriptRun {
     Midend& m;
+    Presentation& p;
     Now now;
 };
 
@@ -25,7 +26,7 @@ struct ScriptRun {
 void tick(ScriptRun& run)
 {
     run.now.ticks += 17;
-    runTick(run.m, run.now, nullptr);
+    runTick(run.m, run.p, run.now, nullptr);
 }
 
 // The ticks a shot takes to resolve are a few hundred; the bound only
@@ -109,7 +110,7 @@ bool step(ScriptRun& run, const std::string& word)
 }
 }  // namespace
 
-bool playScript(Midend& m, Now now, uint32_t seed, const std::string& script, LastTick lastTick)
+bool playScript(Midend& m, Presentation& p, Now now, uint32_t seed, const std::string& script, LastTick lastTick)
 {
     // The block pictures came with start-up and stay; the rest starts as a
     // first run does.
@@ -118,7 +119,7 @@ bool playScript(Midend& m, Now now, uint32_t seed, const std::string& script, La
     // Built in place: a Midend is too big for a temporary on the stack.
     m.~Midend();
     new (&m) Midend();
-    resetPresentationSteps();
+    p.restartFadeAndNotice();
     for (int k = 0; k < kBlockColors; ++k) m.game.blockPixels[k] = std::move(pixels[k]);
     m.game.playerName = "Player";
     for (auto& table : m.game.highScores) {
@@ -126,14 +127,14 @@ bool playScript(Midend& m, Now now, uint32_t seed, const std::string& script, La
     }
     m.game.random.reseed(seed);
 
-    ScriptRun run{m, Now{1000, now.unixSeconds}};
+    ScriptRun run{m, p, Now{1000, now.unixSeconds}};
     m.game.lastTick = run.now.ticks;
     bool known = true;
     std::istringstream words(script);
     for (std::string word; known && words >> word;) known = step(run, word);
     if (lastTick) {
         run.now.ticks += 17;
-        lastTick(m, run.now);
+        lastTick(m, p, run.now);
     }
     // Play goes on at the caller's time.
     m.game.lastTick = now.ticks;

@@ -21,13 +21,15 @@
 #include <string>
 
 #include "midend/midend.h"
+#include "render/presentation.h"
 
-// Plays `script` on `m`, made fresh, with the generator seeded by `seed`,
+// Plays `script` on `m`, made fresh (and `p`'s fade and notice with it),
+// with the generator seeded by `seed`,
 // the tick count starting at 1000 and advancing 17 ms a tick, the wall
 // clock at `now` until a clock step moves it. The block pictures stay; the
 // player's name, the tables and the daily days start as on a first run.
 // False, and nothing after it played, at the first step it does not know.
 // `lastTick`, when given, runs one more tick on the script's clocks after
 // the last step: how a frame of the script is drawn.
-using LastTick = Effects (*)(Midend& m, Now now);
-bool playScript(Midend& m, Now now, uint32_t seed, const std::string& script, LastTick lastTick = nullptr);
+using LastTick = Effects (*)(Midend& m, Presentation& p, Now now);
+bool playScript(Midend& m, Presentation& p, Now now, uint32_t seed, const std::string& script, LastTick lastTick = nullptr);

@@ -24,7 +24,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvPlayScript(uint32_t seed)
     std::stringstream script;
     script << in.rdbuf();
     Midend& m = runningMidend();
-    const bool known = playScript(m, runningNow(), seed, script.str());
+    const bool known = playScript(m, runningPresentation(), runningNow(), seed, script.str());
     saveGame(m.game, regularRules(m));
     return known ? 1 : 0;
 }
@@ -38,7 +38,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvDrawScript(uint32_t seed, int width, in
     std::ifstream in("/tmp/quarv-script.txt");
     std::stringstream script;
     script << in.rdbuf();
-    const bool known = playScript(runningMidend(), runningNow(), seed, script.str(), tickAndDraw);
+    const bool known = playScript(runningMidend(), runningPresentation(), runningNow(), seed, script.str(), tickAndDraw);
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::ofstream out("/tmp/quarv-frame.rgba", std::ios::binary);

@@ -9,15 +9,15 @@ namespace {
 constexpr int32_t kShareNoticeFrames = 120;
 }  // namespace
 
-void showShareNotice(const std::string& notice)
+void showShareNotice(Presentation& p, const std::string& notice)
 {
-    presentation.noticeText = notice;
-    presentation.soundNoticeFrames = kShareNoticeFrames;
+    p.noticeText = notice;
+    p.soundNoticeFrames = kShareNoticeFrames;
 }
 
-void shareShownDay(const Midend& m)
+void shareShownDay(const Midend& m, Presentation& p)
 {
     const std::string line = dailyShareLine(m, shownDailyDay(m, m.ui.dailyDay));
     const std::string notice = line.empty() ? "PLAY THIS DAY'S BOARD FIRST" : shareText(line);
-    if (!notice.empty()) showShareNotice(notice);
+    if (!notice.empty()) showShareNotice(p, notice);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "midend/midend.h"
+#include "render/presentation.h"
 
 // Hands the line on, each platform its own way (app/share_desktop.cpp,
 // app/share_web.cpp). Returns the notice to show now, in capitals: that it
@@ -12,7 +13,7 @@
 std::string shareText(const std::string& line);
 
 // Shares the line of the day the daily page shows and shows the notice.
-void shareShownDay(const Midend& m);
+void shareShownDay(const Midend& m, Presentation& p);
 
 // Shows a notice about sharing for a while.
-void showShareNotice(const std::string& notice);
+void showShareNotice(Presentation& p, const std::string& notice);

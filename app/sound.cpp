@@ -82,10 +82,10 @@ void play(SoundCue cue)
 }
 }  // namespace
 
-void loadSoundChoice()
+void loadSoundChoice(Presentation& p)
 {
     soundOn = loadSoundSetting();
-    presentation.soundNoticeOn = soundOn;
+    p.soundNoticeOn = soundOn;
 }
 
 void openSound()
@@ -128,13 +128,13 @@ void stopSound()
     deviceTried = false;
 }
 
-void toggleSound()
+void toggleSound(Presentation& p)
 {
     soundOn = !soundOn;
     if (deviceOpen && !soundOn) Mix_HaltChannel(-1);
-    presentation.soundNoticeOn = soundOn;
-    presentation.noticeText.clear();
-    presentation.soundNoticeFrames = kNoticeFrames;
+    p.soundNoticeOn = soundOn;
+    p.noticeText.clear();
+    p.soundNoticeFrames = kNoticeFrames;
     // A choice that cannot be written still holds for this session.
     saveSoundSetting(soundOn);
     if (soundOn) play(TapCue);

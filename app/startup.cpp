@@ -32,7 +32,7 @@ SDL_Window* openGameWindow(const WindowSetting& remembered)
     return window;
 }
 
-void restoreGameAndAssets(Midend& m, SoundOpening sound)
+void restoreGameAndAssets(Midend& m, Presentation& p, SoundOpening sound)
 {
     m.game.random.reseed(static_cast<unsigned>(std::time(nullptr)));
     loadGame(m.game);
@@ -45,10 +45,10 @@ void restoreGameAndAssets(Midend& m, SoundOpening sound)
     // on the menu brings it back).
     if (m.game.screen == Menu && hasUnfinishedDaily(m) && !m.resumeDaily) startDaily(m);
     setFrameGlState();
-    loadAssets(m.game);
+    loadAssets(m.game, p);
     buildBurstTables(m.game);
-    buildGaugeStrip();
-    loadSoundChoice();
+    buildGaugeStrip(p);
+    loadSoundChoice(p);
     if (sound == SoundOpening::WithGame) openSound();
     startCheckpoints(m);
 }

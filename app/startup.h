@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "midend/midend.h"
+#include "render/presentation.h"
 #include "persist/settings.h"
 
 // Opens the game's window with its OpenGL context made current: 480 x 720,
@@ -23,4 +24,4 @@ enum class SoundOpening { WithGame, AfterFirstFrame };
 // the GL state, every picture and font, the fixed tables (bursts, the
 // panel's curve), then sound and the checkpoints. The platform's loop
 // (app/platform.h) runs it once the save is in.
-void restoreGameAndAssets(Midend& m, SoundOpening sound = SoundOpening::WithGame);
+void restoreGameAndAssets(Midend& m, Presentation& p, SoundOpening sound = SoundOpening::WithGame);

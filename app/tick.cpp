@@ -15,11 +15,11 @@ void record(const Scene& scene, void (*step)(const Scene&, Args...), Args... arg
 }
 }  // namespace
 
-Effects runTick(Midend& m, Now now, const RecordingSteps* recording)
+Effects runTick(Midend& m, Presentation& p, Now now, const RecordingSteps* recording)
 {
     static constexpr RecordingSteps none = {};
     const RecordingSteps& r = recording ? *recording : none;
-    const Scene scene{m, presentation};
+    const Scene scene{m, p};
     GameState& gs = m.game;
     m.now = now;
 
@@ -54,21 +54,21 @@ Effects runTick(Midend& m, Now now, const RecordingSteps* recording)
     // The screen after the clock decides, so the tick in which time runs
     // out already shows the game-over panel. The fade's step sits where the
     // overlay is recorded, so its draws fall at the same place in every tick.
-    stepBackdropFade(gs.screen, gs.nextColor, gs.afterNextColor, cosmeticRandom(m));
+    stepBackdropFade(p, gs.screen, gs.nextColor, gs.afterNextColor, cosmeticRandom(m));
     if (gs.screen == Playing) {
         endPlayingFrame(gs);
     } else {
         record(scene, r.overlay);
     }
     record(scene, r.notice);
-    stepNotice();
+    stepNotice(p);
     return takeEffects(m);
 }
 
-Effects runTickRecorded(Midend& m, Now now, const RecordingSteps& steps, const Viewport& viewport, bool* differs)
+Effects runTickRecorded(Midend& m, Presentation& p, Now now, const RecordingSteps& steps, const Viewport& viewport, bool* differs)
 {
     beginRecording(viewport);
-    const Effects effects = runTick(m, now, &steps);
+    const Effects effects = runTick(m, p, now, &steps);
     *differs = recordingDiffersFromShown();
     return effects;
 }

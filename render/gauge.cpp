@@ -24,9 +24,8 @@ void appendVertex(Presentation& p, float x, float y, float s, float t)
 
 }  // namespace
 
-void buildGaugeStrip()
+void buildGaugeStrip(Presentation& p)
 {
-    Presentation& p = presentation;
     // Built from scratch each time, so a second call cannot run past the arrays.
     p.gaugeVertexCount = 0;
     for (float u = 65.0f; u < 92.0f; u += 3.0f) {

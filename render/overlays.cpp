@@ -54,7 +54,7 @@ void drawTintedBackground(const std::unique_ptr<Texture>& background)
 // Darkened play screen, a slowly colour-shifting background and the logo.
 void drawBackdrop(const Scene& s, bool logo = true)
 {
-    const Presentation& p = presentation;
+    const Presentation& p = s.presentation;
     const bool covered = pageCoversAll(s);
     recordBackdrop(covered);
     // Under a page that covers it the fade goes on unseen; its colour is

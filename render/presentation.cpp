@@ -1,26 +1,15 @@
 #include "render/presentation.h"
 
-#include <new>
-
-Presentation presentation;
-
-void resetPresentation()
+void Presentation::restartFadeAndNotice()
 {
-    presentation.~Presentation();
-    new (&presentation) Presentation();
-}
-
-void resetPresentationSteps()
-{
-    Presentation& p = presentation;
     const Presentation fresh;
-    p.tintTo = fresh.tintTo;
-    p.tintFrom = fresh.tintFrom;
-    p.tintMix = fresh.tintMix;
-    p.shownTintFrom = fresh.shownTintFrom;
-    p.shownTintTo = fresh.shownTintTo;
-    p.shownTintMix = fresh.shownTintMix;
-    p.soundNoticeFrames = fresh.soundNoticeFrames;
+    tintTo = fresh.tintTo;
+    tintFrom = fresh.tintFrom;
+    tintMix = fresh.tintMix;
+    shownTintFrom = fresh.shownTintFrom;
+    shownTintTo = fresh.shownTintTo;
+    shownTintMix = fresh.shownTintMix;
+    soundNoticeFrames = fresh.soundNoticeFrames;
 }
 
 namespace {
@@ -31,9 +20,8 @@ bool hasBackdrop(ScreenState screen)
 }
 }  // namespace
 
-void stepBackdropFade(ScreenState screen, BlockColor nextColor, BlockColor afterNextColor, Random& random)
+void stepBackdropFade(Presentation& p, ScreenState screen, BlockColor nextColor, BlockColor afterNextColor, Random& random)
 {
-    Presentation& p = presentation;
     if (screen == GameOver) return;  // the game-over panel has no backdrop, and keeps the fade
     if (!hasBackdrop(screen)) {
         p.tintTo = -1;
@@ -59,7 +47,7 @@ void stepBackdropFade(ScreenState screen, BlockColor nextColor, BlockColor after
     }
 }
 
-void stepNotice()
+void stepNotice(Presentation& p)
 {
-    if (presentation.soundNoticeFrames > 0) presentation.soundNoticeFrames -= 1;
+    if (p.soundNoticeFrames > 0) p.soundNoticeFrames -= 1;
 }

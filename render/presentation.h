@@ -49,19 +49,17 @@ struct Presentation {
     int32_t gaugeVertexCount = 0;
     float gaugeTexCoords[kGaugeCapacity * 2] = {};
     float gaugeVertices[kGaugeCapacity * 2] = {};
+
+    // The fade and the notice as they start, the pictures and fonts kept:
+    // a scripted game starts its frames this way.
+    void restartFadeAndNotice();
 };
-
-extern Presentation presentation;
-
-void resetPresentation();
-// The fade and the notice only: the pictures and fonts stay.
-void resetPresentationSteps();
 
 // The backdrop fade's part of a tick, where the overlay is drawn: it starts
 // from the queue's colours on a screen with a backdrop, keeps what this
 // tick shows, and steps the mix once; a fade that completes draws its next
 // colour from the game's generator. The play screen puts it back to start.
-void stepBackdropFade(ScreenState screen, BlockColor nextColor, BlockColor afterNextColor, Random& random);
+void stepBackdropFade(Presentation& p, ScreenState screen, BlockColor nextColor, BlockColor afterNextColor, Random& random);
 
 // The notice's part of a tick, after its frame: one tick less to show.
-void stepNotice();
+void stepNotice(Presentation& p);
