@@ -21,7 +21,6 @@
 #include "game/state.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
-#include "render/presentation.h"
 
 namespace {
 
@@ -58,7 +57,6 @@ std::unique_ptr<Midend> gameAtRest()
 {
     auto owned = std::make_unique<Midend>();
     Midend& m = *owned;
-    resetPresentation();
     m.game.random.reseed(5);
     m.game.mode = Normal;
     m.game.screen = Playing;

@@ -46,7 +46,7 @@ void openWindow()
     setFrameGlState();
     setDataDirectory(QUARV_DATA_DIR "/");
     quarv = std::make_unique<Midend>();
-    loadAssets(quarv->game);
+    loadAssets(quarv->game, p);
 }
 
 double microsSince(std::chrono::steady_clock::time_point start)
@@ -164,7 +164,7 @@ void BM_RecordAndCompare(benchmark::State& state)
     bool equal = true;
     for (auto _ : state) {
         // The backdrop's fade moves every frame; hold it so the lists stay equal.
-        presentation.tintMix = 0.0f;
+        p.tintMix = 0.0f;
         const auto start = std::chrono::steady_clock::now();
         recordDrawing(m);
         equal = recordingList() == shown;

@@ -57,7 +57,6 @@ void BM_UpdateParticles(benchmark::State& state)
 {
     const std::unique_ptr<Midend> owned = freshMidend();
     Midend& m = *owned;
-    resetPresentation();
     m.game.mode = Normal;
     m.game.screen = Playing;
     newGame(m.game);
@@ -84,7 +83,6 @@ void BM_CopyParticleArrays(benchmark::State& state)
 {
     const std::unique_ptr<Midend> owned = freshMidend();
     Midend& m = *owned;
-    resetPresentation();
     fillPool(m.game, -195.0f, 195.0f);
     const GameState& gs = m.game;
     std::vector<uint8_t> colors(sizeof gs.particleColors);
@@ -109,7 +107,6 @@ void BM_ResolveBoard(benchmark::State& state)
 {
     const std::unique_ptr<Midend> owned = freshMidend();
     Midend& m = *owned;
-    resetPresentation();
     buildBurstTables(m.game);
     m.game.mode = Normal;
     m.game.screen = Playing;
@@ -153,11 +150,11 @@ void BM_RuleFrameDuringShot(benchmark::State& state)
 {
     const std::unique_ptr<Midend> owned = freshMidend();
     Midend& m = *owned;
-    resetPresentation();
     buildBurstTables(m.game);
     m.game.mode = Normal;
     m.game.screen = Playing;
     newGame(m.game);
+    Presentation p;
     shootBlock(m.game, Left, 4, -2000, liveEffects(m));  // starts far out: thousands of frames of sliding
     const Cell launched = m.game.board[0][4];
     auto refill = [&] {
@@ -174,7 +171,7 @@ void BM_RuleFrameDuringShot(benchmark::State& state)
             sinceRefill = 0;
             state.ResumeTiming();
         }
-        runTick(m, Now{}, nullptr);
+        runTick(m, p, Now{}, nullptr);
         benchmark::ClobberMemory();
     }
     if (m.game.shotActive != 1 || m.game.particleCount != kParticleCapacity) {

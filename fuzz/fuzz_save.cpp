@@ -16,7 +16,6 @@
 #include "game/state.h"
 #include "midend/restore.h"
 #include "persist/save_format.h"
-#include "render/presentation.h"
 
 namespace {
 
@@ -142,7 +141,6 @@ void checkWellFormed(const std::string& text)
 std::unique_ptr<Midend> settle(const char* data, size_t size)
 {
     auto m = std::make_unique<Midend>();
-    resetPresentation();
     m->game.random.reseed(1);
     restoreSavedGame(m->game, SaveSource::Read, readSaveText(data, size), nullptr);
     return m;

@@ -16,7 +16,7 @@
 #include "game/resolve.h"
 #include "game/state.h"
 #include "render/presentation.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ struct Played {
 // particles and all.
 Played playThroughTicks(const Game& start, const std::vector<DailyShot>& shots)
 {
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
     GameState& gs = m.game;
-    resetPresentation();
     buildBurstTables(gs);
     static_cast<Game&>(gs) = start;
     m.daily.regular.random.reseed(99);  // the cosmetic draws' generator
@@ -53,7 +53,7 @@ Played playThroughTicks(const Game& start, const std::vector<DailyShot>& shots)
         a.lane = shot.lane;
         doAction(m, a, q.now);
         for (int tick = 0; tick < 5000 && (gs.shotActive != 0 || gs.busy != 0); ++tick) {
-            runTick(m, q.now, nullptr);
+            runTick(m, p, q.now, nullptr);
             bursts = std::max(bursts, gs.particleCount);
         }
         played.shotPoints.push_back(gs.score - before);
@@ -126,7 +126,7 @@ TEST(DailyTickTest, AReplayLandsWhereTheTickedGameLands)
 
         // A running game beside the replay, whose generator decides nothing
         // here, and which the replay must leave alone.
-        TestQuarv bystander;
+        TestScreen bystander;
         bystander.m.game.random.reseed(5);
         testing::internal::CaptureStdout();
         const DailyReplay replay = c.record ? replayDailyRecord(record) : replayShots(start, record.shots);

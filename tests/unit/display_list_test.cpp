@@ -61,19 +61,19 @@ protected:
         m = &quarv->m;
         gs = &m->game;
         ui = &m->ui;
-        resetPresentation();
-        for (int k = 0; k < kBlockColors; ++k) presentation.colorTextures[k] = picture(10 + k);
-        presentation.particleTexture = picture(20);
-        presentation.gradientTexture = picture(21);
-        presentation.backgroundTexture = picture(22);
-        presentation.logoTexture = picture(23);
-        presentation.buttonsTexture = picture(24);
-        presentation.buttonTextTexture = picture(25);
-        presentation.menuTextTexture = picture(26);
-        for (int k = 0; k < kHelpPages; ++k) presentation.helpTextures[k] = picture(30 + k);
-        presentation.font = evenFont(40);
-        presentation.smallFont = evenFont(41);
-        buildGaugeStrip();
+        p = Presentation();
+        for (int k = 0; k < kBlockColors; ++k) p.colorTextures[k] = picture(10 + k);
+        p.particleTexture = picture(20);
+        p.gradientTexture = picture(21);
+        p.backgroundTexture = picture(22);
+        p.logoTexture = picture(23);
+        p.buttonsTexture = picture(24);
+        p.buttonTextTexture = picture(25);
+        p.menuTextTexture = picture(26);
+        for (int k = 0; k < kHelpPages; ++k) p.helpTextures[k] = picture(30 + k);
+        p.font = evenFont(40);
+        p.smallFont = evenFont(41);
+        buildGaugeStrip(p);
         now = Now{1000, 0};
         gs->lastTick = now.ticks;
         fillPattern(*gs);
@@ -86,7 +86,7 @@ protected:
     bool frame()
     {
         bool drawn = false;
-        runTickRecorded(*m, now, recordingSteps, Viewport{}, &drawn);
+        runTickRecorded(*m, p, now, recordingSteps, Viewport{}, &drawn);
         now.ticks += 17;
         return drawn;
     }
@@ -96,6 +96,7 @@ protected:
     Midend* m = nullptr;
     GameState* gs = nullptr;
     InterfaceState* ui = nullptr;
+    Presentation p;  // its pictures are this test's own, made again with each midend
     Now now;
 };
 
@@ -130,7 +131,7 @@ TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
         {"block y", {}, [&] { gs->board[3][4].y -= 1; }, true},
         {"empty cell's position", {}, [&] { gs->board[0][0].x += 5; }, false},
         {"block removed", {}, [&] { gs->board[8][8].color = 0; }, true},
-        {"a picture uploaded again under its old name", {}, [&] { presentation.colorTextures[1]->upload += 100; }, true},
+        {"a picture uploaded again under its old name", {}, [&] { p.colorTextures[1]->upload += 100; }, true},
         {"screen", {}, [&] { gs->screen = GameOver; }, true},
         {"aim held past six frames", [&] { ui->hoverCol = 3; ui->holdFrames = 30; }, [&] { ui->hoverCol = 4; }, true},
         {"aim released", [&] { ui->hoverCol = 3; ui->holdFrames = 30; },
@@ -140,7 +141,7 @@ TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
         {"hold reaching the seventh frame", [&] { ui->hoverRow = 2; ui->holdFrames = 0; },
          [&] { ui->holdFrames = 6; }, true},
         {"table hidden under play", {}, [&] { gs->highScores[0][0].score = 77; }, false},
-        {"backdrop fade, not shown on play", {}, [&] { presentation.tintMix = 0.5f; }, false},
+        {"backdrop fade, not shown on play", {}, [&] { p.tintMix = 0.5f; }, false},
         {"clock text on a TIMED game over", [&] { gs->mode = Timed; gs->screen = GameOver; gs->timeLeft = 0; },
          [&] { gs->timeLeft = 1230; }, true},
         {"clock within the same hundredth", [&] { gs->mode = Timed; gs->screen = GameOver; gs->timeLeft = 1230; },
@@ -151,12 +152,12 @@ TEST_F(DisplayListTest, AChangeOfAnythingDrawnDrawsTheNextFrame)
         {"aim marker moved", [&] { ui->aimMarkerShown = 1; }, [&] { ui->aimLane = 4; }, true},
         {"aim marker round a corner", [&] { ui->aimMarkerShown = 1; }, [&] { ui->aimSide = Left; }, true},
         {"hidden marker moved", {}, [&] { ui->aimLane = 4; }, false},
-        {"sound notice shown", {}, [&] { presentation.soundNoticeFrames = 60; presentation.soundNoticeOn = false; }, true},
-        {"sound notice says the other", [&] { presentation.soundNoticeFrames = 60; presentation.soundNoticeOn = false; },
-         [&] { presentation.soundNoticeOn = true; }, true},
-        {"sound notice counting down", [&] { presentation.soundNoticeFrames = 60; }, [&] { presentation.soundNoticeFrames = 30; },
+        {"sound notice shown", {}, [&] { p.soundNoticeFrames = 60; p.soundNoticeOn = false; }, true},
+        {"sound notice says the other", [&] { p.soundNoticeFrames = 60; p.soundNoticeOn = false; },
+         [&] { p.soundNoticeOn = true; }, true},
+        {"sound notice counting down", [&] { p.soundNoticeFrames = 60; }, [&] { p.soundNoticeFrames = 30; },
          false},
-        {"sound notice gone", [&] { presentation.soundNoticeFrames = 60; }, [&] { presentation.soundNoticeFrames = 0; }, true},
+        {"sound notice gone", [&] { p.soundNoticeFrames = 60; }, [&] { p.soundNoticeFrames = 0; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +217,7 @@ TEST_F(DisplayListTest, TheOverlaysPlayScreenIsWhatLiesUnderTheirBackdrop)
         c.change();
         const bool resized = std::strcmp(c.what, "the window's size") == 0;
         bool drawn = false;
-        runTickRecorded(*m, now, recordingSteps, resized ? letterbox(700, 600) : Viewport{}, &drawn);
+        runTickRecorded(*m, p, now, recordingSteps, resized ? letterbox(700, 600) : Viewport{}, &drawn);
         ASSERT_TRUE(drawn);
         EXPECT_EQ(shownList().samePlayScreen(before), c.samePlayScreen);
         EXPECT_EQ(before.samePlayScreen(shownList()), c.samePlayScreen);
@@ -233,7 +234,7 @@ TEST_F(DisplayListTest, AnOpaqueHelpPageCoversThePlayScreenAndTheBackground)
     gs->screen = Help;
     ui->pageIndex = 2;
     for (bool opaque : {false, true}) {
-        presentation.helpTextures[2]->opaque = opaque;
+        p.helpTextures[2]->opaque = opaque;
         frame();
         const DisplayList& list = shownList();
         ASSERT_GE(list.backdrop, 0);
@@ -243,9 +244,9 @@ TEST_F(DisplayListTest, AnOpaqueHelpPageCoversThePlayScreenAndTheBackground)
         EXPECT_EQ(backgrounds, opaque ? 0 : 1);
         // The fade goes on under both, but only shows through a page that
         // lets it: an opaque page's next frame is the same picture.
-        const float mix = presentation.tintMix;
+        const float mix = p.tintMix;
         EXPECT_EQ(frame(), !opaque);
-        EXPECT_NE(presentation.tintMix, mix);
+        EXPECT_NE(p.tintMix, mix);
     }
 }
 

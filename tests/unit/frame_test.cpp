@@ -16,7 +16,7 @@
 #include "game/state.h"
 #include "render/presentation.h"
 #include "rules_fixture.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 using namespace rules_test;
 
@@ -36,12 +36,12 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetPresentation();
         startPlayingPattern(gs);
     }
 
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
     GameState& gs = m.game;
     Now now{0, 0};  // the clock moves only when a test moves it
     MuteStdout mute_;
@@ -54,22 +54,22 @@ TEST_F(FrameTest, EachPhaseStartsInTheFirstFrameWithoutMovement)
     shootBlock(gs, Left, 4, -16, liveEffects(m));
     ASSERT_EQ(gs.board[0][4].x, -192);
     for (int frame = 1; frame <= 32; ++frame) {
-        runTick(m, now, nullptr);
+        runTick(m, p, now, nullptr);
         ASSERT_EQ(gs.shotActive, 1) << frame;
         ASSERT_EQ(gs.busy, frame + 1);
     }
     EXPECT_EQ(gs.board[0][4].x, -160);
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.shotActive, 2);
     EXPECT_EQ(gs.busy, 34);
 
     // The pushed row now slides one whole cell.
     for (int frame = 1; frame <= 32; ++frame) {
-        runTick(m, now, nullptr);
+        runTick(m, p, now, nullptr);
         ASSERT_EQ(gs.shotActive, 2) << frame;
     }
     EXPECT_GE(gs.busy, 40);
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.shotActive, 0);
     EXPECT_EQ(gs.busy, 0);
     EXPECT_EQ(gs.board[9][4].color, 0);  // fell off the far end
@@ -91,16 +91,16 @@ TEST_F(FrameTest, PushComesOneFrameAfterTheLastMove)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " pointer " << c.pointer);
-        TestQuarv fresh;  // each case from the same start
+        TestScreen fresh;  // each case from the same start
         Midend& m = fresh.m;
+        Presentation& p = fresh.p;
         GameState& gs = m.game;
-        resetPresentation();
         startPlayingPattern(gs);
         shootBlock(gs, c.side, c.lane, c.pointer, liveEffects(m));
         ASSERT_EQ(gs.shotActive, 1);
         int frame = 0;
         while (gs.shotActive == 1 && frame < 100) {
-            runTick(m, now, nullptr);
+            runTick(m, p, now, nullptr);
             frame += 1;
         }
         EXPECT_EQ(frame, c.pushFrame);
@@ -112,7 +112,7 @@ TEST_F(FrameTest, NothingSlidesOffThePlayScreen)
     shootBlock(gs, Left, 4, -16, liveEffects(m));
     for (ScreenState screen : {Menu, Help, Scores, NameEntry, GameOver}) {
         gs.screen = screen;
-        runTick(m, now, nullptr);
+        runTick(m, p, now, nullptr);
         EXPECT_EQ(gs.board[0][4].x, -192) << screen;
         EXPECT_EQ(gs.busy, 1) << screen;
     }
@@ -130,7 +130,7 @@ TEST_F(FrameTest, ParticlesMoveOnlyOnPlayAndGameOver)
         gs.particleCount = 0;
         addParticle(gs, white, 1.0f, 0.0f, 0.0f, -170.0f);  // over the border ring
         gs.screen = c.screen;
-        runTick(m, now, nullptr);
+        runTick(m, p, now, nullptr);
         EXPECT_EQ(gs.particlePositions[0], c.moves ? 1.0f : 0.0f) << c.screen;
     }
 }
@@ -141,7 +141,7 @@ TEST_F(FrameTest, TimedClockRunsOnlyWhilePlaying)
     gs.timeLeft = 30000;
     gs.lastTick = 1000;
     now.ticks = 1017;
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.timeLeft, 29983);
     EXPECT_EQ(gs.lastTick, 1017u);
 
@@ -149,20 +149,20 @@ TEST_F(FrameTest, TimedClockRunsOnlyWhilePlaying)
     gs.screen = Menu;
     for (int i = 0; i < 10; ++i) {
         now.ticks += 1000;
-        runTick(m, now, nullptr);
+        runTick(m, p, now, nullptr);
     }
     EXPECT_EQ(gs.timeLeft, 29983);
     EXPECT_EQ(gs.lastTick, 1017u);
     gs.screen = Playing;
     now.ticks += 17;
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.timeLeft, 29983 - 10017);
     EXPECT_EQ(gs.lastTick, now.ticks);
 
     // Other game types keep their clock field as it is.
     gs.mode = Hard;
     now.ticks += 500;
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.timeLeft, 29983 - 10017);
 }
 
@@ -170,12 +170,12 @@ TEST_F(FrameTest, TimedGameEndsOnlyBelowZeroOnAnyScreen)
 {
     gs.mode = Timed;
     gs.timeLeft = 0;
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.screen, Playing);
 
     gs.timeLeft = -1;
     gs.screen = Menu;
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.screen, GameOver);
     EXPECT_EQ(gs.timeLeft, 0);
 }
@@ -185,19 +185,19 @@ TEST_F(FrameTest, ClockRunningOutFreezesTheShot)
     gs.mode = Timed;
     gs.timeLeft = 100;
     shootBlock(gs, Left, 4, -16, liveEffects(m));
-    for (int i = 0; i < 10; ++i) runTick(m, now, nullptr);
+    for (int i = 0; i < 10; ++i) runTick(m, p, now, nullptr);
     const int32_t score = gs.score;
     now.ticks += 101;  // the clock drops to -1 in this frame and ends the game in the next
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     ASSERT_EQ(gs.timeLeft, -1);
-    runTick(m, now, nullptr);
+    runTick(m, p, now, nullptr);
     EXPECT_EQ(gs.screen, GameOver);
     EXPECT_EQ(gs.shotActive, 0);
     EXPECT_EQ(gs.busy, 0);
 
     Cell frozen[kBoardSize][kBoardSize];
     std::memcpy(frozen, gs.board, sizeof frozen);
-    for (int i = 0; i < 60; ++i) runTick(m, now, nullptr);
+    for (int i = 0; i < 60; ++i) runTick(m, p, now, nullptr);
     EXPECT_EQ(std::memcmp(frozen, gs.board, sizeof frozen), 0);
     EXPECT_EQ(gs.board[0][4].x, -192 + 12);
     EXPECT_EQ(gs.score, score);

@@ -10,20 +10,18 @@ namespace {
 
 class GaugeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetPresentation();
-        buildGaugeStrip();
-    }
-    float x(int i) const { return presentation.gaugeVertices[2 * i]; }
-    float y(int i) const { return presentation.gaugeVertices[2 * i + 1]; }
-    float s(int i) const { return presentation.gaugeTexCoords[2 * i]; }
-    float t(int i) const { return presentation.gaugeTexCoords[2 * i + 1]; }
+    void SetUp() override { buildGaugeStrip(p); }
+    float x(int i) const { return p.gaugeVertices[2 * i]; }
+    float y(int i) const { return p.gaugeVertices[2 * i + 1]; }
+    float s(int i) const { return p.gaugeTexCoords[2 * i]; }
+    float t(int i) const { return p.gaugeTexCoords[2 * i + 1]; }
+
+    Presentation p;
 };
 
 TEST_F(GaugeTest, NineSlicesFrom65To92)
 {
-    ASSERT_EQ(presentation.gaugeVertexCount, 36);
+    ASSERT_EQ(p.gaugeVertexCount, 36);
     EXPECT_EQ(x(0), 65.0f);
     EXPECT_EQ(y(0), 260.0f);
     EXPECT_EQ(x(1), 65.0f);
@@ -62,10 +60,10 @@ TEST_F(GaugeTest, SlicesShareEdgesAndMapTheWholePicture)
 
 TEST_F(GaugeTest, BuildingAgainStaysWithinTheArrays)
 {
-    std::vector<float> first(presentation.gaugeVertices, presentation.gaugeVertices + 72);
-    buildGaugeStrip();
-    EXPECT_EQ(presentation.gaugeVertexCount, 36);
-    EXPECT_EQ(std::vector<float>(presentation.gaugeVertices, presentation.gaugeVertices + 72), first);
+    std::vector<float> first(p.gaugeVertices, p.gaugeVertices + 72);
+    buildGaugeStrip(p);
+    EXPECT_EQ(p.gaugeVertexCount, 36);
+    EXPECT_EQ(std::vector<float>(p.gaugeVertices, p.gaugeVertices + 72), first);
 }
 
 }  // namespace

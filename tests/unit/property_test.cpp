@@ -16,7 +16,7 @@
 #include "game/state.h"
 #include "render/presentation.h"
 #include "rules_fixture.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 using namespace rules_test;
 
@@ -89,10 +89,10 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
     unsigned seed = 20261216;
     if (const char* fromEnv = std::getenv("QUARV_PROPERTY_SEED")) seed = std::strtoul(fromEnv, nullptr, 10);
     std::mt19937 gen(seed);
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
     GameState& gs = m.game;
-    resetPresentation();
     gs.random.reseed(seed);
     buildBurstTables(gs);
     const Now now{0, 0};  // the clock stands still: only scoring moves it
@@ -115,7 +115,7 @@ TEST(RulesProperty, BookkeepingHoldsAfterEveryResolution)
                 if (gs.colorCounts[gs.afterNextColor] < 1) broken = "afterNextColor after launch";
                 while (gs.shotActive != 0 && frames < 2000) {
                     const int phase = gs.shotActive;
-                    runTick(m, now, nullptr);
+                    runTick(m, p, now, nullptr);
                     frames += 1;
                     if (phase == 1 && gs.shotActive == 2 &&
                         gs.colorCounts[gs.afterNextColor] < 1) {

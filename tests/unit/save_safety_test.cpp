@@ -28,7 +28,6 @@
 #include "persist/save_lock.h"
 #include "persist/settings.h"
 #include "midend/daily_play.h"
-#include "render/presentation.h"
 #include "tests/support/test_quarv.h"
 
 namespace {
@@ -123,7 +122,6 @@ protected:
         chmod(dir_.c_str(), 0700);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        resetPresentation();
     }
 
     // A new start of the game: a fresh midend, built on the heap and moved
@@ -220,7 +218,6 @@ TEST_F(SaveSafetyTest, FirstRunFileInAnUnwritableDirectoryGetsTheGameSaved)
         saveGame(m.game, regularRules(m));
         const BlockColor next = m.game.nextColor;
         startAfresh();
-        resetPresentation();
         loadGame(m.game);
         std::fflush(stdout);
         const bool resumed = m.game.nextColor == next && m.game.nextColor != 0 &&
@@ -337,7 +334,6 @@ TEST_F(SaveSafetyTest, UnreadableSaveIsNeverWrittenOver)
         auto body = [&] {
             setSaveDirectory(dir_ + "/");
             startAfresh();
-            resetPresentation();
             loadGame(m.game);
             const bool defaults = m.game.nextColor != 0 && m.game.highScores[0][0].name == "Player";
             const bool blocked = savingIsBlocked() && !writeSaveFile(saveText());
@@ -374,7 +370,6 @@ TEST_F(SaveSafetyTest, SharedFolderLinksAndOthersFiles)
     }
     setSaveDirectory(dir_ + "/");
     startAfresh();
-    resetPresentation();
     loadGame(m.game);
     EXPECT_TRUE(savingIsBlocked());
     EXPECT_EQ(m.game.highScores[0][0].name, "Player");

@@ -25,7 +25,6 @@
 #include "midend/restore.h"
 #include "persist/save_format.h"
 #include "midend/daily_play.h"
-#include "render/presentation.h"
 #include "tests/support/test_quarv.h"
 
 namespace {
@@ -209,7 +208,6 @@ class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetPresentation();
         char pattern[] = "/tmp/quarv_save_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -227,7 +225,6 @@ protected:
         std::error_code ignored;
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(dir_, ignored);
-        resetPresentation();
     }
 
     // A new game start-up: a fresh midend, built on the heap and moved into
@@ -235,7 +232,6 @@ protected:
     void startAfresh()
     {
         m = std::move(*std::make_unique<Midend>());
-        resetPresentation();
     }
 
     // Loads `text` from hiscore.dat and returns what was printed.

@@ -9,7 +9,7 @@
 #include "game/day.h"
 #include "midend/interface.h"
 #include "game/state.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(Script, HelpStepsTurnThePages)
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.script);
-        TestQuarv q;
-        ASSERT_TRUE(playScript(q.m, q.now, 1, c.script));
+        TestScreen q;
+        ASSERT_TRUE(playScript(q.m, q.p, q.now, 1, c.script));
         EXPECT_EQ(q.m.game.screen, c.screen);
         if (c.screen == Help) {
             EXPECT_EQ(q.m.ui.pageIndex, c.page);
@@ -41,9 +41,9 @@ TEST(Script, HelpStepsTurnThePages)
 TEST(Script, ClockPinsTheDailyDayForTheScriptOnly)
 {
     const int64_t pinned = 1797100000;  // a day of the daily boards
-    TestQuarv q;
+    TestScreen q;
     q.now = Now{500000, 1234567890};
-    ASSERT_TRUE(playScript(q.m, q.now, 1, "clock:" + std::to_string(pinned) + " daily t5"));
+    ASSERT_TRUE(playScript(q.m, q.p, q.now, 1, "clock:" + std::to_string(pinned) + " daily t5"));
     EXPECT_TRUE(q.m.daily.active);
     EXPECT_EQ(q.m.daily.day, dayOfUnixTime(pinned));
     // Play goes on at the caller's time, not the script's.
@@ -52,10 +52,10 @@ TEST(Script, ClockPinsTheDailyDayForTheScriptOnly)
 
 TEST(Script, DailyDaysStartAsOnAFirstRun)
 {
-    TestQuarv q;
-    ASSERT_TRUE(playScript(q.m, q.now, 1, "clock:1797100000 daily playout"));
+    TestScreen q;
+    ASSERT_TRUE(playScript(q.m, q.p, q.now, 1, "clock:1797100000 daily playout"));
     ASSERT_FALSE(q.m.daily.days.empty());
-    ASSERT_TRUE(playScript(q.m, q.now, 1, "t1"));
+    ASSERT_TRUE(playScript(q.m, q.p, q.now, 1, "t1"));
     EXPECT_TRUE(q.m.daily.days.empty());
     EXPECT_FALSE(q.m.daily.active);
 }
@@ -64,8 +64,8 @@ TEST(Script, MalformedClockIsRefused)
 {
     for (const char* script : {"clock:", "clock:12x", "clock:abc"}) {
         SCOPED_TRACE(script);
-        TestQuarv q;
-        EXPECT_FALSE(playScript(q.m, q.now, 1, script));
+        TestScreen q;
+        EXPECT_FALSE(playScript(q.m, q.p, q.now, 1, script));
     }
 }
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 #include "render/presentation.h"
 #include "render/text.h"
 
@@ -59,10 +59,9 @@ TEST(FormatTimeLeft, SecondsWithHundredthsRoundedDown)
         {INT32_MAX, "2147483.64"},
     };
     for (const auto& c : cases) {
-        TestQuarv q;
-        resetPresentation();
+        TestScreen q;
         q.m.game.timeLeft = c.ms;
-        EXPECT_EQ(formatTimeLeft(Scene{q.m, presentation}), c.text) << c.ms;
+        EXPECT_EQ(formatTimeLeft(Scene{q.m, q.p}), c.text) << c.ms;
     }
 }
 

@@ -18,7 +18,7 @@
 #include "render/presentation.h"
 #include "render/screens.h"
 #include "rules_fixture.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 using namespace rules_test;
 
@@ -46,9 +46,9 @@ struct Scenario {
 // group of n owed frames, as the loop does when it falls behind.
 Outcome play(const Scenario& s, int ticks, int drawnEvery)
 {
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
-    resetPresentation();
+    Presentation& p = q.p;
     m.game.random.reseed(2024);
     buildBurstTables(m.game);
     Now now{1000, 0};
@@ -72,9 +72,9 @@ Outcome play(const Scenario& s, int ticks, int drawnEvery)
         }
         if (tick % drawnEvery == 0) {
             bool differs = false;
-            runTickRecorded(m, now, recordingSteps, Viewport{}, &differs);
+            runTickRecorded(m, p, now, recordingSteps, Viewport{}, &differs);
         } else {
-            runTick(m, now, nullptr);
+            runTick(m, p, now, nullptr);
         }
     }
 

@@ -102,11 +102,12 @@ int main(int argc, char** argv)
     // script; on the wall clock, the caller's tick count standing still.
     const auto owned = std::make_unique<Midend>();
     Midend& m = *owned;
+    Presentation p;
     const Now now{0, static_cast<int64_t>(std::time(nullptr))};
     setFrameGlState();
-    loadAssets(m.game);
+    loadAssets(m.game, p);
     buildBurstTables(m.game);
-    buildGaugeStrip();
+    buildGaugeStrip(p);
 
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     for (std::string line; std::getline(std::cin, line);) {
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
         if (!(fields >> seed >> out >> edit)) continue;
         std::string script;
         std::getline(fields, script);
-        if (!playScript(m, now, seed, script, tickAndDraw)) {
+        if (!playScript(m, p, now, seed, script, tickAndDraw)) {
             std::fprintf(stderr, "a step of %s is not known\n", script.c_str());
             return 1;
         }

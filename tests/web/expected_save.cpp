@@ -29,6 +29,7 @@
 #include "game/shot.h"
 #include "game/state.h"
 #include "persist/save.h"
+#include "render/presentation.h"
 #include "persist/save_format.h"
 
 int main(int argc, char** argv)
@@ -37,10 +38,11 @@ int main(int argc, char** argv)
     // still: only the shot's frames move it, and they count no time.
     const auto owned = std::make_unique<Midend>();
     Midend& m = *owned;
+    Presentation p;
     const Now now{0, static_cast<int64_t>(std::time(nullptr))};
 
     if (argc == 5 && std::string(argv[1]) == "--script") {
-        const bool known = playScript(m, now, static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+        const bool known = playScript(m, p, now, static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
         std::ofstream out(argv[4], std::ios::binary);
         out << writeSaveText(m.game, regularRules(m));
         return known && out ? 0 : 1;
@@ -74,7 +76,7 @@ int main(int argc, char** argv)
         // broken rule from hanging the test.
         for (int frame = 0; frame < 100000; ++frame) {
             if (m.game.shotActive == 0 && m.game.busy == 0) break;
-            runTick(m, now, nullptr);
+            runTick(m, p, now, nullptr);
         }
     }
 
