@@ -36,6 +36,7 @@ double bareFrameMicros = 0.0;  // mean of the bare frame, once measured
 // The bench's running Quarv, made with the window and given the artwork,
 // as the program owns its own; on the heap for its particle pool.
 std::unique_ptr<Midend> quarv;
+Presentation benchPresentation;  // ... and what its screen shows, with the artwork
 
 void openWindow()
 {
@@ -46,7 +47,7 @@ void openWindow()
     setFrameGlState();
     setDataDirectory(QUARV_DATA_DIR "/");
     quarv = std::make_unique<Midend>();
-    loadAssets(quarv->game, p);
+    loadAssets(quarv->game, benchPresentation);
 }
 
 double microsSince(std::chrono::steady_clock::time_point start)
@@ -130,7 +131,7 @@ void setScreen(Midend& m, ScreenState screen, bool particles)
 // The drawing steps of one frame in runFrame's order, without its rule steps.
 void recordDrawing(const Midend& m)
 {
-    const Scene s{m, presentation};
+    const Scene s{m, benchPresentation};
     recordingList().clear();
     recordFrameStart(s);
     const GameState& gs = m.game;
@@ -164,7 +165,7 @@ void BM_RecordAndCompare(benchmark::State& state)
     bool equal = true;
     for (auto _ : state) {
         // The backdrop's fade moves every frame; hold it so the lists stay equal.
-        p.tintMix = 0.0f;
+        benchPresentation.tintMix = 0.0f;
         const auto start = std::chrono::steady_clock::now();
         recordDrawing(m);
         equal = recordingList() == shown;
