@@ -46,7 +46,7 @@ int32_t shownTableDay(const Midend& m) { return m.game.screen == DailyPage ? dai
 
 void requestQuit() { quitFlag = 1; }
 bool quitRequested() { return quitFlag != 0; }
-void resetQuit() { quitFlag = 0; }
+void cancelQuit() { quitFlag = 0; }
 
 bool loopIteration(Midend& m, Presentation& p, const LoopPlatform& platform)
 {

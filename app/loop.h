@@ -34,8 +34,9 @@ int runOwedFrames(Midend& m, Presentation& p, FramePace& pace, double elapsedMs,
 // a termination signal).
 void requestQuit();
 bool quitRequested();
-// Forgets a quit request (tests run several loops in one process).
-void resetQuit();
+// Withdraws a quit request: a page cannot close itself, so Escape saves and
+// play goes on (tests also run several loops in one process).
+void cancelQuit();
 
 // The pace both platforms keep between wake-ups of the loop: whoever wakes
 // it (a delay on the desktop, the page's frames in a browser) says when,

@@ -58,7 +58,7 @@ void runCallbackFrames()
         // A page cannot close itself: Escape saves, as quitting does on the
         // desktop, and play goes on.
         saveAtQuit(runningMidend());
-        resetQuit();
+        cancelQuit();
     }
     if (frames > 0 && !firstFrameShown) {
         firstFrameShown = true;

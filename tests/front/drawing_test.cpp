@@ -19,7 +19,7 @@
 #include "render/text.h"
 #include "render/viewport.h"
 #include "render/replay.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 #include "window_size.h"
 
 namespace {
@@ -57,7 +57,6 @@ protected:
 
     static void TearDownTestSuite()
     {
-        resetPresentation();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -88,8 +87,7 @@ protected:
 
     void SetUp() override
     {
-        resetPresentation();
-        for (int k = 0; k < 6; ++k) presentation.colorTextures[k] = picture(blockNames[k]);
+        for (int k = 0; k < 6; ++k) p.colorTextures[k] = picture(blockNames[k]);
         m.game.screen = Playing;
         m.game.mode = Normal;
         m.game.nextColor = 1;
@@ -117,10 +115,11 @@ protected:
     // Middle of cell (column, row) in logical coordinates.
     static Rgb cellPixel(int column, int row) { return at(32 * column + 16, 32 * row + 46); }
 
-    void tickAndDraw() { ::tickAndDraw(m, q.now); }
+    void tickAndDraw() { ::tickAndDraw(m, p, q.now); }
 
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
 };
 
 SDL_Window* DrawingTest::window = nullptr;
@@ -144,7 +143,7 @@ TEST_F(DrawingTest, BlocksSitWhereTheirCellsSayInTheirPictures)
     put(3, 2, 2);
     put(4, 5, 3);
     m.game.board[4][5].x += 10;  // a block on its way, drawn where it is
-    presentation.colorTextures[1].reset();  // colour 2 has no picture
+    p.colorTextures[1].reset();  // colour 2 has no picture
     tickAndDraw();
 
     expectRgb(cellPixel(1, 1), kBlockRgb[0]);
@@ -187,7 +186,7 @@ TEST_F(DrawingTest, AimedLaneKeepsItsBrightnessOnceTheHoldPassesSixFrames)
 
 TEST_F(DrawingTest, LaneMarkersShowOnlyOnPlayAndGameOver)
 {
-    presentation.particleTexture = picture(whiteName);
+    p.particleTexture = picture(whiteName);
     // Left of row 1, right of row 4, top of column 8, bottom of column 1.
     const double spots[4][2] = {{16, 78}, {303, 174}, {272, 46}, {48, 333}};
     for (ScreenState screen : {Playing, GameOver}) {
@@ -200,7 +199,7 @@ TEST_F(DrawingTest, LaneMarkersShowOnlyOnPlayAndGameOver)
     for (const auto& s : spots) EXPECT_LT(at(s[0], s[1]).b, 10);
 
     m.game.screen = Playing;
-    presentation.particleTexture.reset();
+    p.particleTexture.reset();
     tickAndDraw();
     for (const auto& s : spots) expectNear(at(s[0], s[1]), kClear, kClear, kClear);
 }
@@ -209,7 +208,7 @@ TEST_F(DrawingTest, BlocksKeepTheirColoursAfterTheBlueLaneMarkers)
 {
     // The markers are drawn in blue just before the particles and blocks;
     // with or without particles the blocks must come out in their own colour.
-    presentation.particleTexture = picture(whiteName);
+    p.particleTexture = picture(whiteName);
     put(1, 1, 1);
     for (int32_t particles : {0, 1}) {
         m.game.particleCount = particles;
@@ -223,7 +222,7 @@ TEST_F(DrawingTest, BlocksKeepTheirColoursAfterTheBlueLaneMarkers)
 
 TEST_F(DrawingTest, PanelFadesFromTheFiredColourToTheNextOverFortyFrames)
 {
-    presentation.gradientTexture = picture(whiteName);
+    p.gradientTexture = picture(whiteName);
     m.game.nextColor = 1;
     m.game.shotColor = 4;
     const PaletteColor next = paletteColor(1);
@@ -271,31 +270,31 @@ TEST_F(DrawingTest, MenuDarkensThePlayScreenUnderAFadingBackground)
     tickAndDraw();
     expectRgb(cellPixel(1, 1), kBlockRgb[0], 0.2);
     expectNear(cellPixel(5, 5), 0.2 * kClear, 0.2 * kClear, 0.2 * kClear);
-    EXPECT_EQ(presentation.tintTo, 1);
-    EXPECT_EQ(presentation.tintFrom, 4);
-    EXPECT_FLOAT_EQ(presentation.tintMix, 0.012f);
+    EXPECT_EQ(p.tintTo, 1);
+    EXPECT_EQ(p.tintFrom, 4);
+    EXPECT_FLOAT_EQ(p.tintMix, 0.012f);
 
     // The background picture shows the fade's colour at alpha 0.65.
-    presentation.backgroundTexture = picture(whiteName);
-    presentation.tintTo = -1;
+    p.backgroundTexture = picture(whiteName);
+    p.tintTo = -1;
     tickAndDraw();
     const PaletteColor from = paletteColor(4);
     expectNear(cellPixel(1, 1), 0.65 * 255 * from.red + 0.35 * 51, 0.65 * 255 * from.green,
                0.65 * 255 * from.blue);
 
     // A finished fade starts the next one from where it ended, to a new colour.
-    presentation.tintMix = 0.995f;
+    p.tintMix = 0.995f;
     tickAndDraw();
-    EXPECT_EQ(presentation.tintFrom, 1);
-    EXPECT_FLOAT_EQ(presentation.tintMix, 0.0f);
-    EXPECT_NE(presentation.tintTo, 1);
-    EXPECT_GE(presentation.tintTo, 1);
-    EXPECT_LE(presentation.tintTo, 6);
+    EXPECT_EQ(p.tintFrom, 1);
+    EXPECT_FLOAT_EQ(p.tintMix, 0.0f);
+    EXPECT_NE(p.tintTo, 1);
+    EXPECT_GE(p.tintTo, 1);
+    EXPECT_LE(p.tintTo, 6);
 
     // Play restarts the fade.
     m.game.screen = Playing;
     tickAndDraw();
-    EXPECT_EQ(presentation.tintTo, -1);
+    EXPECT_EQ(p.tintTo, -1);
 }
 
 TEST_F(DrawingTest, UntexturedPanelsAndTheMenuButton)
@@ -338,7 +337,7 @@ TEST_F(DrawingTest, ScoreEndsAtTheSameSpotWhateverItsLength)
     const std::vector<uint8_t> texels(16 * 8 * 2, 255);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, 16, 8, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
                  texels.data());
-    presentation.font = digitFont(name);
+    p.font = digitFont(name);
 
     for (int32_t score : {7, 1234567}) {
         m.game.score = score;
@@ -356,14 +355,14 @@ TEST_F(DrawingTest, ScoreEndsAtTheSameSpotWhateverItsLength)
 
 TEST_F(DrawingTest, AlignedTextLeavesTheMatrixAsItFoundIt)
 {
-    presentation.smallFont = digitFont(whiteName);
+    p.smallFont = digitFont(whiteName);
     glLoadIdentity();
     glTranslatef(3.0f, 4.0f, 0.0f);
     float before[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    const Scene s{m, presentation};
-    recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "123", 0.0f);
-    recordTextCentred(presentation.smallFont, 1.0f, 0.0f, "", 0.0f);
+    const Scene s{m, p};
+    recordTextCentred(p.smallFont, 1.0f, 0.0f, "123", 0.0f);
+    recordTextCentred(p.smallFont, 1.0f, 0.0f, "", 0.0f);
     recordTextRight(s, 1.0f, 60.0f, "1,000", 0.0f);
     recordTextRight(s, 1.0f, 60.0f, "ABC", 0.0f);
     float after[16];

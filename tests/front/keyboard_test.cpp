@@ -15,7 +15,7 @@
 #include "game/state.h"
 #include "render/presentation.h"
 #include "render/viewport.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -65,7 +65,6 @@ protected:
     {
         m = *std::make_unique<Midend>();  // fresh, and built on the heap: it is big
         q.now = Now{4242, 0};
-        resetPresentation();
         windowViewport() = letterbox(480, 720);
         setActionHandler(recordAction);
         shots.clear();
@@ -86,8 +85,9 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
 };
 
 // Arrow keys written as letters: L, R, U, D.

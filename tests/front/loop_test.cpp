@@ -31,7 +31,7 @@
 #include "persist/save_format.h"
 #include "render/presentation.h"
 #include "render/viewport.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -119,8 +119,7 @@ protected:
         setSaveDirectory(dir_ + "/");
         clockNow = Now{};
         platform.clock = readClock;
-        resetPresentation();
-        resetQuit();
+        cancelQuit();
         windowViewport() = letterbox(480, 720);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -132,10 +131,9 @@ protected:
         finishCheckpoints();
         setSaveDiskCalls(nullptr);
         setSaveDirectory("");
-        resetQuit();
+        cancelQuit();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        resetPresentation();
     }
 
     // Runs iterations the way the desktop does until one reports the quit
@@ -143,7 +141,7 @@ protected:
     std::string runUntilQuit()
     {
         testing::internal::CaptureStdout();
-        for (int i = 0; i < 5 && loopIteration(m, platform); ++i) {
+        for (int i = 0; i < 5 && loopIteration(m, p, platform); ++i) {
         }
         EXPECT_TRUE(quitRequested());
         saveAtQuit(m);
@@ -153,8 +151,9 @@ protected:
 
     std::string savePath() const { return dir_ + "/hiscore.dat"; }
 
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
     LoopPlatform platform;  // no window, not drawn, on the test's clock
     std::string dir_;
     static SDL_Window* window_;
@@ -181,11 +180,11 @@ TEST_F(LoopTest, OwedFramesRunInOneWakeUpAndStopAtAQuit)
         m.ui.holdFrames = 0;
         if (c.quit) pushQuit();
         testing::internal::CaptureStdout();
-        EXPECT_EQ(runOwedFrames(m, pace, c.elapsedMs, platform), c.frames);
+        EXPECT_EQ(runOwedFrames(m, p, pace, c.elapsedMs, platform), c.frames);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(m.ui.holdFrames, c.frames);
         EXPECT_EQ(quitRequested(), c.quit);
-        resetQuit();
+        cancelQuit();
     }
 }
 
@@ -200,7 +199,7 @@ TEST_F(LoopTest, PacedLoopStartsWithAFrameAndCountsFromTheLastWakeUp)
         int frames;
     } wakes[] = {{1000.0, 1}, {1016.0, 0}, {1018.0, 1}, {1034.0, 1}, {1600.0, 4}};
     PacedLoop loop;
-    loop.start(m, platform, 1000.0);
+    loop.start(m, p, platform, 1000.0);
     testing::internal::CaptureStdout();
     for (const auto& w : wakes) {
         m.ui.holdFrames = 0;
@@ -293,7 +292,7 @@ TEST_F(LoopTest, TimedClockReachesTheFileEverySecond)
         testing::internal::CaptureStdout();
         for (int frame = 0; frame < 25; ++frame) {
             clockNow.ticks += 100;
-            loopIteration(m, platform);
+            loopIteration(m, p, platform);
         }
         testing::internal::GetCapturedStdout();
         const int32_t clock = m.game.timeLeft;
@@ -326,7 +325,7 @@ TEST_F(LoopTest, StartupLeavesTheFixedGlState)
 {
     setDataDirectory(std::string(QUARV_DATA_DIR) + "/");
     testing::internal::CaptureStdout();
-    restoreGameAndAssets(m);
+    restoreGameAndAssets(m, p);
     finishCheckpoints();
     const std::string printed = testing::internal::GetCapturedStdout();
     setDataDirectory("");

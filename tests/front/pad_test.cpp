@@ -23,7 +23,7 @@
 #include "game/state.h"
 #include "persist/save.h"
 #include "render/presentation.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -86,8 +86,7 @@ protected:
         dir_ = pattern;
         setSaveDirectory(dir_ + "/");
         wallClock = 0;
-        resetPresentation();
-        resetQuit();
+        cancelQuit();
         startCheckpoints(m);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -99,7 +98,6 @@ protected:
         setSaveDirectory("");
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        resetPresentation();
         SDL_Quit();
     }
 
@@ -108,7 +106,7 @@ protected:
     {
         LoopPlatform rulesOnly;
         rulesOnly.clock = padClock;
-        for (int i = 0; i < iterations; ++i) loopIteration(m, rulesOnly);
+        for (int i = 0; i < iterations; ++i) loopIteration(m, p, rulesOnly);
     }
 
     // A press and release of one button; returns what the game printed.
@@ -130,8 +128,9 @@ protected:
     }
 
     std::string dir_;
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
 };
 
 TEST_F(PadTest, AWholeGameWithThePadAlone)

@@ -31,7 +31,7 @@
 #include "render/presentation.h"
 #include "render/replay.h"
 #include "render/screens.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 #include "window_size.h"
 
 namespace {
@@ -43,28 +43,27 @@ struct Assets {
         particle, blocks[kBlockColors];
     std::vector<uint8_t> blockPixels[kBlockColors];  // what bursts are made of, copied into each game
 
-    // Swaps the pictures and fonts with the presentation's.
-    void swapIn()
+    // Swaps the pictures and fonts with a presentation's.
+    void swapIn(Presentation& p)
     {
-        std::swap(font, presentation.font);
-        std::swap(smallFont, presentation.smallFont);
-        std::swap(logo, presentation.logoTexture);
-        for (int i = 0; i < kHelpPages; ++i) std::swap(help[i], presentation.helpTextures[i]);
-        std::swap(menuText, presentation.menuTextTexture);
-        std::swap(buttonText, presentation.buttonTextTexture);
-        std::swap(buttons, presentation.buttonsTexture);
-        std::swap(background, presentation.backgroundTexture);
-        std::swap(gradient, presentation.gradientTexture);
-        std::swap(particle, presentation.particleTexture);
-        for (int i = 0; i < kBlockColors; ++i) std::swap(blocks[i], presentation.colorTextures[i]);
+        std::swap(font, p.font);
+        std::swap(smallFont, p.smallFont);
+        std::swap(logo, p.logoTexture);
+        for (int i = 0; i < kHelpPages; ++i) std::swap(help[i], p.helpTextures[i]);
+        std::swap(menuText, p.menuTextTexture);
+        std::swap(buttonText, p.buttonTextTexture);
+        std::swap(buttons, p.buttonsTexture);
+        std::swap(background, p.backgroundTexture);
+        std::swap(gradient, p.gradientTexture);
+        std::swap(particle, p.particleTexture);
+        for (int i = 0; i < kBlockColors; ++i) std::swap(blocks[i], p.colorTextures[i]);
     }
 };
 
 // Every picture the overlays draw, help pages included.
 template <typename Visit>
-void forEachPicture(Visit visit)
+void forEachPicture(Presentation& p, Visit visit)
 {
-    Presentation& p = presentation;
     for (std::unique_ptr<Texture>* t : {&p.logoTexture, &p.menuTextTexture, &p.buttonTextTexture, &p.buttonsTexture,
                                         &p.backgroundTexture, &p.gradientTexture, &p.particleTexture}) {
         if (*t) visit(**t);
@@ -100,20 +99,20 @@ protected:
         ASSERT_NE(window, nullptr) << SDL_GetError();
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
-        resetPresentation();
         setDataDirectory(QUARV_DATA_DIR "/");
         setFrameGlState();
-        TestQuarv loaded;
-        loadAssets(loaded.m.game);
+        TestScreen loaded;
+        loadAssets(loaded.m.game, loaded.p);
         assets = new Assets;
-        assets->swapIn();
+        assets->swapIn(loaded.p);
         for (int i = 0; i < kBlockColors; ++i) assets->blockPixels[i] = std::move(loaded.m.game.blockPixels[i]);
     }
 
     static void TearDownTestSuite()
     {
-        releaseHelpPages();
-        resetPresentation();
+        Presentation last;
+        assets->swapIn(last);
+        releaseHelpPages(last);
         delete assets;
         assets = nullptr;
         artworkInState = false;
@@ -123,19 +122,26 @@ protected:
         SDL_Quit();
     }
 
+    // The artwork outlives each test's own presentation: it goes back aside.
+    void TearDown() override
+    {
+        if (artworkInState) assets->swapIn(p);
+        artworkInState = false;
+    }
+
     // A fresh state that holds the artwork.
     void freshState()
     {
         // The artwork waits aside while the state is rebuilt.
-        if (artworkInState) assets->swapIn();
+        if (artworkInState) assets->swapIn(p);
         m = *std::make_unique<Midend>();  // built on the heap: it is big
-        resetPresentation();
-        assets->swapIn();
+        p = Presentation();
+        assets->swapIn(p);
         artworkInState = true;
-        ASSERT_TRUE(presentation.buttonsTexture && presentation.colorTextures[0] && !presentation.font.glyphs.empty());
+        ASSERT_TRUE(p.buttonsTexture && p.colorTextures[0] && !p.font.glyphs.empty());
         for (int i = 0; i < kBlockColors; ++i) m.game.blockPixels[i] = assets->blockPixels[i];
         buildBurstTables(m.game);
-        buildGaugeStrip();
+        buildGaugeStrip(p);
         q.now = Now{5000, 0};
         m.game.lastTick = q.now.ticks;
     }
@@ -144,7 +150,7 @@ protected:
     bool drawIfChanged()
     {
         Effects ignored;
-        return tickAndDrawIfChanged(m, q.now, recordingSteps, &ignored);
+        return tickAndDrawIfChanged(m, p, q.now, recordingSteps, &ignored);
     }
 
     bool tickDrawnAs(bool gated);
@@ -169,8 +175,9 @@ protected:
         return hash;
     }
 
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
 };
 
 // One tick as `gated` asks: the savings, or the reference that draws every
@@ -181,9 +188,9 @@ bool RedrawPixelsTest::tickDrawnAs(bool gated)
     setReplaySavings(gated);
     if (gated) return drawIfChanged();
     // Uploaded first, as the tick would, so that its flags can be hidden too.
-    if (m.game.screen == Help) showHelpPage(m.ui.pageIndex);
+    if (m.game.screen == Help) showHelpPage(p, m.ui.pageIndex);
     std::vector<std::pair<Texture*, std::pair<bool, bool>>> known;
-    forEachPicture([&](Texture& t) {
+    forEachPicture(p, [&](Texture& t) {
         known.push_back({&t, {t.covered, t.opaque}});
         t.covered = false;
         t.opaque = false;
@@ -335,9 +342,9 @@ TEST_F(RedrawPixelsTest, OneHelpPageAtATimeIsUploaded)
     for (int page : {0, 5, 5, 7}) {
         m.ui.pageIndex = page;
         drawIfChanged();
-        for (int i = 0; i < kHelpPages; ++i) EXPECT_EQ(presentation.helpTextures[i] != nullptr, i == page) << page;
-        EXPECT_TRUE(presentation.helpTextures[page]->opaque);   // so nothing under it is drawn
-        EXPECT_TRUE(presentation.helpTextures[page]->pixels.empty());  // GL holds it
+        for (int i = 0; i < kHelpPages; ++i) EXPECT_EQ(p.helpTextures[i] != nullptr, i == page) << page;
+        EXPECT_TRUE(p.helpTextures[page]->opaque);   // so nothing under it is drawn
+        EXPECT_TRUE(p.helpTextures[page]->pixels.empty());  // GL holds it
     }
 }
 
@@ -385,8 +392,8 @@ TEST_F(RedrawPixelsTest, LayersThatChangeEveryFrameAreDrawnInFull)
     m.game.mode = Normal;
     newGame(m.game);
     m.game.screen = NameEntry;
-    presentation.tintTo = 2;  // a fade between two colours: every frame differs
-    presentation.tintFrom = 5;
+    p.tintTo = 2;  // a fade between two colours: every frame differs
+    p.tintFrom = 5;
     setReplaySavings(true);
     // A letter typed every frame: no composite is worth building.
     for (int i = 0; i < 6; ++i) {
@@ -424,7 +431,7 @@ TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         const uint64_t before = replayReport().frames;
-        loopIteration(m, platform);
+        loopIteration(m, p, platform);
         return replayReport().frames != before;
     };
     requestRedraw();
@@ -442,11 +449,11 @@ TEST_F(RedrawPixelsTest, WindowEventsDrawTheNextFrameAgain)
         event.window.data2 = 720;
         SDL_PushEvent(&event);
         const uint64_t before = replayReport().frames;
-        loopIteration(m, platform);
+        loopIteration(m, p, platform);
         EXPECT_EQ(replayReport().frames, before + 1) << int(what);
         EXPECT_FALSE(quietFrame()) << int(what);
     }
-    resetQuit();
+    cancelQuit();
 }
 
 TEST_F(RedrawPixelsTest, TheSameBetweenBlackBarsOfAnOddWindow)

@@ -34,7 +34,7 @@
 #include "render/text.h"
 #include "render/viewport.h"
 #include "render/replay.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -124,7 +124,6 @@ protected:
 
     static void TearDownTestSuite()
     {
-        resetPresentation();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -139,15 +138,14 @@ protected:
 
     void SetUp() override
     {
-        resetPresentation();
         windowViewport() = letterbox(480, 720);
         GameState& gs = m.game;
-        presentation.font = evenFont(names[0]);
-        presentation.smallFont = evenFont(names[1]);
-        presentation.buttonsTexture = picture(names[2]);
-        presentation.buttonTextTexture = picture(names[3]);
-        presentation.menuTextTexture = picture(names[4]);
-        presentation.helpTextures[3] = picture(names[5]);
+        p.font = evenFont(names[0]);
+        p.smallFont = evenFont(names[1]);
+        p.buttonsTexture = picture(names[2]);
+        p.buttonTextTexture = picture(names[3]);
+        p.menuTextTexture = picture(names[4]);
+        p.helpTextures[3] = picture(names[5]);
         gs.nextColor = 1;
         gs.afterNextColor = 2;
     }
@@ -156,11 +154,11 @@ protected:
     void recordStep(void (*step)(const Scene&))
     {
         recordingList().clear();
-        step(Scene{m, presentation});
+        step(Scene{m, p});
         record = readList(recordingList());
     }
 
-    void tickAndDraw() { ::tickAndDraw(m, q.now); }
+    void tickAndDraw() { ::tickAndDraw(m, p, q.now); }
 
     // Records only the screen over the play screen.
     void overlay() { recordStep(recordOverlay); }
@@ -172,7 +170,7 @@ protected:
             const DrawnText& got = record.texts[i];
             SCOPED_TRACE(want[i].text);
             EXPECT_EQ(got.text, want[i].text);
-            EXPECT_EQ(got.font, want[i].font) << (got.font == &presentation.font ? "font" : "smallFont");
+            EXPECT_EQ(got.font, want[i].font) << (got.font == &p.font ? "font" : "smallFont");
             EXPECT_FLOAT_EQ(got.scale, want[i].scale);
             EXPECT_FLOAT_EQ(got.x, want[i].x);
             EXPECT_FLOAT_EQ(got.y, want[i].y);
@@ -226,8 +224,9 @@ protected:
     }
 
     DrawRecord record;
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
 };
 
 SDL_Window* ScreensTest::window = nullptr;
@@ -236,7 +235,7 @@ GLuint ScreensTest::names[8] = {};
 
 TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
 {
-    const Font& small = presentation.smallFont;
+    const Font& small = p.smallFont;
     m.game.screen = Menu;
     overlay();
     EXPECT_EQ(quadsOf(names[2]).size(), 1u);  // the buttons, whole
@@ -261,8 +260,8 @@ TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
 TEST_F(ScreensTest, NameEntryTextsFollowTheGame)
 {
     GameState& gs = m.game;
-    const Font& font = presentation.font;
-    const Font& small = presentation.smallFont;
+    const Font& font = p.font;
+    const Font& small = p.smallFont;
     gs.screen = NameEntry;
     gs.mode = Hard;
     gs.blocksOnBoard = 5;
@@ -375,8 +374,8 @@ TEST_F(ScreensTest, FocusFrameAndOfferedCharacterOnlyWhenShown)
 TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 {
     GameState& gs = m.game;
-    const Font& font = presentation.font;
-    const Font& small = presentation.smallFont;
+    const Font& font = p.font;
+    const Font& small = p.smallFont;
     gs.screen = Scores;
     for (auto& table : gs.highScores)
         for (HighScoreEntry& place : table) place = {"Player", -1};
@@ -440,8 +439,8 @@ TEST_F(ScreensTest, ScoreTablesListTheFilledPlacesWithLongNamesCut)
 TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
 {
     GameState& gs = m.game;
-    const Font& font = presentation.font;
-    const Font& small = presentation.smallFont;
+    const Font& font = p.font;
+    const Font& small = p.smallFont;
     gs.screen = GameOver;
     gs.blocksOnBoard = 3;
     overlay();
@@ -465,8 +464,8 @@ TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
 TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
 {
     m.now.unixSeconds = unixTimeOfDay(17) + 24 * 3600 - (3 * 3600 + 11 * 60 + 30);  // 3 h 11 m 30 s before midnight
-    const Font& font = presentation.font;
-    const Font& small = presentation.smallFont;
+    const Font& font = p.font;
+    const Font& small = p.smallFont;
     const std::vector<DailyResult> month = {{17, 5400, 9, true}, {16, 900, 3, true}, {14, 7000, 12, true}};
     const struct {
         const char* what;
@@ -575,7 +574,7 @@ TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
 
 TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)
 {
-    const Font& small = presentation.smallFont;
+    const Font& small = p.smallFont;
     m.game.screen = Help;
     m.ui.pageIndex = 3;
     overlay();
@@ -591,7 +590,7 @@ TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)
 TEST_F(ScreensTest, PlayScreenLabelsAndNumbersEndingAt85)
 {
     GameState& gs = m.game;
-    const Font& font = presentation.font;
+    const Font& font = p.font;
     gs.screen = Playing;
     gs.mode = Normal;
     gs.score = -9999999;
@@ -674,9 +673,9 @@ TEST_F(ScreensTest, PicturesAndGlyphsComeOutUpright)
             tga.insert(tga.end(), {b, g, r, 255});  // stored B, G, R, A
         }
     const std::string tgaPath = writeTemp("corners.tga", tga);
-    presentation.helpTextures[3] = loadTga(tgaPath.c_str());
+    p.helpTextures[3] = loadTga(tgaPath.c_str());
     std::remove(tgaPath.c_str());
-    ASSERT_TRUE(presentation.helpTextures[3]);
+    ASSERT_TRUE(p.helpTextures[3]);
     m.game.screen = Help;
     m.ui.pageIndex = 3;
     tickAndDraw();
@@ -727,9 +726,9 @@ TEST_F(ScreensTest, PanelCurveIsDrawnShiftedFiveUnitsRight)
 {
     GameState& gs = m.game;
     gs.screen = Playing;
-    presentation.gradientTexture = picture(names[6]);
+    p.gradientTexture = picture(names[6]);
     gs.nextColor = 1;
-    buildGaugeStrip();
+    buildGaugeStrip(p);
     tickAndDraw();
     const Rgb clear = at(0, 100);
     auto covered = [&](double x, double y) {
@@ -751,7 +750,7 @@ TEST_F(ScreensTest, PanelCurveIsDrawnShiftedFiveUnitsRight)
     EXPECT_TRUE(covered(130, 147));
 
     // Without the strip the gap between the two flat parts stays open.
-    presentation.gaugeVertexCount = 0;
+    p.gaugeVertexCount = 0;
     tickAndDraw();
     EXPECT_FALSE(covered(95, 200));
 }

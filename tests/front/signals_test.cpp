@@ -43,7 +43,7 @@ TEST(Signals, SecondSignalEndsAStuckQuitSave)
         if (child == 0) {
             close(ready[0]);
             stuckPipe = ready[1];
-            resetQuit();
+            cancelQuit();
             installSignalHandlers();
             raise(number);
             if (!quitRequested()) std::_Exit(4);  // the first one only asks

@@ -9,7 +9,7 @@
 #include "midend/interface.h"
 #include "game/state.h"
 #include "render/presentation.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -116,15 +116,14 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         {"resumed from the menu", none, seen(Menu, 0, 5200), timed(4990), "tap"},
     };
     for (const Case& c : cases) {
-        TestQuarv q;
+        TestScreen q;
         Midend& m = q.m;
-        resetPresentation();
+        Presentation& p = q.p;
         m.game.screen = Playing;
         m.game.mode = Normal;
         c.now(m);
         EXPECT_EQ(names(soundCues(c.events, c.before, m)), c.expected) << c.name;
     }
-    resetPresentation();
 }
 
 }  // namespace
