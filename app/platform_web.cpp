@@ -89,7 +89,7 @@ void remakeGlState()
     setFrameGlState();
     loadAssets(runningMidend().game, runningPresentation());
     // loadAssets leaves the page's help pages for later: they were in.
-    if (helpChecked) checkHelpPages(p);
+    if (helpChecked) checkHelpPages(runningPresentation());
     requestRedraw();
     EM_ASM({ Module.quarvGlRestored = (Module.quarvGlRestored || 0) + 1; });
 }
@@ -107,7 +107,7 @@ void frameCallback()
     if (helpArrived) {
         helpArrived = false;
         helpChecked = true;
-        checkHelpPages(p);
+        checkHelpPages(runningPresentation());
     }
     runCallbackFrames();
     followTextEntry(runningMidend());

@@ -71,5 +71,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quarvSharesAt(int x, int y)
 // What came of a share the page made.
 extern "C" EMSCRIPTEN_KEEPALIVE void quarvShareNotice(const char* notice)
 {
-    if (notice) showShareNotice(p, notice);
+    if (notice) showShareNotice(runningPresentation(), notice);
 }
