@@ -48,6 +48,8 @@ void writeBoardChoices(const Midend& m)
     kept.name = m.board.name;
     kept.resumeDaily = m.resumeDaily;
     kept.dailyIntroSeen = m.dailyIntroSeen;
+    kept.deletePending = m.board.deleteToSend;
+    kept.repostAsk = m.board.repostToAsk;
     if (!serverUrl.empty() && !seenWritten && !m.board.offline) kept.serverSeen = serverUrl;
     if (saveBoardSetting(kept) && !m.board.offline && !serverUrl.empty()) seenWritten = true;
 }
@@ -59,14 +61,16 @@ void startDailyBoard(Midend& m)
     const BoardSetting settings = loadBoardSetting();
     m.board.choice = settings.choice;
     m.board.name = settings.name;
+    m.board.deleteToSend = settings.deletePending;
+    m.board.repostToAsk = settings.repostAsk;
 #ifdef __EMSCRIPTEN__
     if (!pageHasServerMark()) return;  // a page from a static host asks nothing of anyone
     serverUrl.clear();
 #else
     std::string given = !commandLineServer.empty() ? commandLineServer : settings.server;
-    // A server that answered once is still asked while a result waits for
-    // it, even when this start is offline first.
-    if (given.empty() && anyResultWaits(m)) given = settings.serverSeen;
+    // A server that answered once is still asked while a result or a
+    // deletion waits for it, even when this start is offline first.
+    if (given.empty() && (anyResultWaits(m) || settings.deletePending)) given = settings.serverSeen;
     if (given.empty()) return;
     std::string why;
     serverUrl = checkedServerUrl(given, &why);
@@ -94,10 +98,16 @@ Effects stepDailyBoard(Midend& m, Now now, int32_t shownDay)
         inFlight = false;
         const DayTable* before = dayTableOf(m, current.day);
         const int32_t rankBefore = before ? before->rank : 0;
+        const int32_t ofBefore = before ? before->of : 0;
         takeBoardAnswer(m, current, answer, nowMs);
-        // The trace of a rank that the table now shows, for the tests.
+        // The traces of a table fetched and of a rank that the table now
+        // shows, for the tests.
         const DayTable* after = dayTableOf(m, current.day);
-        if (after && after->rank > 0 && after->rank != rankBefore) {
+        if (after && current.call == BoardCall::Top && answer.status == 200) {
+            std::printf("daily top %d: %d results\n", static_cast<int>(current.day),
+                        static_cast<int>(after->top.size()));
+        }
+        if (after && after->rank > 0 && (after->rank != rankBefore || after->of != ofBefore)) {
             std::printf("daily table %d: #%d of %d\n", static_cast<int>(current.day), static_cast<int>(after->rank),
                         static_cast<int>(after->of));
         }

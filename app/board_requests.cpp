@@ -11,6 +11,7 @@ using json = nlohmann::json;
 
 namespace {
 constexpr uint64_t kTableFreshMs = 60 * 1000;
+constexpr uint64_t kTableRetryMs = 5 * 1000;
 
 bool isLoopbackHost(const std::string& host)
 {
@@ -110,7 +111,8 @@ bool nextBoardRequest(Midend& m, uint64_t nowMs, int32_t shownDay, std::string (
     if (b.deleteToSend && due) {
         const std::string key = needKey();
         if (key.empty()) {
-            b.deleteToSend = false;
+            // No key was ever made: the server holds nothing of this player.
+            takeDeletion(m);
             return false;
         }
         *out = NetRequest{BoardCall::Delete, 0, "DELETE", "/api/v1/player", json{{"player", key}}.dump()};
@@ -136,18 +138,32 @@ bool nextBoardRequest(Midend& m, uint64_t nowMs, int32_t shownDay, std::string (
         }
     }
     if (shownDay <= 0) return false;
-    const DayTable* table = dayTableOf(m, shownDay);
-    if (!table || !table->loaded || nowMs >= table->fetchedMs + kTableFreshMs) {
+    DayTable* table = nullptr;
+    for (DayTable& t : b.tables) {
+        if (t.day == shownDay) table = &t;
+    }
+    // A table not loaded yet is tried again sooner, though not every frame.
+    const uint64_t fresh = table && table->loaded ? kTableFreshMs : kTableRetryMs;
+    if (!table || table->refresh || nowMs >= table->fetchedMs + fresh) {
         *out = NetRequest{BoardCall::Top, shownDay, "GET", dayPath(shownDay, "top") + "?limit=10", ""};
         return true;
     }
     // The player's own place, only for a day the server holds of them, and
     // only while posting is on (after deleting their results it is off).
     const DailyDay* d = dailyDayOf(m, shownDay);
-    if (table->rank == 0 && d && d->posting == Posting::Posted && !table->meAsked && b.choice == PostChoice::Yes) {
+    const bool mine = d && d->posting == Posting::Posted && b.choice == PostChoice::Yes && !b.deleteToSend;
+    if (table->meDue && !mine) table->meDue = false;
+    if (table->meDue) {
         const std::string key = needKey();
-        if (key.empty()) return false;
+        if (key.empty()) {
+            table->meDue = false;
+            return false;
+        }
         *out = NetRequest{BoardCall::Me, shownDay, "POST", dayPath(shownDay, "me"), json{{"player", key}}.dump()};
+        return true;
+    }
+    if (table->bandsDue) {
+        *out = NetRequest{BoardCall::Histogram, shownDay, "GET", dayPath(shownDay, "histogram"), ""};
         return true;
     }
     return false;
@@ -180,14 +196,20 @@ void takeBoardAnswer(Midend& m, const NetRequest& request, const NetAnswer& answ
             DayTable& t = dayTableFor(m, request.day);
             t.rank = intOf(body, "rank");
             t.of = intOf(body, "of");
-            t.fetchedMs = 0;  // the table has changed: fetched again when shown
+            t.below = -1;
+            t.refresh = true;  // the table has changed: fetched again at once when shown
         }
         break;
     }
     case BoardCall::Top: {
         DayTable& t = dayTableFor(m, request.day);
         t.fetchedMs = nowMs;
+        // Whatever the answer, the next try is a minute on: an offline or
+        // busy server is not asked again at once.
+        t.refresh = false;
         if (answer.status != 200) break;
+        t.meDue = true;
+        t.bandsDue = true;
         auto rows = body.find("results");
         if (rows == body.end() || !rows->is_array()) break;
         t.top.clear();
@@ -201,11 +223,56 @@ void takeBoardAnswer(Midend& m, const NetRequest& request, const NetAnswer& answ
     }
     case BoardCall::Me: {
         DayTable& t = dayTableFor(m, request.day);
-        t.meAsked = answer.status != 0;
+        t.meDue = false;  // asked again with the next table
         if (answer.status == 200) {
             t.rank = intOf(body, "rank");
             t.of = intOf(body, "of");
+            const auto below = body.find("below");
+            t.below = below != body.end() && below->is_number_integer() ? intOf(body, "below") : -1;
+        } else if (answer.status == 404 && error == "no_result") {
+            // The server holds nothing of the player's that day (an
+            // operator removed it, or the database was replaced): the page
+            // must not say POSTED, and it is not sent again.
+            t.rank = 0;
+            t.of = 0;
+            t.below = -1;
+            DailyDay* d = dailyDayOf(m, request.day);
+            if (d && d->posting == Posting::Posted) {
+                d->posting = Posting::Refused;
+                m.owed.writeDailyFile = true;
+            }
         }
+        break;
+    }
+    case BoardCall::Histogram: {
+        DayTable& t = dayTableFor(m, request.day);
+        t.bandsDue = false;  // asked again with the next table
+        if (answer.status == 0) break;
+        t.bandsFetchedMs = nowMs;
+        if (answer.status == 404 && error == "too_few") {
+            t.bands.clear();
+            t.bandsOf = 0;
+            t.tooFew = true;
+            break;
+        }
+        auto buckets = body.find("buckets");
+        if (answer.status != 200 || buckets == body.end() || !buckets->is_array()) break;
+        // Kept only whole: bands that do not read, or counts that do not
+        // sum to `of`, would draw a picture the server never sent.
+        std::vector<ScoreBand> bands;
+        int64_t sum = 0;
+        for (const json& bucket : *buckets) {
+            if (!bucket.is_object() || bands.size() == 64) break;
+            const auto to = bucket.find("to");
+            ScoreBand band{intOf(bucket, "from"), to != bucket.end() && to->is_null() ? -1 : intOf(bucket, "to"),
+                           intOf(bucket, "count")};
+            sum += band.count;
+            bands.push_back(band);
+        }
+        if (bands.empty() || bands.size() != buckets->size() || sum != intOf(body, "of")) break;
+        t.bands = std::move(bands);
+        t.bandsOf = static_cast<int32_t>(sum);
+        t.tooFew = false;
         break;
     }
     case BoardCall::Rename:
@@ -216,11 +283,14 @@ void takeBoardAnswer(Midend& m, const NetRequest& request, const NetAnswer& answ
         }
         break;
     case BoardCall::Delete:
-        b.deleteToSend = false;
         if (answer.status == 200) {
-            b.tables.clear();
+            takeDeletion(m);
             b.notice = "YOUR RESULTS ARE DELETED";
         } else {
+            // A refusal that waiting will not mend (a key the server cannot
+            // read): said once, and no longer kept.
+            b.deleteToSend = false;
+            m.owed.writeSettings = true;
             b.notice = "NOT DELETED: TRY AGAIN LATER";
         }
         break;

@@ -9,11 +9,11 @@
 
 #include "midend/midend.h"
 
-enum class BoardCall : int32_t { None, Post, Top, Me, Rename, Delete };
+enum class BoardCall : int32_t { None, Post, Top, Me, Histogram, Rename, Delete };
 
 struct NetRequest {
     BoardCall call = BoardCall::None;
-    int32_t day = 0;     // Post, Top, Me
+    int32_t day = 0;     // Post, Top, Me, Histogram
     std::string method;  // GET, POST, PUT, DELETE
     std::string path;    // from the server's root: "/api/v1/..."
     std::string body;    // JSON, or "" for none
@@ -31,13 +31,14 @@ struct NetAnswer {
 // final "/", or "" with `why` saying what is wrong.
 std::string checkedServerUrl(const std::string& url, std::string* why);
 
-// The next request, if one is due: deleting, renaming, the oldest pending
-// result (when its retry time has come), then the table of the day shown
-// on the daily page (`shownDay`, 0 when the page is not shown) when it is
-// missing or more than a minute old, then the player's own place on it
-// (while posting is on). `key` is the player's key, made on
-// first need by `needKey` (which may return "": then nothing is sent that
-// needs one).
+// The next request, if one is due: deleting (before anything else),
+// renaming, the oldest pending result (when its retry time has come), then
+// the table of the day shown on the daily page (`shownDay`, 0 when the page
+// is not shown) when it is missing, more than a minute old or changed by a
+// post; each fetch of the table is followed by the player's own place on
+// it (for a day the server holds of them, while posting is on) and by the
+// day's histogram. `key` is the player's key, made on first need by
+// `needKey` (which may return "": then nothing is sent that needs one).
 bool nextBoardRequest(Midend& m, uint64_t nowMs, int32_t shownDay, std::string (*needKey)(), NetRequest* out);
 
 // Takes the answer to `request` into the board client and the days.

@@ -41,7 +41,7 @@ void carryOut(const Midend& m, Presentation& p, const Effects& effects)
 }
 
 // The day whose table the daily page shows, 0 on other screens.
-int32_t shownTableDay(const Midend& m) { return m.game.screen == DailyPage ? dailyToday(m) : 0; }
+int32_t shownTableDay(const Midend& m) { return m.game.screen == DailyPage ? shownDailyDay(m, m.ui.dailyDay) : 0; }
 }  // namespace
 
 void requestQuit() { quitFlag = 1; }

@@ -31,8 +31,14 @@ struct DayTable {
     std::vector<BoardRow> top;
     int32_t rank = 0;  // the player's own place, 0 when unknown
     int32_t of = 0;    // ... among how many
-    bool meAsked = false;  // the server was asked for the player's place
+    int32_t below = -1;  // ... of which with a strictly lower score; -1 when unknown
     uint64_t fetchedMs = 0;
+    // The table is fetched again at once (after a post), not a minute on.
+    bool refresh = false;
+    // The player's place and the bands follow each fetch of the table, so
+    // that the rank line and the histogram are of the same moment.
+    bool meDue = false;
+    bool bandsDue = false;
     // Everyone's scores: empty until fetched, and while the day has too few
     // results for the server to show them (`tooFew`).
     std::vector<ScoreBand> bands;
@@ -41,8 +47,9 @@ struct DayTable {
     uint64_t bandsFetchedMs = 0;
 };
 
-// What the ask screen (BoardAsk) asks.
-enum class BoardQuestion : int32_t { Post, Delete };
+// What the ask screen (BoardAsk) asks: post daily results? delete them?
+// after a deletion, post them again?
+enum class BoardQuestion : int32_t { Post, Delete, Repost };
 
 struct DailyBoard {
     bool serverKnown = false;  // a server is set (desktop) or the page carries its mark (browser)
@@ -55,7 +62,12 @@ struct DailyBoard {
     // page is next, and nothing is posted until another is confirmed.
     bool nameWanted = false;
     bool nameToSend = false;    // PUT /api/v1/player owed
-    bool deleteToSend = false;  // DELETE /api/v1/player owed
+    // DELETE /api/v1/player owed, sent before anything else; kept in
+    // settings.txt (daily_delete=pending) until the server confirms it.
+    bool deleteToSend = false;
+    // After a deletion, turning posting on asks once whether the results
+    // kept here go again (settings.txt: daily_repost=ask).
+    bool repostToAsk = false;
     std::string notice;         // said once on the page: a refusal, "too late to post"
     std::vector<DayTable> tables;
     // Retries of posting (and of renaming and deleting): not before this,

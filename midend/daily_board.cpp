@@ -111,12 +111,24 @@ void takePostVerdict(Midend& m, int32_t day, PostVerdict verdict, const std::str
     if (d) m.owed.writeDailyFile = true;
 }
 
-std::string boardStatusLine(const Midend& m, int32_t day)
+void takeDeletion(Midend& m)
+{
+    for (DailyDay& d : m.daily.days) {
+        if (d.posting == Posting::Posted) d.posting = Posting::Refused;
+    }
+    m.board.deleteToSend = false;
+    m.board.tables.clear();
+    m.owed.writeDailyFile = true;
+    m.owed.writeSettings = true;
+}
+
+namespace {
+std::string dayStatus(const Midend& m, int32_t day)
 {
     const DailyBoard& b = m.board;
+    // Whatever a day says, the deletion comes first.
+    if (b.deleteToSend) return "DELETION WAITING";
     const DailyDay* d = dailyDayOf(m, day);
-    const bool waiting = d && d->posting == Posting::Pending && b.choice == PostChoice::Yes;
-    if (b.offline) return waiting ? "OFFLINE: WAITING TO POST" : "OFFLINE";
     if (!d) return "";
     switch (d->posting) {
     case Posting::Posted: return "POSTED";
@@ -128,6 +140,24 @@ std::string boardStatusLine(const Midend& m, int32_t day)
     if (b.nameWanted) return "WAITING FOR A NAME";
     if (!d->result.ended) return "POSTED WHEN THE GAME ENDS";
     return "WAITING TO POST";
+}
+
+// The other results: all but the player's own.
+int32_t othersOf(const DayTable& t) { return t.of - 1; }
+}  // namespace
+
+std::string boardStatusLine(const Midend& m, int32_t day)
+{
+    // Offline is said beside what is true of the day, never in its place.
+    const std::string status = dayStatus(m, day);
+    if (!m.board.offline) return status;
+    return status.empty() ? "OFFLINE" : status + " - OFFLINE";
+}
+
+int32_t betterThanPercent(const DayTable& t)
+{
+    if (t.rank <= 0 || t.below < 0 || othersOf(t) <= 0 || t.below > othersOf(t)) return -1;
+    return static_cast<int32_t>(int64_t{t.below} * 100 / othersOf(t));
 }
 
 std::string drawableText(const std::string& text, size_t most)
@@ -178,6 +208,7 @@ void answerBoardQuestion(Midend& m, bool yes)
     if (b.question == BoardQuestion::Delete) {
         if (yes) {
             b.deleteToSend = true;
+            b.repostToAsk = true;
             b.nameToSend = false;
             // Whoever deletes their results has stopped posting; the page
             // offers posting again.
@@ -187,8 +218,30 @@ void answerBoardQuestion(Midend& m, bool yes)
         m.game.screen = DailyPage;
         return;
     }
+    if (b.question == BoardQuestion::Repost) {
+        // Asked once. Yes: every ranked result the server may no longer
+        // hold goes again (the deletion, if still waiting, goes first); the
+        // server takes those of open days and answers `closed` for the
+        // rest. No: they stay unposted for good.
+        b.repostToAsk = false;
+        m.owed.writeSettings = true;
+        if (yes) {
+            for (DailyDay& d : m.daily.days) {
+                if (d.posting == Posting::Posted || d.posting == Posting::Refused) {
+                    d.posting = Posting::Pending;
+                    m.owed.writeDailyFile = true;
+                }
+            }
+        }
+        openNameScreen(m);
+        return;
+    }
     if (b.choice != (yes ? PostChoice::Yes : PostChoice::No)) m.owed.writeSettings = true;
     b.choice = yes ? PostChoice::Yes : PostChoice::No;
+    if (yes && b.repostToAsk) {
+        b.question = BoardQuestion::Repost;
+        return;  // BoardAsk stays, asking the next question
+    }
     if (yes) {
         openNameScreen(m);
     } else {

@@ -45,6 +45,11 @@ uint64_t retryDelayMs(int32_t failures, int32_t retryAfterSeconds);
 void takePostVerdict(Midend& m, int32_t day, PostVerdict verdict, const std::string& errorCode, int32_t retryAfterSeconds,
                      uint64_t nowMs);
 
+// The server confirmed deleting the player's results: no day it held is
+// posted any more. Such days are kept as Refused (not to be sent), the
+// daily file's own value for it; a repost makes them Pending again.
+void takeDeletion(Midend& m);
+
 // A name the server refused is asked for again once the player is on the
 // daily page: the name screen opens on the name as it was.
 void askForRefusedName(Midend& m);
@@ -54,6 +59,11 @@ void askForRefusedName(Midend& m);
 // The table's status line for a day: offline, waiting to post, posted,
 // and the like; "" when there is nothing to say.
 std::string boardStatusLine(const Midend& m, int32_t day);
+
+// Everyone's scores: how many of the other results of the day the
+// player's is strictly better than, in whole per cent (rounded down, so
+// never more than is true); -1 when unknown or when the player is alone.
+int32_t betterThanPercent(const DayTable& t);
 
 // Text from a server made drawable: bytes outside ' '..'~' become '?',
 // cut to `most` bytes.
@@ -94,7 +104,9 @@ constexpr BoardBox kBoardNameBack = {50, 290, 150, 330};
 // known and it was never answered. True when BoardAsk is shown.
 bool askToPostAfterDaily(Midend& m);
 // The daily page's buttons: the posting choice (and name), and deleting
-// the player's results; both only with a server known.
+// the player's results; both only with a server known (offline too: a
+// deletion then waits for the server). Turning posting on after a
+// deletion first asks, once, whether to post the results again.
 void askPostingChoice(Midend& m);
 void askToDelete(Midend& m);
 // Yes or No on BoardAsk.

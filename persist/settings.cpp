@@ -191,6 +191,8 @@ BoardSetting boardInSettings(const std::string& text)
     if (settingIn(text, "daily_name", &value)) board.name = boardName(value);
     board.resumeDaily = settingIn(text, "resume", &value) && value == "daily";
     board.dailyIntroSeen = settingIn(text, "daily_intro", &value) && value == "seen";
+    board.deletePending = settingIn(text, "daily_delete", &value) && value == "pending";
+    board.repostAsk = settingIn(text, "daily_repost", &value) && value == "ask";
     return board;
 }
 
@@ -201,6 +203,8 @@ std::string withBoardSetting(const std::string& text, const BoardSetting& board)
     out = withSetting(out, "daily_post", choice);
     out = withSetting(out, "resume", board.resumeDaily ? "daily" : "");
     out = withSetting(out, "daily_intro", board.dailyIntroSeen ? "seen" : "");
+    out = withSetting(out, "daily_delete", board.deletePending ? "pending" : "");
+    out = withSetting(out, "daily_repost", board.repostAsk ? "ask" : "");
     return withSetting(out, "daily_name", boardName(board.name));
 }
 

@@ -2,8 +2,8 @@
 // "settings.txt" beside the save: the player's choices that are not part of
 // a game, as key=value lines: sound=on|off, window=WIDTHxHEIGHT,
 // fullscreen=on, the daily board's server=URL, server_seen=URL,
-// daily_post=yes|no and daily_name=NAME, resume=daily, daily_intro=seen and
-// share_url=URL. Lines of keys the game does not know are kept as they are.
+// daily_post=yes|no and daily_name=NAME, resume=daily, daily_intro=seen,
+// daily_delete=pending, daily_repost=ask and share_url=URL. Lines of keys the game does not know are kept as they are.
 // It is never part of the save file, whose format does not change.
 #include <cstdint>
 #include <string>
@@ -71,10 +71,13 @@ struct BoardSetting {
     std::string name;
     bool resumeDaily = false;     // resume=daily: RESUME brings back a paused daily
     bool dailyIntroSeen = false;  // daily_intro=seen: the daily page's first card was put away
+    bool deletePending = false;   // daily_delete=pending: the player's results are to be deleted
+    bool repostAsk = false;       // daily_repost=ask: posting again after a deletion asks first
 };
 BoardSetting boardInSettings(const std::string& text);
 // The text with the game's board lines set (server_seen, daily_post,
-// daily_name, resume, daily_intro); the server line is left as it is.
+// daily_name, resume, daily_intro, daily_delete, daily_repost); the server
+// line is left as it is.
 std::string withBoardSetting(const std::string& text, const BoardSetting& board);
 BoardSetting loadBoardSetting();
 bool saveBoardSetting(const BoardSetting& board);

@@ -13,6 +13,10 @@
 
 namespace {
 constexpr float kRowText = 0.55f;
+// The player's own row and rank line: a warm gold, apart from the white rows.
+constexpr float kMarkRed = 1.0f;
+constexpr float kMarkGreen = 0.82f;
+constexpr float kMarkBlue = 0.3f;
 
 // Text takes its y in the text frame: up, the line's top edge.
 void textAt(const Font& font, float scale, float x, const std::string& text, float top)
@@ -50,10 +54,26 @@ bool recordDailyTable(const Scene& s, int32_t day, float left, float top, float 
     const BoardBox choice = postChoiceButton(band);
     const BoardBox remove = deleteMineButton(band);
 
+    // Lines: the status, the headings, ten rows, the rank line.
+    const float line = (topOf(choice) - top - 4.0f) / 14.0f;
+    const auto lineTop = [&](int32_t n) { return top + 2.0f + line * static_cast<float>(n); };
+    const bool rows = table && table->loaded && !table->top.empty();
+    // The player's own row, by the place the server gave them.
+    int32_t marked = -1;
+    if (rows && table->rank > 0) {
+        for (size_t i = 0; i < table->top.size() && i < 10; ++i) {
+            if (table->top[i].rank == table->rank) marked = static_cast<int32_t>(i);
+        }
+    }
+
     // The page may have left the text frame on: quads are placed y down.
     recordIdentity();
     recordColor(0.0f, 0.0f, 0.0f, 0.8f);
     recordPlainQuad(left, top, right, bottom);
+    if (marked >= 0) {
+        recordColor(kMarkRed, kMarkGreen, kMarkBlue, 0.3f);
+        recordPlainQuad(left + 2.0f, lineTop(marked + 2) - 1.5f, right - 2.0f, lineTop(marked + 3) - 1.5f);
+    }
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     outline(choice);
     outline(remove);
@@ -61,24 +81,33 @@ bool recordDailyTable(const Scene& s, int32_t day, float left, float top, float 
     loadTextFrame();
     bindFont(small);
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const float line = (topOf(choice) - top - 4.0f) / 13.0f;  // status, ten rows, the rank line, a gap
     // The status line; a notice said once stands in its place until the page is left.
     const std::string status = !b.notice.empty() ? b.notice : boardStatusLine(s.midend, day);
-    textCentred(small, kRowText, (left + right) / 2.0f, drawableText(status, 40), top + 2.0f);
+    textCentred(small, kRowText, (left + right) / 2.0f, drawableText(status, 40), lineTop(0));
 
     const float rankRight = left + 26.0f;
     const float nameLeft = left + 32.0f;
     const float shotsRight = right - 6.0f;
-    const float scoreRight = right - 46.0f;
+    const float scoreRight = right - 56.0f;
     if (!table || !table->loaded) {
         textCentred(small, kRowText, (left + right) / 2.0f, b.offline ? "NO TABLE OFFLINE" : "LOADING THE TABLE",
-                    top + 2.0f + 5.0f * line);
+                    lineTop(6));
     } else if (table->top.empty()) {
-        textCentred(small, kRowText, (left + right) / 2.0f, "NO RESULTS YET", top + 2.0f + 5.0f * line);
+        textCentred(small, kRowText, (left + right) / 2.0f, "NO RESULTS YET", lineTop(6));
     } else {
+        recordColor(0.7f, 0.7f, 0.7f, 1.0f);
+        textRight(s, kRowText, rankRight, "#", lineTop(1));
+        textAt(small, kRowText, nameLeft, "NAME", lineTop(1));
+        textRight(s, kRowText, scoreRight, "SCORE", lineTop(1));
+        textRight(s, kRowText, shotsRight, "SHOTS", lineTop(1));
         for (size_t i = 0; i < table->top.size() && i < 10; ++i) {
             const BoardRow& row = table->top[i];
-            const float y = top + 2.0f + line * static_cast<float>(i + 1);
+            const float y = lineTop(static_cast<int32_t>(i) + 2);
+            if (static_cast<int32_t>(i) == marked) {
+                recordColor(kMarkRed, kMarkGreen, kMarkBlue, 1.0f);
+            } else {
+                recordColor(1.0f, 1.0f, 1.0f, 1.0f);
+            }
             const std::string score = groupedNumber(row.score);
             const float scoreLeft = scoreRight - textWidth(small, score.c_str()) * kRowText;
             const std::string name = fitTextStart(small, kRowText, row.name, scoreLeft - 6.0f - nameLeft);
@@ -89,9 +118,13 @@ bool recordDailyTable(const Scene& s, int32_t day, float left, float top, float 
         }
     }
     if (table && table->rank > 0) {
+        // In the mark's colour: it names the marked row, or the player's
+        // place below the ten.
+        recordColor(kMarkRed, kMarkGreen, kMarkBlue, 1.0f);
         const std::string rank = "#" + std::to_string(table->rank) + " OF " + std::to_string(table->of);
-        textCentred(small, 0.7f, (left + right) / 2.0f, rank, top + 2.0f + 11.0f * line);
+        textCentred(small, 0.7f, (left + right) / 2.0f, rank, lineTop(12) + 1.0f);
     }
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     const std::string posting =
         b.choice == PostChoice::Yes ? "POSTING: " + drawableText(b.name, kMaxBoardNameChars) : "POSTING: OFF";
     const float buttonText = topOf(choice) + 5.0f;
@@ -114,7 +147,12 @@ void recordBoardAsk(const Scene& s)
     loadTextFrame();
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     bindFont(small);
-    if (b.question == BoardQuestion::Delete) {
+    if (b.question == BoardQuestion::Repost) {
+        textCentred(small, 0.9f, 0.0f, "POST YOUR RESULTS AGAIN?", -30.0f);
+        textCentred(small, 0.6f, 0.0f, "YOUR DELETED RESULTS GO TO THE", -4.0f);
+        textCentred(small, 0.6f, 0.0f, "SERVER AGAIN, FOR DAYS STILL OPEN.", 12.0f);
+        textCentred(small, 0.6f, 0.0f, "NO LEAVES THEM UNPOSTED.", 28.0f);
+    } else if (b.question == BoardQuestion::Delete) {
         textCentred(small, 0.9f, 0.0f, "DELETE YOUR RESULTS", -30.0f);
         textCentred(small, 0.7f, 0.0f, "FROM THE SCORE SERVER?", -8.0f);
         textCentred(small, 0.6f, 0.0f, "EVERY DAY'S RESULT AND YOUR NAME", 14.0f);

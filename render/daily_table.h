@@ -8,7 +8,8 @@
 // coordinates, y down; the text frame mirrors y), called with the identity
 // frame loaded; it may leave any frame, colour or binding behind, which
 // the page sets again. The band holds the top 10 (rank, name, score,
-// shots), the player's "#12 OF 340", a status line, and the two small
+// shots) under headings with the player's row marked, the player's
+// "#12 OF 340", a status line, and the two small
 // buttons (posting choice and name, "Delete my results"). False, recording nothing, when there is nothing
 // to show (no score server known): the page then shows its own content
 // there.

@@ -294,7 +294,10 @@ ApiResponse Api::me(const ApiRequest& request, int32_t day) {
     if (!readPlayerRequest(request, body, hash, fail)) return fail;
     StoredResult mine;
     if (!store_.find(day, hash, mine)) return error(404, "no_result", "This player has no result for that day.");
-    return reply(200, resultJson(mine, true));
+    // `below` with `of` gives the share of others beaten, which ties hide from `rank`.
+    json j = resultJson(mine, true);
+    j["below"] = mine.below;
+    return reply(200, j);
 }
 
 ApiResponse Api::results(const ApiRequest& request, int32_t day) {

@@ -404,7 +404,8 @@ private:
             "SELECT r.name, r.score, r.shots, r.record,"
             " (SELECT coalesce(sum(s.n), 0) FROM day_scores s WHERE s.day = r.day AND s.score > r.score) +"
             " (SELECT count(*) FROM results o WHERE o.day = r.day AND o.score = r.score AND o.id < r.id),"
-            " (SELECT coalesce(sum(s.n), 0) FROM day_scores s WHERE s.day = r.day)"
+            " (SELECT coalesce(sum(s.n), 0) FROM day_scores s WHERE s.day = r.day),"
+            " (SELECT coalesce(sum(s.n), 0) FROM day_scores s WHERE s.day = r.day AND s.score < r.score)"
             " FROM results r WHERE r.day = $1 AND r.player = decode($2, 'hex')",
             day, hex(playerHash));
         if (res.empty()) return false;
@@ -416,6 +417,7 @@ private:
         out.record = row[3].as<std::string>();
         out.rank = row[4].as<int64_t>() + 1;
         out.of = row[5].as<int64_t>();
+        out.below = row[6].as<int64_t>();
         return true;
     }
 

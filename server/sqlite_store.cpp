@@ -450,14 +450,16 @@ private:
         // Better scores from the per-score counts; an equal score posted
         // earlier from the rank index.
         Statement better(db_,
-                         "SELECT coalesce(sum(CASE WHEN score > ? THEN n ELSE 0 END), 0), coalesce(sum(n), 0)"
+                         "SELECT coalesce(sum(CASE WHEN score > ? THEN n ELSE 0 END), 0), coalesce(sum(n), 0),"
+                         " coalesce(sum(CASE WHEN score < ? THEN n ELSE 0 END), 0)"
                          " FROM day_scores WHERE day = ?", &cache_);
-        better.bind(1, out.score).bind(2, day).step();
+        better.bind(1, out.score).bind(2, out.score).bind(3, day).step();
         Statement removed(db_, "SELECT count(*) FROM removed_ties WHERE day = ? AND score = ? AND tie < ?",
                           &cache_);
         removed.bind(1, day).bind(2, out.score).bind(3, tie).step();
         out.rank = better.integer(0) + tie - removed.integer(0) + 1;
         out.of = better.integer(1);
+        out.below = better.integer(2);
         return true;
     }
 

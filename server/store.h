@@ -22,6 +22,7 @@ struct StoredResult {
     std::string record;
     int64_t rank = 0;  // 1 is the best of its day
     int64_t of = 0;    // ranked results of that day
+    int64_t below = 0; // results of that day with a strictly lower score (find only)
 };
 
 struct TopRow {

@@ -4,12 +4,16 @@
 # is posted and its rank drawn. With the server down the result waits in
 # daily.txt through a quit and is posted at the next start. A 422 answer is
 # taken once and not sent again; a self-signed https server is refused. A
-# server that answered once is remembered for a result waiting for it.
+# server that answered once is remembered for a result waiting for it. An
+# earlier day's table is fetched when the page turns to it, with the
+# player's place, and both follow the server within a minute. A deletion
+# made offline goes, at the next start, to the server seen before.
 set -u
 binary=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 server_bin=${QUARV_SERVER_BIN:-$(dirname "$binary")/server/quarv-server}
+records_bin=$(dirname "$binary")/tests/server/server_records
 [ -x "$server_bin" ] || { echo "SKIP: no quarv-server beside the game"; exit 0; }
 work=$(mktemp -d)
 pids=()
@@ -49,10 +53,13 @@ wait_file() {
 
 key() { xdotool key --window "$GAME_WINDOW" "$@"; sleep 0.4; }
 
-# A ranked daily game from the menu to its end: DAILY, the marker, a shot
-# down lane 1 from the top (HARD's first miss ends it), on from the game over.
+# A ranked daily game from the menu to its end: DAILY opens the day's page
+# (its first card put away by game_in's settings), its button plays, the
+# marker, a shot down lane 1 from the top (HARD's first miss ends it), on
+# from the game over.
 play_daily() {
   key d
+  key space
   key space
   key space
   wait_file "$1/daily.txt" " ended "
@@ -60,10 +67,11 @@ play_daily() {
   key Return
 }
 
-# A game of its own in folder $1 with settings.txt from $2.
+# A game of its own in folder $1 with settings.txt from $2 (the daily
+# page's first card already put away).
 game_in() {
   mkdir -p "$1"
-  printf '%b' "$2" >"$1/settings.txt"
+  printf '%b' "daily_intro=seen\n$2" >"$1/settings.txt"
   start_game "$binary" "$data" "$1" || exit 1
 }
 
@@ -145,3 +153,78 @@ start_game "$binary" "$data" "$work/e" || exit 1
 wait_file "$work/e/daily.txt" " posted "
 quit_game "$work/e"
 echo "ok: a waiting result goes to the server seen before"
+
+# 6. An earlier day: yesterday's daily played (the clock set a day back)
+# and posted; others post after it. With today's clock the page turns back
+# a day: that day's table and the player's place come, and when another
+# result arrives the rank line follows the table within a minute.
+[ -x "$records_bin" ] || fail "no server_records beside the game"
+# api PATH [JSON]: the server's answer's body, GET or POST.
+api() {
+  python3 - "http://127.0.0.1:$live_port$1" "${2:-}" <<'PY'
+import sys, urllib.request, urllib.error
+url, body = sys.argv[1], sys.argv[2]
+req = urllib.request.Request(url, data=body.encode() if body else None,
+                             headers={"Content-Type": "application/json"})
+try:
+    print(urllib.request.urlopen(req, timeout=5).read().decode())
+except urllib.error.HTTPError as e:
+    print(e.read().decode())
+PY
+}
+post_other() {  # post_other DATE NAME RECORD
+  local k
+  k=$(python3 -c 'import secrets; print(secrets.token_hex(16))')
+  api "/api/v1/daily/$1/results" "{\"name\": \"$2\", \"player\": \"$k\", \"record\": \"$3\"}" >/dev/null
+}
+# The player's place as the server has it: "#R of N".
+place() {
+  api "/api/v1/daily/$1/me" "{\"player\": \"$(cat "$work/f/player.key")\"}" \
+    | python3 -c 'import json, sys; j = json.load(sys.stdin); print(f"#{j['"'"'rank'"'"']} of {j['"'"'of'"'"']}")'
+}
+mkdir -p "$work/f"
+QUARV_CLOCK=$(( $(date +%s) - 86400 )) game_in "$work/f" \
+  "server=http://127.0.0.1:$live_port\ndaily_post=yes\ndaily_name=yday\n"
+play_daily "$work/f"
+wait_file "$work/f/daily.txt" " posted "
+quit_game "$work/f"
+yday=$(awk '{print $2}' "$work/f/daily.txt")
+ydate=$(date -u -d "2026-11-30 +$yday days" +%F)
+"$records_bin" "$yday" 4 >"$work/records.txt" || fail "no records for day $yday"
+n=0
+while read -r _ _ _ record; do
+  n=$((n + 1))
+  [ "$n" -le 3 ] && post_other "$ydate" "other$n" "$record"
+done <"$work/records.txt"
+want=$(place "$ydate")
+start_game "$binary" "$data" "$work/f" || exit 1
+key d
+key Left
+wait_file "$work/f/stdout.txt" "^daily top $yday: [1-9]" 15
+wait_file "$work/f/stdout.txt" "^daily table $yday: $want$" 15
+import -window "$GAME_WINDOW" "$work/f/earlier.png" 2>/dev/null
+post_other "$ydate" "other4" "$(sed -n 4p "$work/records.txt" | cut -d' ' -f4-)"
+moved=$(place "$ydate")
+[ "$moved" != "$want" ] || fail "the fourth result did not move the player's place ($want)"
+wait_file "$work/f/stdout.txt" "^daily table $yday: $moved$" 75
+[ -n "${QUARV_KEEP_SHOTS:-}" ] && cp "$work/f/earlier.png" "$QUARV_KEEP_SHOTS/"
+quit_game "$work/f"
+echo "ok: an earlier day's table and the player's place, refreshed with the table"
+
+# 7. A deletion made offline (kept in settings.txt) goes at the next start to
+# the server seen before, though no server is set; then no day says posted.
+printf 'daily_intro=seen\nserver_seen=http://127.0.0.1:%s\ndaily_post=no\ndaily_name=yday\ndaily_delete=pending\ndaily_repost=ask\n' \
+  "$live_port" >"$work/f/settings.txt"
+start_game "$binary" "$data" "$work/f" || exit 1
+for i in $(seq 50); do
+  grep -q "daily_delete" "$work/f/settings.txt" || break
+  sleep 0.2
+done
+grep -q "daily_delete" "$work/f/settings.txt" && fail "the deletion is still waiting: $(cat "$work/f/settings.txt")"
+api "/api/v1/daily/$ydate/me" "{\"player\": \"$(cat "$work/f/player.key")\"}" | grep -q '"no_result"' \
+  || fail "the server still holds the deleted result"
+wait_file "$work/f/daily.txt" " refused "
+grep -q " posted " "$work/f/daily.txt" && fail "a deleted day still says posted: $(cat "$work/f/daily.txt")"
+grep -q "^daily_repost=ask$" "$work/f/settings.txt" || fail "posting again no longer asks: $(cat "$work/f/settings.txt")"
+quit_game "$work/f"
+echo "ok: a deletion made offline is sent at the next start, and no day says posted"

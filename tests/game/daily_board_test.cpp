@@ -21,7 +21,11 @@ DailyDay day(int32_t number, bool ended, Posting posting)
 
 class DailyBoardTest : public ::testing::Test {
 protected:
-    void SetUp() override { board_test::readyToPost(m); }
+    void SetUp() override
+    {
+        board_test::readyToPost(m);
+        m.dailyIntroSeen = true;  // the page's first card is long put away
+    }
     TestQuarv q;
     Midend& m = q.m;
 };
@@ -124,17 +128,139 @@ TEST_F(DailyBoardTest, VerdictsMarkTheDayAndSayOnce)
 
 TEST_F(DailyBoardTest, StatusLines)
 {
-    m.daily.days = {day(17, true, Posting::Pending), day(18, true, Posting::Posted), day(19, false, Posting::Pending)};
-    EXPECT_EQ(boardStatusLine(m, 17), "WAITING TO POST");
-    EXPECT_EQ(boardStatusLine(m, 18), "POSTED");
-    EXPECT_EQ(boardStatusLine(m, 19), "POSTED WHEN THE GAME ENDS");
-    EXPECT_EQ(boardStatusLine(m, 20), "");
-    m.board.offline = true;
-    EXPECT_EQ(boardStatusLine(m, 17), "OFFLINE: WAITING TO POST");
-    EXPECT_EQ(boardStatusLine(m, 18), "OFFLINE");
-    m.board.offline = false;
-    m.board.choice = PostChoice::No;
-    EXPECT_EQ(boardStatusLine(m, 17), "NOT POSTED: POSTING IS OFF");
+    m.daily.days = {day(17, true, Posting::Pending), day(18, true, Posting::Posted), day(19, false, Posting::Pending),
+                    day(16, true, Posting::Refused)};
+    const struct {
+        const char* what;
+        void (*change)(DailyBoard&);
+        int32_t day;
+        const char* line;
+    } cases[] = {
+        {"waiting", [](DailyBoard&) {}, 17, "WAITING TO POST"},
+        {"posted", [](DailyBoard&) {}, 18, "POSTED"},
+        {"unfinished", [](DailyBoard&) {}, 19, "POSTED WHEN THE GAME ENDS"},
+        {"not played", [](DailyBoard&) {}, 20, ""},
+        {"deleted, or refused", [](DailyBoard&) {}, 16, "NOT POSTED"},
+        {"posting off", [](DailyBoard& b) { b.choice = PostChoice::No; }, 17, "NOT POSTED: POSTING IS OFF"},
+        // Offline is said beside what is true, never in its place.
+        {"posted, offline", [](DailyBoard& b) { b.offline = true; }, 18, "POSTED - OFFLINE"},
+        {"waiting, offline", [](DailyBoard& b) { b.offline = true; }, 17, "WAITING TO POST - OFFLINE"},
+        {"not played, offline", [](DailyBoard& b) { b.offline = true; }, 20, "OFFLINE"},
+        {"a deletion waits", [](DailyBoard& b) { b.deleteToSend = true; }, 18, "DELETION WAITING"},
+        {"a deletion waits, offline",
+         [](DailyBoard& b) {
+             b.deleteToSend = true;
+             b.offline = true;
+         },
+         20, "DELETION WAITING - OFFLINE"},
+    };
+    for (const auto& c : cases) {
+        const DailyBoard kept = m.board;
+        c.change(m.board);
+        EXPECT_EQ(boardStatusLine(m, c.day), c.line) << c.what;
+        m.board = kept;
+    }
+}
+
+TEST_F(DailyBoardTest, BetterThanCountsOnlyStrictlyLowerOtherResults)
+{
+    const struct {
+        int32_t rank, of, below;
+        int32_t percent;
+    } cases[] = {
+        {1, 9, 8, 100},     // best of nine, no ties
+        {9, 9, 0, 0},       // last
+        {2, 5, 0, 0},       // all five tied: nobody is beaten
+        {3, 9, 5, 62},      // 5 of 8 others is 62.5 %: never rounded up
+        {1, 1, 0, -1},      // alone: no one else to beat
+        {0, 9, 3, -1},      // the place is not known
+        {4, 9, -1, -1},     // below not known (an older server)
+        {1, 4, 7, -1},      // an answer that cannot be true
+        {40000, 200000000, 150000000, 75},  // no overflow
+    };
+    for (const auto& c : cases) {
+        DayTable t;
+        t.rank = c.rank;
+        t.of = c.of;
+        t.below = c.below;
+        EXPECT_EQ(betterThanPercent(t), c.percent) << c.rank << " of " << c.of << ", " << c.below << " below";
+    }
+}
+
+// The player deletes their results (the server confirmed it), then turns
+// posting on again from the page.
+class RepostTest : public DailyBoardTest {
+protected:
+    void SetUp() override
+    {
+        DailyBoardTest::SetUp();
+        m.daily.days = {day(15, true, Posting::Posted), day(16, true, Posting::Closed), day(17, true, Posting::Posted),
+                        day(18, true, Posting::Pending)};
+        m.game.screen = DailyPage;
+        doAction(m, Action{Act::DeleteMine}, q.now);
+        doAction(m, Action{Act::Yes}, q.now);
+        takeDeletion(m);
+        m.owed = Effects{};
+    }
+    std::vector<Posting> postings() const
+    {
+        std::vector<Posting> out;
+        for (const DailyDay& d : m.daily.days) out.push_back(d.posting);
+        return out;
+    }
+};
+
+TEST_F(RepostTest, ADeletionLeavesNoDayPosted)
+{
+    EXPECT_EQ(postings(), (std::vector<Posting>{Posting::Refused, Posting::Closed, Posting::Refused, Posting::Pending}));
+    EXPECT_EQ(boardStatusLine(m, 17), "NOT POSTED");
+    EXPECT_EQ(m.board.choice, PostChoice::No);
+    EXPECT_FALSE(m.board.deleteToSend);
+    EXPECT_EQ(dayToPost(m.daily.days, m.board), 0);
+}
+
+TEST_F(RepostTest, YesPostsTheResultsAgain)
+{
+    doAction(m, Action{Act::PostChoice}, q.now);
+    doAction(m, Action{Act::Yes}, q.now);
+    ASSERT_EQ(m.game.screen, BoardAsk);
+    EXPECT_EQ(m.board.question, BoardQuestion::Repost);
+    const Effects answered = doAction(m, Action{Act::Yes}, q.now);
+    EXPECT_EQ(m.game.screen, BoardName) << "then the name, as whenever posting is turned on";
+    EXPECT_TRUE(answered.writeSettings);
+    EXPECT_TRUE(answered.writeDailyFile);
+    EXPECT_FALSE(m.board.repostToAsk);
+    // Closed days stay closed; the server answers for the rest.
+    EXPECT_EQ(postings(), (std::vector<Posting>{Posting::Pending, Posting::Closed, Posting::Pending, Posting::Pending}));
+    doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(dayToPost(m.daily.days, m.board), 15);
+
+    // Asked once: off and on again goes straight to the name.
+    doAction(m, Action{Act::PostChoice}, q.now);
+    doAction(m, Action{Act::No}, q.now);
+    doAction(m, Action{Act::PostChoice}, q.now);
+    doAction(m, Action{Act::Yes}, q.now);
+    EXPECT_EQ(m.game.screen, BoardName);
+}
+
+TEST_F(RepostTest, NoLeavesThemUnpostedForGood)
+{
+    doAction(m, Action{Act::PostChoice}, q.now);
+    doAction(m, Action{Act::Yes}, q.now);
+    ASSERT_EQ(m.board.question, BoardQuestion::Repost);
+    doAction(m, Action{Act::No}, q.now);
+    EXPECT_EQ(m.game.screen, BoardName) << "posting is on for the days to come";
+    doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(m.board.choice, PostChoice::Yes);
+    EXPECT_EQ(postings(), (std::vector<Posting>{Posting::Refused, Posting::Closed, Posting::Refused, Posting::Pending}));
+    EXPECT_EQ(dayToPost(m.daily.days, m.board), 18) << "only the result never posted";
+    EXPECT_EQ(boardStatusLine(m, 15), "NOT POSTED");
+
+    doAction(m, Action{Act::PostChoice}, q.now);
+    doAction(m, Action{Act::No}, q.now);
+    doAction(m, Action{Act::PostChoice}, q.now);
+    doAction(m, Action{Act::Yes}, q.now);
+    EXPECT_EQ(m.game.screen, BoardName) << "not asked again";
 }
 
 // A ranked daily game over, on to its page: the question comes once.

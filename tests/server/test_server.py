@@ -424,6 +424,9 @@ def test_api(binary, tool, tmp):
         if status == 200:
             check(table[mine["rank"] - 1]["name"] == mine["name"] and mine["of"] == len(table),
                   f"{name}'s rank after a deletion: {mine['rank']} in {[r['name'] for r in table]}")
+            # Ties share no rank but are not below: below counts strictly lower scores.
+            lower = sum(1 for r in table if r["score"] < mine["score"])
+            check(mine.get("below") == lower, f"{name}'s results below: {mine.get('below')}, expected {lower}")
 
     # SIGHUP reads the deny-list again; a list that does not read is ignored.
     with open(deny, "w") as f:
