@@ -49,9 +49,11 @@ wait_file() {
 
 key() { xdotool key --window "$GAME_WINDOW" "$@"; sleep 0.4; }
 
-# A ranked daily game from the menu to its end: DAILY, the marker, a shot
-# down lane 1 from the top (HARD's first miss ends it), on from the game over.
+# A ranked daily game from the menu to its end: DAILY opens the day's page,
+# D plays its board; the marker, a shot down lane 1 from the top (HARD's
+# first miss ends it), on from the game over.
 play_daily() {
+  key d
   key d
   key space
   key space
@@ -60,10 +62,11 @@ play_daily() {
   key Return
 }
 
-# A game of its own in folder $1 with settings.txt from $2.
+# A game of its own in folder $1 with settings.txt from $2, the daily
+# page's first card already put away (test_daily_kill.sh goes through it).
 game_in() {
   mkdir -p "$1"
-  printf '%b' "$2" >"$1/settings.txt"
+  printf '%b' "$2daily_intro=seen\n" >"$1/settings.txt"
   start_game "$binary" "$data" "$1" || exit 1
 }
 
