@@ -40,10 +40,7 @@ void restoreGameAndAssets(Midend& m, Presentation& p, SoundOpening sound)
     const BoardSetting kept = loadBoardSetting();
     m.resumeDaily = kept.resumeDaily;
     m.dailyIntroSeen = kept.dailyIntroSeen;
-    // A daily game left unfinished (quit, a crash) reopens where it was,
-    // unless the regular game was on screen or the daily was paused (RESUME
-    // on the menu brings it back).
-    if (m.game.screen == Menu && hasUnfinishedDaily(m) && !m.resumeDaily) startDaily(m);
+    reopenDailyAtStart(m);
     setFrameGlState();
     loadAssets(m.game, p);
     buildBurstTables(m.game);

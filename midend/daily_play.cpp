@@ -92,6 +92,13 @@ void startDaily(Midend& m)
     }
 }
 
+bool reopenDailyAtStart(Midend& m)
+{
+    if (m.game.screen != Menu || !hasUnfinishedDaily(m) || m.resumeDaily) return false;
+    startDaily(m);
+    return true;
+}
+
 void practiseDaily(Midend& m, int32_t day)
 {
     GameState& gs = m.game;

@@ -46,6 +46,13 @@ int32_t lastRankedDailyDay(const Midend& m);
 // clock set back): then today's board is played for practice.
 void startDaily(Midend& m);
 
+// At start-up, once the save and the day book are read: a ranked game
+// left unfinished by a quit or a kill while it was on screen reopens where
+// it was. Not when the regular game was on screen (the save's screen is not
+// the menu), nor when the daily was paused: RESUME on the menu brings that
+// back. True when it reopened.
+bool reopenDailyAtStart(Midend& m);
+
 // The day the daily page shows when it was turned to `chosen`: today for
 // 0, a day from 1 up to today otherwise.
 int32_t shownDailyDay(const Midend& m, int32_t chosen);

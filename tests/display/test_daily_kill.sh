@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end, the daily board through the real game with its clock pinned:
-# a SIGKILL while a daily shot is in flight takes nothing back. The lane is
-# in daily.txt before the shot moves; the next start replays the record, so
+# the first DAILY goes through the day's page and its card. Then a SIGKILL
+# while a daily shot is in flight takes nothing back. The lane is in
+# daily.txt before the shot moves; the next start replays the record, so
 # the shot has landed, in the file and on the board shown. The record the
 # game wrote verifies with --verify-daily to the score the game kept.
 set -u
@@ -28,7 +29,20 @@ wait_daily() {
 }
 
 start_game "$binary" "$data" "$work" || exit 1
-xdotool key --window "$GAME_WINDOW" d
+# The first DAILY, as a player meets it: D opens the day's page with its
+# card, Return puts the card away, D plays the board. Neither the page nor
+# the card costs the day's game. Each key stands for a click on its button
+# and prints that click's trace.
+key_handled d '80\.000000,338\.000000'
+key_handled Return '160\.000000,338\.000000'
+for i in $(seq 50); do
+  grep -qx 'daily_intro=seen' "$work/settings.txt" 2>/dev/null && break
+  sleep 0.1
+done
+grep -qx 'daily_intro=seen' "$work/settings.txt" 2>/dev/null \
+  || fail "the card put away is not kept: $(cat "$work/settings.txt" 2>/dev/null)"
+[ -s "$daily" ] && fail "the page or its card started a game: $(cat "$daily")"
+key_handled d '160\.000000,405\.000000'
 wait_daily '^QDAY1 17 0 0 playing pending QD1 17 #'
 
 # R7, the right edge's seventh lane (logical 304,270 in a 480 x 720 window),

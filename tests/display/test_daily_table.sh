@@ -54,12 +54,12 @@ wait_file() {
 key() { xdotool key --window "$GAME_WINDOW" "$@"; sleep 0.4; }
 
 # A ranked daily game from the menu to its end: DAILY opens the day's page
-# (its first card put away by game_in's settings), its button plays, the
+# (its first card put away by game_in's settings), D plays its board; the
 # marker, a shot down lane 1 from the top (HARD's first miss ends it), on
 # from the game over.
 play_daily() {
   key d
-  key space
+  key d
   key space
   key space
   wait_file "$1/daily.txt" " ended "

@@ -259,8 +259,8 @@ TEST_F(InputTest, MenuRowsStartResumeOrOpenScreens)
         {NoGame, 100, 265, Playing, Hard, true},
         {NoGame, 100, 266, Playing, Timed, true},
         {NoGame, 100, 313, Playing, Timed, true},
-        {NoGame, 100, 314, Playing, Hard, true},  // DAILY: HARD's rules on the day's board
-        {NoGame, 100, 365, Playing, Hard, true},
+        {NoGame, 100, 314, DailyPage, NoGame, false},  // DAILY: the day's page, nothing dealt yet
+        {NoGame, 100, 365, DailyPage, NoGame, false},
         {NoGame, 100, 160, Menu, NoGame, false},
         {NoGame, 100, 366, Scores, NoGame, false},
         {NoGame, 100, 418, Scores, NoGame, false},

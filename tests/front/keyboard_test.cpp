@@ -239,7 +239,7 @@ TEST_F(KeyboardTest, ScreenKeysActAsTheirClicks)
         {"N starts NORMAL", Menu, NoGame, 0, SDLK_n, Playing, Normal, 0},
         {"H starts HARD over a game", Menu, Normal, 0, SDLK_h, Playing, Hard, 0},
         {"T starts TIMED", Menu, NoGame, 0, SDLK_t, Playing, Timed, 0},
-        {"D starts DAILY, under HARD's rules", Menu, NoGame, 0, SDLK_d, Playing, Hard, 0},
+        {"D opens the day's page", Menu, NoGame, 0, SDLK_d, DailyPage, NoGame, 0},
         {"R resumes", Menu, Hard, 0, SDLK_r, Playing, Hard, 0},
         {"Space resumes", Menu, Timed, 0, SDLK_SPACE, Playing, Timed, 0},
         {"Return resumes", Menu, Normal, 0, SDLK_RETURN, Playing, Normal, 0},
@@ -350,6 +350,7 @@ TEST_F(KeyboardTest, FullscreenKeysNeverFireOrTypeWithoutAWindow)
 TEST_F(KeyboardTest, LeftAndRightTurnTheDailyPagesDays)
 {
     q.now.unixSeconds = unixTimeOfDay(3) + 3600;
+    m.dailyIntroSeen = true;  // past the first card, which takes no arrows
     m.game.screen = DailyPage;
     const struct {
         const char* keys;

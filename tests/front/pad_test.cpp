@@ -391,6 +391,7 @@ TEST_F(PadTest, TheCrossAndShouldersTurnTheDailyPagesDays)
     ASSERT_TRUE(pad.attached()) << SDL_GetError();
     run();
     wallClock = unixTimeOfDay(17) + 3600;
+    m.dailyIntroSeen = true;  // past the first card, which takes no arrows
     m.game.screen = DailyPage;
     const struct {
         int button;

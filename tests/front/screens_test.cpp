@@ -245,15 +245,28 @@ TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
     expectQuad(text[0], -160, -220, 0, 260, 0.0f, 0.5f);  // hints only: the left half
     expectTexts({});
 
-    // With a game, the resume button and its hint show as well.
-    for (GameMode mode : {Normal, Hard, Timed}) {
-        m.game.mode = mode;
+    // With a game to resume, its button and hint show as well, and the
+    // name of the game RESUME brings back: the one paused last.
+    const struct {
+        GameMode mode;
+        bool dailyPaused;
+        const char* name;
+    } cases[] = {
+        {Normal, false, "NORMAL"}, {Hard, false, "HARD"}, {Timed, false, "TIMED"},
+        {NoGame, true, "DAILY #17"}, {Timed, true, "DAILY #17"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.game.mode = c.mode;
+        m.resumeDaily = c.dailyPaused;
+        m.daily.days.clear();
+        if (c.dailyPaused) m.daily.days.push_back(DailyDay{DailyResult{17, 300, 2, false}, Posting::Pending, {}});
         overlay();
         text = quadsOf(names[4]);
         ASSERT_EQ(text.size(), 2u);
         expectQuad(text[0], -160, -220, 0, 260, 0.0f, 0.5f);
         expectQuad(text[1], 0, -220, 160, 260, 0.5f, 1.0f);
-        expectTexts({{"TAP TO RESUME", &small, 0.65f, 50, -240, L}});
+        expectTexts({{"TAP TO RESUME", &small, 0.65f, 50, -240, L}, {c.name, &small, 0.7f, 80, -100, C}});
     }
 }
 
@@ -480,21 +493,22 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
         {"nothing played", {}, 0, "TODAY", "NOT PLAYED YET", "STREAK 0   BEST STREAK 0",
          "DAYS PLAYED 0   BEST SCORE 0", "PLAY TODAY'S BOARD"},
         {"today ended after yesterday, a gap before", month, 0, "TODAY", "5,400 IN 9 SHOTS",
-         "STREAK 2   BEST STREAK 2", "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTISE TODAY'S BOARD"},
+         "STREAK 2   BEST STREAK 2", "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE TODAY'S BOARD"},
         {"today in progress", {{17, 100, 1, false}}, 0, "TODAY", "PLAYING: 100 IN 1 SHOT", "STREAK 1   BEST STREAK 1",
-         "DAYS PLAYED 1   BEST SCORE 100", "GO ON PLAYING"},
+         "DAYS PLAYED 1   BEST SCORE 100", "GO ON WITH TODAY'S BOARD"},
         {"yesterday's game goes on past midnight", {{16, 300, 2, false}}, 0, "TODAY", "NOT PLAYED YET",
-         "STREAK 1   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 300", "GO ON PLAYING #16"},
+         "STREAK 1   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 300", "GO ON WITH #16"},
         {"a clock set back before the last ranked day", {{20, 900, 4, true}}, 0, "TODAY",
-         "NOT RANKED: A LATER DAY IS PLAYED", "STREAK 0   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 900",
-         "PRACTISE TODAY'S BOARD"},
+         "CLOCK BEHIND #20: PRACTICE ONLY", "STREAK 0   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 900",
+         "PRACTICE TODAY'S BOARD"},
         {"yesterday turned to", month, 16, "YESTERDAY", "900 IN 3 SHOTS", "STREAK 2   BEST STREAK 2",
-         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTISE #16"},
+         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE #16"},
         {"a missed day turned to", month, 15, "2 DAYS AGO", "NOT PLAYED", "STREAK 2   BEST STREAK 2",
-         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTISE #15"},
+         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE #15"},
         {"day 1 has no day before it", {}, 1, "16 DAYS AGO", "NOT PLAYED", "STREAK 0   BEST STREAK 0",
-         "DAYS PLAYED 0   BEST SCORE 0", "PRACTISE #1"},
+         "DAYS PLAYED 0   BEST SCORE 0", "PRACTICE #1"},
     };
+    m.dailyIntroSeen = true;  // the page itself; its first card is drawn over it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m.daily = DailyPlay();

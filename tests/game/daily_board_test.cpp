@@ -344,6 +344,7 @@ TEST_F(DailyBoardTest, NoPracticeNoServerNoQuestion)
 
 TEST_F(DailyBoardTest, TheDailyPageChangesTheChoiceAndDeletesAfterAsking)
 {
+    m.dailyIntroSeen = true;  // past the first card: the page's own buttons
     m.game.screen = DailyPage;
     doAction(m, Action{Act::PostChoice}, q.now);
     ASSERT_EQ(m.game.screen, BoardAsk);

@@ -21,6 +21,7 @@
 #include "persist/daily_format.h"
 #include "persist/save.h"
 #include "persist/save_format.h"
+#include "tests/support/daily_steps.h"
 #include "tests/support/test_quarv.h"
 
 namespace {
@@ -62,6 +63,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setSaveDirectory(dir_ + "/");
+        // The page's first card is tried in tests/unit/daily_flow_test.cpp.
+        m.dailyIntroSeen = true;
     }
 
     void TearDown() override
@@ -71,7 +74,8 @@ protected:
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    // A fresh game and page on day 17, with no daily results yet.
+    // A fresh game and page on day 17, with no daily results yet, the
+    // daily page's first card put away.
     TestQuarv q;
     Midend& m = q.m;
     std::string dir_;
@@ -90,7 +94,7 @@ TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
     const std::string before = readFile(saveFilePath());
     ASSERT_FALSE(before.empty());
 
-    doAction(m, Action{Act::StartDaily}, q.now);
+    playTodaysBoard(q);
     ASSERT_TRUE(gs.dailyDeal);
     EXPECT_EQ(gs.mode, Hard);
     doAction(m, shot(Left, 4), q.now);
@@ -123,7 +127,9 @@ TEST_F(DailyPlayTest, TheSaveKeepsTheRegularGameAsItWasBeforeDaily)
 
 TEST_F(DailyPlayTest, ARestartMidGameReopensItFromTheRecord)
 {
-    Effects owed = doAction(m, Action{Act::StartDaily}, q.now);
+    m.dailyIntroSeen = false;  // a first daily, card and all
+    Effects owed = playTodaysBoard(q);
+    ASSERT_TRUE(m.dailyIntroSeen);
     owed |= doAction(m, shot(Top, 3), q.now);
     // What the app does after the event, before the tick moves the shot.
     ASSERT_TRUE(owed.writeDailyFile);
@@ -172,13 +178,14 @@ TEST_F(DailyPlayTest, OneRankedGameADayAndNoneForADayBeforeTheLast)
         SCOPED_TRACE(c.what);
         TestQuarv q;  // each case a Quarv of its own
         Midend& m = q.m;
+        m.dailyIntroSeen = true;
         for (const DailyResult& r : c.days) m.daily.days.push_back(DailyDay{r, Posting::Pending, {}});
         setDay(q, c.today);
+        // DAILY on the menu opens the day's page and costs nothing; its button plays.
         doAction(m, Action{Act::StartDaily}, q.now);
-        // After today's ranked game the menu's DAILY opens the page; its button practises.
-        const bool todayEnded = !c.days.empty() && c.days[0].day == c.today && c.days[0].ended;
-        EXPECT_EQ(m.game.screen, todayEnded ? DailyPage : Playing);
-        if (todayEnded) doAction(m, Action{Act::StartDaily}, q.now);
+        EXPECT_EQ(m.game.screen, DailyPage);
+        EXPECT_EQ(m.daily.days.size(), c.days.size());
+        doAction(m, Action{Act::StartDaily}, q.now);
         EXPECT_EQ(m.game.screen, Playing);
         EXPECT_TRUE(m.game.dailyDeal);
         EXPECT_EQ(m.daily.practice, c.practice);
@@ -266,7 +273,7 @@ TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)
     EXPECT_FALSE(std::filesystem::exists(saveFilePath())) << "the regular save is not touched";
 
     // The next change writes what was read, whole.
-    ASSERT_TRUE(doAction(m, Action{Act::StartDaily}, q.now).writeDailyFile);
+    ASSERT_TRUE(playTodaysBoard(q).writeDailyFile);
     ASSERT_TRUE(writeDailyFile(m.daily.days));
     const DailyFile reread = readDailyFile(readFile(dailyFilePath()));
     EXPECT_TRUE(reread.damaged.empty());
@@ -295,6 +302,7 @@ TEST_F(DailyPlayTest, DaysTurnFromDayOneUpToToday)
         SCOPED_TRACE(c.what);
         TestQuarv q;  // each case a fresh Quarv on its day, with no daily results yet
         Midend& m = q.m;
+        m.dailyIntroSeen = true;
         setDay(q, c.today);
         m.daily.days.push_back(DailyDay{DailyResult{c.today, 900, 4, true}, Posting::Pending, {}});
         doAction(m, Action{Act::StartDaily}, q.now);
@@ -320,18 +328,19 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
         int32_t day;  // the game the button opens
     } cases[] = {
         {"today, not played", {}, 17, 17, "PLAY TODAY'S BOARD", false, 17},
-        {"today, played", {{17, 900, 4, true}}, 17, 17, "PRACTISE TODAY'S BOARD", true, 17},
-        {"an earlier day, played", {{12, 900, 4, true}, {17, 900, 4, true}}, 17, 12, "PRACTISE #12", true, 12},
-        {"an earlier day, never ranked", {}, 17, 10, "PRACTISE #10", true, 10},
-        {"today with yesterday's game unfinished", {{16, 0, 0, false}}, 17, 17, "GO ON PLAYING #16", false, 16},
-        {"the unfinished day itself", {{16, 0, 0, false}}, 17, 16, "GO ON PLAYING #16", false, 16},
-        {"another day while one is unfinished", {{16, 0, 0, false}}, 17, 14, "PRACTISE #14", true, 14},
-        {"a clock set back", {{20, 900, 4, true}}, 17, 17, "PRACTISE TODAY'S BOARD", true, 17},
+        {"today, played", {{17, 900, 4, true}}, 17, 17, "PRACTICE TODAY'S BOARD", true, 17},
+        {"an earlier day, played", {{12, 900, 4, true}, {17, 900, 4, true}}, 17, 12, "PRACTICE #12", true, 12},
+        {"an earlier day, never ranked", {}, 17, 10, "PRACTICE #10", true, 10},
+        {"today with yesterday's game unfinished", {{16, 0, 0, false}}, 17, 17, "GO ON WITH #16", false, 16},
+        {"the unfinished day itself", {{16, 0, 0, false}}, 17, 16, "GO ON WITH #16", false, 16},
+        {"another day while one is unfinished", {{16, 0, 0, false}}, 17, 14, "PRACTICE #14", true, 14},
+        {"a clock set back", {{20, 900, 4, true}}, 17, 17, "PRACTICE TODAY'S BOARD", true, 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestQuarv q;  // each case a fresh Quarv on its day, with no daily results yet
         Midend& m = q.m;
+        m.dailyIntroSeen = true;
         setDay(q, c.today);
         for (const DailyResult& r : c.days) m.daily.days.push_back(DailyDay{r, Posting::Pending, {}});
         m.game.screen = DailyPage;

@@ -13,8 +13,9 @@ pipe, plays the built page served on 127.0.0.1.
 - a tab whose first read of IndexedDB failed never stores anything;
 - a gamepad (navigator.getGamepads stubbed, shown after its first press as
   browsers do) starts a game from the menu and fires a shot;
-- with the clock pinned to a day, the daily flow by pad and by touch: the
-  day's board dealt as on the desktop, shots to the game's end with the
+- with the clock pinned to a day, the daily flow by pad and by touch: DAILY
+  opens the day's page, its first card is put away, its button deals the
+  day's board as on the desktop, shots to the game's end with the
   result the desktop's replay of the kept record gives, the day's page,
   Share with the clipboard read back (and a phone's share sheet), the day
   before practised without changing the daily file;
@@ -1053,8 +1054,29 @@ IDB_DAILY_JS = IDB_JS.replace(SAVE, DAILY).replace("(mode, text) =>", "() =>").r
     "mode === 'write'", "false")
 PAD_B, PAD_Y, PAD_DPAD_DOWN = 1, 3, 13
 # Logical points of the menu's DAILY, a top-edge lane, the daily page's
-# arrow back, its button and SHARE.
+# arrow back, its button and SHARE, and the button of the page's first card.
 MENU_DAILY, TOP_LANE_1, DAY_BACK, DAY_BUTTON, SHARE = (80, 338), (48, 46), (24, 200), (160, 405), (264, 460)
+CARD_BUTTON = (160, 338)
+
+
+def card_away_then_play(test, tap):
+    """On the day's page, just opened from the menu: on a first visit its
+    card shows, and putting it away plays nothing and is kept in the page's
+    settings; then the page's button deals today's board (tap(point) taps
+    or clicks there)."""
+    def read(path):
+        return test.browser.evaluate(
+            f"(() => {{ try {{ return Module.FS.readFile('{path}', {{encoding: 'utf8'}}); }}"
+            f" catch (e) {{ return ''; }} }})()")
+    kept = read(DAILY)
+    if "daily_intro=seen" not in read("/save/settings.txt"):
+        tap(CARD_BUTTON)
+        test.browser.pump(0.3)
+        if "daily_intro=seen" not in read("/save/settings.txt"):
+            raise Failure("the card put away is not kept in the page's settings")
+    if read(DAILY) != kept:
+        raise Failure("the day's page or its card started a game")
+    tap(DAY_BUTTON)
 
 
 def daily_entry(test):
@@ -1189,6 +1211,17 @@ def daily_by_pad(test):
         b.pump(0.3)
         if "80.000000,338.000000" not in b.console[start:]:
             raise Failure(f"A did not choose DAILY: {b.console[start:]}")
+        # A puts the page's first card away, and A again plays the day's board.
+        if daily_entry(test) is not None:
+            raise Failure("DAILY on the menu started a game before the day's page")
+        press(PAD_A)
+        if daily_entry(test) is not None:
+            raise Failure("putting the day's card away started a game")
+        start = len(b.console)
+        press(PAD_A)
+        b.pump(0.3)
+        if "160.000000,405.000000" not in b.console[start:]:
+            raise Failure(f"A did not press the day's page's button: {b.console[start:]}")
         first = [True]
 
         def shoot():
@@ -1222,6 +1255,7 @@ def daily_by_touch(test):
         b.set_device(390, 844, 3, True)
         ids = fresh_daily_page(test, [no_sheet])
         test.touch_logical([MENU_DAILY])
+        card_away_then_play(test, lambda p: test.touch_logical([p]))
         entry, expected = play_daily_to_its_end(test, lambda: test.touch_logical([TOP_LANE_1]))
         test.touch_logical([(160, 240)])  # on to the day's page
         start = len(b.console)
@@ -1313,10 +1347,13 @@ def file_in_page(test, path):
 
 
 def end_ranked_daily(test):
-    """DAILY from the menu, one shot that misses (HARD's rules end the game),
-    and on from the game over."""
+    """DAILY from the menu, the day's page (each server's page is a first
+    visit: its card first), its button, one shot that misses (HARD's rules
+    end the game), and on from the game over."""
     b = test.browser
-    test.click_logical(80, 338)  # DAILY
+    test.click_logical(*MENU_DAILY)
+    b.pump(0.3)
+    card_away_then_play(test, lambda p: test.click_logical(*p))
     b.wait_for(f"Module.FS.analyzePath('{DAILY_FILE}').exists", what="the ranked game in daily.txt")
     test.click_logical(48, 46)  # a shot down lane 1 from the top
     b.wait_for(f"Module.FS.readFile('{DAILY_FILE}', {{encoding: 'utf8'}}).includes(' ended ')", timeout=30,
