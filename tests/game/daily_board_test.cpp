@@ -224,6 +224,7 @@ TEST_F(DailyBoardTest, TheNameScreenTypesNamesAsTyped)
         {"empty", "Ann", "\b\b\b", "", nullptr},
         {"only spaces", "", "   ", "   ", nullptr},
     };
+    m.dailyIntroSeen = true;  // the page's first card put away
     for (const auto& c : cases) {
         m.board.name = c.last;
         m.board.choice = PostChoice::Yes;
@@ -264,6 +265,7 @@ TEST_F(DailyBoardTest, TheNameScreenTypesNamesAsTyped)
 TEST_F(DailyBoardTest, APadPicksCapitalsAndSignsForTheBoardsName)
 {
     m.board.name.clear();
+    m.dailyIntroSeen = true;
     m.game.screen = DailyPage;
     doAction(m, Action{Act::PostChoice}, q.now);
     doAction(m, Action{Act::Yes}, q.now);
