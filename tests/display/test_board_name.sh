@@ -42,11 +42,15 @@ type_text() { xdotool type --window "$GAME_WINDOW" --delay 80 "$1"; sleep 0.4; }
 
 game=$work/game
 mkdir -p "$game"
-printf 'server=http://127.0.0.1:%s\nshare_url=https://quarv.example.org/daily/\n' "$PORT" >"$game/settings.txt"
+printf 'server=http://127.0.0.1:%s\nshare_url=https://quarv.example.org/daily/\ndaily_intro=seen\n' "$PORT" \
+  >"$game/settings.txt"
 start_game "$binary" "$data" "$game" || exit 1
 
-# A ranked daily game to its end, then the question: Y, and the name.
+# A ranked daily game to its end (D the day's page, Space plays, shows the
+# marker and shoots down lane 1: HARD's first miss ends it), then the
+# question: Y, and the name.
 key d
+key space
 key space
 key space
 wait_file "$game/daily.txt" " ended "
@@ -59,8 +63,10 @@ import -window "$GAME_WINDOW" "$work/name.png" 2>/dev/null
 key Return
 wait_file "$game/daily.txt" " posted "
 day=$(awk '{print $2}' "$game/daily.txt")
+date=$(grep -o '/api/v1/daily/[0-9-]*/results' "$work/server.err" | head -n 1 | cut -d/ -f5)
+[ -n "$date" ] || fail "no post in the server's log: $(cat "$work/server.err")"
 top=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1]).read().decode())' \
-  "http://127.0.0.1:$PORT/api/v1/daily/$day/top")
+  "http://127.0.0.1:$PORT/api/v1/daily/$date/top")
 python3 - "$top" <<'PY' || fail "the server holds another name: $top"
 import json, sys
 names = [r["name"] for r in json.loads(sys.argv[1])["results"]]
