@@ -1313,10 +1313,16 @@ def file_in_page(test, path):
 
 
 def end_ranked_daily(test):
-    """DAILY from the menu, one shot that misses (HARD's rules end the game),
-    and on from the game over."""
+    """DAILY from the menu, the day's page (its first card put away) and
+    its button, one shot that misses (HARD's rules end the game), and on
+    from the game over."""
     b = test.browser
-    test.click_logical(80, 338)  # DAILY
+    test.click_logical(80, 338)  # DAILY: the day's page
+    b.pump(0.5)
+    if "daily_intro=seen" not in file_in_page(test, "/save/settings.txt").splitlines():
+        test.click_logical(160, 338)  # the first card's OK
+        b.pump(0.5)
+    test.click_logical(160, 405)  # PLAY TODAY'S BOARD
     b.wait_for(f"Module.FS.analyzePath('{DAILY_FILE}').exists", what="the ranked game in daily.txt")
     test.click_logical(48, 46)  # a shot down lane 1 from the top
     b.wait_for(f"Module.FS.readFile('{DAILY_FILE}', {{encoding: 'utf8'}}).includes(' ended ')", timeout=30,
