@@ -1467,6 +1467,20 @@ def board_name_as_typed(test):
         b.wait_for("Module.FS.readFile('/save/settings.txt', {encoding: 'utf8'}).split('\\n')"
                    ".includes(\"daily_name=Ann O'Lee #1Z\")", timeout=10,
                    what="the name changed with a real keyboard")
+
+        # The page comes over http here: the share text ends with the
+        # page's own share_url, read at start.
+        b.evaluate("(() => { const p = '/save/settings.txt';"
+                   " Module.FS.writeFile(p, Module.FS.readFile(p, {encoding: 'utf8'})"
+                   " + 'share_url=https://quarv.example.org/play/\\n'); return true; })()")
+        test.hide_page()
+        b.pump(1.0)
+        open_page(test, server.url)
+        test.click_logical(80, 338)  # DAILY: the day's page, today played
+        b.wait_for("Module.quarvShare.line.length > 0", what="the share text prepared")
+        shared = b.evaluate("Module.quarvShare.line").split("\n")
+        if not shared[0].startswith("Quarv daily ") or shared[-1] != "https://quarv.example.org/play/":
+            raise Failure(f"the share text is {shared}")
     finally:
         server.stop()
 
