@@ -6,6 +6,7 @@
 #include "app/net.h"
 #include "midend/daily_board.h"
 #include "midend/daily_play.h"
+#include "game/daily_stats.h"
 #include "game/state.h"
 #include "persist/player_key.h"
 #include "persist/settings.h"
@@ -30,6 +31,18 @@ bool pageHasServerMark()
     return EM_ASM_INT({ return document.querySelector('meta[name="quarv-score-server"]') ? 1 : 0; }) != 0;
 }
 #endif
+
+// The share text's link, from the page's address in a browser and from
+// settings.txt.
+std::string shareLinkAtStart()
+{
+#ifdef __EMSCRIPTEN__
+    const char* href = emscripten_run_script_string("location.href");
+    return chosenShareLink(href ? href : "", pageHasServerMark(), loadShareUrl());
+#else
+    return chosenShareLink("", false, loadShareUrl());
+#endif
+}
 
 bool anyResultWaits(const Midend& m)
 {
@@ -58,6 +71,7 @@ void setServerFromCommandLine(const std::string& url) { commandLineServer = url;
 
 void startDailyBoard(Midend& m)
 {
+    m.shareLink = shareLinkAtStart();
     const BoardSetting settings = loadBoardSetting();
     m.board.choice = settings.choice;
     m.board.name = settings.name;

@@ -11,6 +11,10 @@
 
 namespace {
 ActionHandler handler = doAction;
+// The last key pressed was a command on its screen (Y on the board's
+// question, say): the text it makes, which comes after it, is no typing,
+// even when the command opened the name screen.
+bool keyWasCommand = false;
 
 // After every handled release, wherever it came from: the trace line the
 // end-to-end tests wait for, and the aim ends.
@@ -47,7 +51,28 @@ Effects act(const Input& in, const Binding* binding, int32_t code, bool repeat)
 
 Effects keyDown(const Input& in, const SDL_KeyboardEvent& event)
 {
-    return act(in, keyBinding(in.m.game.screen, event.keysym), event.keysym.sym, event.repeat != 0);
+    const Binding* binding = keyBinding(in.m.game.screen, event.keysym);
+    keyWasCommand = binding != nullptr;
+    return act(in, binding, event.keysym.sym, event.repeat != 0);
+}
+
+// Text on a screen that takes it: each printable ASCII character typed.
+// Bytes of other characters (all 0x80 and above in UTF-8) are left out
+// whole, never typed as something else.
+Effects typeText(const Input& in, const char* text)
+{
+    const bool fromCommand = keyWasCommand;
+    keyWasCommand = false;
+    if (fromCommand || !takesText(in.m.game.screen)) return {};
+    Effects effects;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const int32_t code = static_cast<unsigned char>(*c);
+        if (code < 32 || code > 126) continue;
+        Action type{Act::Type};
+        type.code = code;
+        effects |= handler(in.m, type, in.now);
+    }
+    return effects;
 }
 
 Effects padPress(const Input& in, int32_t button, bool repeat)
@@ -74,6 +99,9 @@ Effects handleEvent(Midend& m, const SDL_Event& event, Now now)
     switch (event.type) {
     case SDL_KEYDOWN:
         requests = keyDown(in, event.key);
+        break;
+    case SDL_TEXTINPUT:
+        requests = typeText(in, event.text.text);
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.state == 0 || m.game.busy != 0) break;

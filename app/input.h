@@ -1,8 +1,9 @@
 #pragma once
 // Turns SDL events into the game's actions (game/actions.h): the pointer
 // through the screens' tables, keys and pad buttons through their tables
-// (app/keys.h, app/pad.h). A key or pad button that stands for a click
-// prints its spot, as the click does.
+// (app/keys.h, app/pad.h), text (SDL_TEXTINPUT) on a screen that takes it
+// (takesText) as one Type per printable ASCII character. A key or pad
+// button that stands for a click prints its spot, as the click does.
 // Window size changes move the letterbox that maps the pointer. Sound,
 // fullscreen, quit and share are returned as requests for the loop to carry
 // out.

@@ -18,8 +18,9 @@ const Binding kKeys[] = {
     row(kNames, SDLK_BACKSPACE, Act::Erase, true),
     row(kNames, SDLK_RETURN, Act::Confirm, true),
     // Key codes of printable keys are their unshifted characters. Delete
-    // (127) has no glyph in any font; it is not part of a name.
-    {kNames, 32, 126, 0, Act::Type, Step::None, true},
+    // (127) has no glyph in any font; it is not part of a name. The board's
+    // name screen gets its characters as text instead (takesText).
+    {screenBit(NameEntry), 32, 126, 0, Act::Type, Step::None, true},
     row(kEveryScreen & ~kNames, SDLK_m, Act::Sound, true),
 
     row(kPlay, SDLK_LEFT, Act::MoveMarker, true, Step::Left),

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/keys.h"
 #include "midend/daily_board.h"
 #include "game/state.h"
 
@@ -23,16 +24,24 @@ void followTextEntry(const Midend& m)
         std::memcpy(name, m.game.nameBuffer, sizeof name);
         name[kNameCapacity - 1] = '\0';
         if (m.game.screen == BoardName) std::snprintf(name, sizeof name, "%s", m.board.draft.c_str());
-        EM_ASM({ if (Module.quarvTextEntry) Module.quarvTextEntry(true, UTF8ToString($0)); }, name);
+        // The page's keyboard path learns whether the screen takes text
+        // (capitals as typed) or key codes.
+        EM_ASM({ if (Module.quarvTextEntry) Module.quarvTextEntry(true, UTF8ToString($0), $1 != 0); }, name,
+               takesText(m.game.screen) ? 1 : 0);
     } else {
         EM_ASM({ if (Module.quarvTextEntry) Module.quarvTextEntry(false); });
     }
 }
 
-// One character (or Backspace, 8) from the touch keyboard, queued as the
-// key press a real keyboard makes, so it takes the keys' own way in.
+// One character (or Backspace, 8, or Return, 13) from the touch keyboard,
+// queued as what a real keyboard makes, so it takes the keys' own way in:
+// the key press, then for a printable character its text. The score
+// tables' name entry types the key (as the page always did); the board's
+// name screen types the text, so a capital stays one.
 extern "C" EMSCRIPTEN_KEEPALIVE void quarvTypeKey(int code)
 {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    const Uint32 windowId = window ? SDL_GetWindowID(window) : 0;
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_KEYDOWN;
@@ -40,6 +49,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quarvTypeKey(int code)
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = code;
     event.key.keysym.scancode = code == SDLK_BACKSPACE ? SDL_SCANCODE_BACKSPACE : SDL_SCANCODE_UNKNOWN;
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) event.key.windowID = SDL_GetWindowID(window);
+    event.key.windowID = windowId;
+    SDL_PushEvent(&event);
+    if (code < 32 || code > 126) return;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = SDL_GetTicks();
+    event.text.windowID = windowId;
+    event.text.text[0] = static_cast<char>(code);
     SDL_PushEvent(&event);
 }

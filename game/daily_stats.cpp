@@ -126,3 +126,11 @@ std::string shareLinkFromPageUrl(const std::string& url)
     if (at != std::string::npos && at >= scheme.size()) link.erase(scheme.size(), at + 1 - scheme.size());
     return isShareLink(link) ? link : "";
 }
+
+std::string chosenShareLink(const std::string& pageUrl, bool servedByScoreServer, const std::string& shareUrlSetting)
+{
+    // The page a server serves is the board everyone who follows it plays.
+    const std::string page = servedByScoreServer ? shareLinkFromPageUrl(pageUrl) : "";
+    if (!page.empty()) return page;
+    return isShareLink(shareUrlSetting) ? shareUrlSetting : "";
+}

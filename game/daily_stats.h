@@ -83,3 +83,10 @@ bool isShareLink(const std::string& url);
 // any query, fragment or user name. "" for any other page, or when what is
 // left is no share link.
 std::string shareLinkFromPageUrl(const std::string& url);
+// The link the share text ends with: a page that a score server serves
+// (it carries the server's mark) over https shares its own address
+// (shareLinkFromPageUrl of `pageUrl`); failing that, settings.txt's
+// share_url (`shareUrlSetting`, "" when none or not a share link);
+// failing that, none. The desktop has no page: "" and false.
+std::string chosenShareLink(const std::string& pageUrl, bool servedByScoreServer,
+                            const std::string& shareUrlSetting);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 
 #include "game/board.h"
 #include "game/clock.h"
@@ -293,17 +294,18 @@ void appendTo(Midend& m, NameField field, int32_t code)
 
 void typeName(Midend& m, const Action& a, NameField field)
 {
+    const Picker picker = field == NameField::Table ? Picker::Table : Picker::Board;
     switch (a.act) {
     case Act::Type:
         m.ui.nameOffer = 0;  // typing takes over from the picker
         appendTo(m, field, a.code);
         break;
-    case Act::Offer: m.ui.nameOffer = nextOffer(m.ui.nameOffer, a.step == Step::Down ? -1 : 1); break;
+    case Act::Offer: m.ui.nameOffer = nextOffer(m.ui.nameOffer, a.step == Step::Down ? -1 : 1, picker); break;
     case Act::Keep:
         // The next place starts from the character kept; a first press
         // only offers one.
         if (m.ui.nameOffer == 0) {
-            m.ui.nameOffer = nextOffer(0, 1);
+            m.ui.nameOffer = nextOffer(0, 1, picker);
         } else {
             appendTo(m, field, m.ui.nameOffer);
         }
@@ -486,16 +488,18 @@ int32_t menuFocusPlace(const Midend& m)
 
 bool canResume(const Midend& m) { return m.game.mode != NoGame || resumesDaily(m); }
 
-int32_t nextOffer(int32_t code, int32_t by)
+int32_t nextOffer(int32_t code, int32_t by, Picker picker)
 {
-    static const char kOffers[] = "abcdefghijklmnopqrstuvwxyz0123456789 ";
-    constexpr int32_t count = sizeof kOffers - 1;
-    int32_t at = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        if (kOffers[i] == code) at = i;
-    }
-    if (at < 0) return by < 0 ? kOffers[count - 1] : kOffers[0];
-    return kOffers[((at + by) % count + count) % count];
+    static constexpr std::string_view kTableOffers = "abcdefghijklmnopqrstuvwxyz0123456789 ";
+    // A name begins with a capital more often than not: they come first.
+    static constexpr std::string_view kBoardOffers =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+    const std::string_view offers = picker == Picker::Board ? kBoardOffers : kTableOffers;
+    const int32_t count = static_cast<int32_t>(offers.size());
+    const size_t found = code > 0 && code < 128 ? offers.find(static_cast<char>(code)) : std::string_view::npos;
+    if (found == std::string_view::npos) return by < 0 ? offers[count - 1] : offers[0];
+    const int32_t at = static_cast<int32_t>(found);
+    return offers[((at + by) % count + count) % count];
 }
 
 

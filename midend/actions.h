@@ -161,10 +161,13 @@ int32_t menuFocusPlace(const Midend& m);
 // --- name entry with a pad: the characters offered at the caret ---
 
 // The character after (`by` 1) or before (-1) `code` in the order the
-// picker offers them: the letters a..z as the letter keys type them, the
-// digits, the space. 0 (none offered yet) starts at a going forward and at
-// the space going back.
-int32_t nextOffer(int32_t code, int32_t by);
+// picker offers them. The score tables': the letters a..z as the letter
+// keys type them, the digits, the space. The daily board's: every
+// character a board name holds (game/names.h), capitals first, then a..z,
+// the digits, the space and the signs. 0 (none offered yet) starts at the
+// first going forward and at the last going back.
+enum class Picker { Table, Board };
+int32_t nextOffer(int32_t code, int32_t by, Picker picker = Picker::Table);
 
 // --- the pointer's lanes and the keyboard's aim marker ---
 

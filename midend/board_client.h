@@ -57,6 +57,7 @@ struct DailyBoard {
     PostChoice choice = PostChoice::Unasked;
     std::string name;          // the last name confirmed
     std::string draft;         // the name screen's text
+    bool nameMissing = false;  // Return on an empty name: the name screen says so
     BoardQuestion question = BoardQuestion::Post;
     // The server refused the name: the name screen is shown when the daily
     // page is next, and nothing is posted until another is confirmed.

@@ -175,6 +175,7 @@ namespace {
 void openNameScreen(Midend& m)
 {
     m.board.draft = m.board.name;
+    m.board.nameMissing = false;
     m.game.screen = BoardName;
 }
 }  // namespace
@@ -254,6 +255,7 @@ void typeBoardName(Midend& m, int32_t code)
     std::string& draft = m.board.draft;
     if (code < kNameFirstChar || code > kNameLastChar || draft.size() >= kMaxBoardNameChars) return;
     draft.push_back(static_cast<char>(code));
+    m.board.nameMissing = false;
 }
 
 void eraseBoardName(Midend& m)
@@ -277,7 +279,12 @@ void confirmBoardName(Midend& m)
 {
     DailyBoard& b = m.board;
     const std::string name = boardName(b.draft);
-    if (name.empty()) return;  // nothing the server would take: the screen stays
+    if (name.empty()) {
+        // Nothing the server would take (only spaces, or nothing): the
+        // screen stays and says why.
+        b.nameMissing = true;
+        return;
+    }
     if (name != b.name || b.nameWanted) {
         b.name = name;
         m.owed.writeSettings = true;
@@ -286,6 +293,7 @@ void confirmBoardName(Midend& m)
         b.nameToSend = !b.nameWanted;
     }
     b.nameWanted = false;
+    b.nameMissing = false;
     b.notice.clear();
     m.game.screen = DailyPage;
 }
@@ -293,6 +301,5 @@ void confirmBoardName(Midend& m)
 void askForRefusedName(Midend& m)
 {
     if (!m.board.nameWanted || m.game.screen != DailyPage) return;
-    m.board.draft = m.board.name;
-    m.game.screen = BoardName;
+    openNameScreen(m);
 }

@@ -112,6 +112,12 @@ void askToDelete(Midend& m);
 // Yes or No on BoardAsk.
 void answerBoardQuestion(Midend& m, bool yes);
 // The name screen (BoardName): typing, a pad's picker, erasing, confirming.
+// It opens on the last name confirmed. Any character a board name holds is
+// typed as it comes (capitals and signs included), up to kMaxBoardNameChars;
+// Return on a name of nothing (or only spaces) keeps the screen and sets
+// nameMissing, which the screen shows as kTypeANameFirst until a character
+// is typed.
+constexpr const char* kTypeANameFirst = "TYPE A NAME FIRST";
 void typeBoardName(Midend& m, int32_t code);
 void eraseBoardName(Midend& m);
 void confirmBoardName(Midend& m);

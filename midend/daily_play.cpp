@@ -207,7 +207,8 @@ std::string dailyShareLine(const Midend& m, int32_t day)
     const DailyDay* ranked = dailyDayOf(m, day);
     if (!ranked) return "";
     const DailyReplay replay = replayDailyRecord(DailyRecord{ranked->result.day, ranked->shots});
-    return shareLine(ranked->result.day, ranked->result.score, replay.shotPoints, streakOn(m.daily.days, day), "");
+    return shareLine(ranked->result.day, ranked->result.score, replay.shotPoints, streakOn(m.daily.days, day),
+                     m.shareLink);
 }
 
 std::string todaysShareLine(const Midend& m) { return dailyShareLine(m, dailyToday(m)); }

@@ -60,6 +60,9 @@ struct Midend {
     // format stays as it is):
     bool resumeDaily = false;     // the game paused last is a ranked daily: RESUME brings it back
     bool dailyIntroSeen = false;  // the daily page's first card was put away
+    // The link the share text ends with, chosen at start (chosenShareLink,
+    // game/daily_stats.h); "" for none.
+    std::string shareLink;
 };
 
 // What is owed to the platform, which the midend then forgets.

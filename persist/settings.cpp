@@ -228,3 +228,9 @@ std::string shareUrlInSettings(const std::string& text)
     std::string value;
     return settingIn(text, "share_url", &value) && isShareLink(value) ? value : "";
 }
+
+std::string loadShareUrl()
+{
+    std::string text;
+    return readSettings(text) ? shareUrlInSettings(text) : "";
+}

@@ -86,3 +86,5 @@ bool saveBoardSetting(const BoardSetting& board);
 // read. "" when there is none, or it is no http:// or https:// address of
 // printable ASCII without spaces, at most 300 bytes (isShareLink).
 std::string shareUrlInSettings(const std::string& text);
+// shareUrlInSettings of the settings file; "" when it does not read.
+std::string loadShareUrl();

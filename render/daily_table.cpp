@@ -199,8 +199,13 @@ void recordBoardName(const Scene& s)
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     bindFont(small);
     textCentred(small, 0.9f, 0.0f, "YOUR NAME ON THE TABLE", -30.0f);
-    const std::string hint = !b.notice.empty() ? b.notice : "1 TO 16 LETTERS, DIGITS OR SIGNS";
+    const std::string hint = b.nameMissing       ? kTypeANameFirst
+                             : !b.notice.empty() ? b.notice
+                                                 : "1 TO 16 LETTERS, DIGITS OR SIGNS";
+    // What stops the name going on is said in the warning's colour.
+    if (b.nameMissing) recordColor(1.0f, 0.75f, 0.3f, 1.0f);
     textCentred(small, 0.6f, 0.0f, drawableText(hint, 40), -6.0f);
+    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
     textCentred(small, 0.55f, 0.0f, "RETURN TO CONFIRM", 54.0f);
     bindFont(font);
     textAt(font, kScale, kBoxLeft + 4.0f, shown, 16.0f);

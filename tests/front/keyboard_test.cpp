@@ -39,7 +39,7 @@ Effects recordAction(Midend& m, const Action& a, Now now)
         return {};
     case Act::Erase: nameKeys += '<'; return {};
     case Act::Confirm:
-        if (m.game.screen != NameEntry) break;
+        if (m.game.screen != NameEntry && m.game.screen != BoardName) break;
         nameKeys += '!';
         return {};
     case Act::Sound: return {};
@@ -55,6 +55,14 @@ SDL_Event keyEvent(SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
     e.key.keysym.sym = code;
     e.key.keysym.mod = mod;
     e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event textEvent(const char* text)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
     return e;
 }
 
@@ -334,6 +342,48 @@ TEST_F(KeyboardTest, NameEntryKeepsItsOwnKeys)
     EXPECT_EQ(nameKeys, "+n+ +p<");
     handle(keyEvent(SDLK_RETURN));
     EXPECT_EQ(nameKeys, "+n+ +p<!");
+}
+
+// The board's name screen types the text a key makes (with Shift, a capital
+// or a shifted sign) and never the key as well; the score tables' entry
+// types the key alone, its letters lower-case, as it always has. Events in
+// the order SDL sends them: a key, then its text.
+TEST_F(KeyboardTest, TheBoardsNameTypesTextAndTheTablesEntryKeys)
+{
+    const struct {
+        const char* what;
+        ScreenState screen;
+        std::vector<SDL_Event> events;
+        const char* typed;
+    } cases[] = {
+        {"Shift and a", BoardName, {keyEvent(SDLK_LSHIFT), keyEvent(SDLK_a, KMOD_LSHIFT), textEvent("A")}, "+A"},
+        {"Shift and 1", BoardName, {keyEvent(SDLK_1, KMOD_LSHIFT), textEvent("!")}, "+!"},
+        {"space, m", BoardName, {keyEvent(SDLK_SPACE), textEvent(" "), keyEvent(SDLK_m), textEvent("m")}, "+ +m"},
+        {"a held key", BoardName, {keyEvent(SDLK_b), textEvent("b"), keyEvent(SDLK_b, 0, 1), textEvent("b")}, "+b+b"},
+        {"other letters left out whole", BoardName, {textEvent("\xC3\xA9"), textEvent("a\xE2\x82\xAC" "b")}, "+a+b"},
+        {"Backspace, Return", BoardName, {keyEvent(SDLK_BACKSPACE), keyEvent(SDLK_RETURN)}, "<!"},
+        {"the key alone on the tables' entry", NameEntry, {keyEvent(SDLK_a, KMOD_LSHIFT), textEvent("A")}, "+a"},
+        {"no text on the tables' entry", NameEntry, {textEvent("x")}, ""},
+        {"no text in play", Playing, {textEvent("n")}, ""},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        m.game.screen = c.screen;
+        for (const SDL_Event& e : c.events) handle(e);
+        EXPECT_EQ(nameKeys, c.typed) << c.what;
+    }
+
+    // Y answers the board's question and opens the name screen: the y it
+    // makes as text is no part of the name.
+    SetUp();
+    m.board.serverKnown = true;
+    m.board.question = BoardQuestion::Post;
+    m.game.screen = BoardAsk;
+    for (const SDL_Event& e : {keyEvent(SDLK_y), textEvent("y"), keyEvent(SDLK_a, KMOD_LSHIFT), textEvent("A")}) {
+        handle(e);
+    }
+    EXPECT_EQ(m.game.screen, BoardName);
+    EXPECT_EQ(nameKeys, "+A");
 }
 
 TEST_F(KeyboardTest, FullscreenKeysNeverFireOrTypeWithoutAWindow)

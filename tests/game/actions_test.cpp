@@ -3,11 +3,13 @@
 // handleEvent in tests/front.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
 #include "midend/actions.h"
 #include "game/clock.h"
+#include "game/names.h"
 #include "midend/interface.h"
 #include "game/state.h"
 #include "tests/support/test_quarv.h"
@@ -245,6 +247,27 @@ TEST_F(ActionsTest, PickerOffersLettersDigitsAndSpaceRound)
         {'a', -1, ' '}, {'0', -1, 'z'}, {'A', 1, 'a'}, {'#', -1, ' '},
     };
     for (const auto& c : cases) EXPECT_EQ(nextOffer(c.from, c.by), c.to) << c.from << " by " << c.by;
+}
+
+// The board's picker: every character a board name holds, once round,
+// capitals first.
+TEST_F(ActionsTest, TheBoardsPickerOffersEveryCharacterOfAName)
+{
+    std::string round;
+    for (int32_t code = nextOffer(0, 1, Picker::Board); round.size() < 200; code = nextOffer(code, 1, Picker::Board)) {
+        if (!round.empty() && code == round[0]) break;
+        round.push_back(static_cast<char>(code));
+    }
+    std::string sorted = round;
+    std::sort(sorted.begin(), sorted.end());
+    std::string every;
+    for (char c = kNameFirstChar; c <= kNameLastChar; ++c) every.push_back(c);
+    EXPECT_EQ(sorted, every);
+    EXPECT_EQ(round.substr(0, 27), "ABCDEFGHIJKLMNOPQRSTUVWXYZa");
+    const struct {
+        int32_t from, by, to;
+    } cases[] = {{0, -1, '~'}, {'~', 1, 'A'}, {'A', -1, '~'}, {'9', 1, ' '}, {' ', 1, '!'}, {127, 1, 'A'}};
+    for (const auto& c : cases) EXPECT_EQ(nextOffer(c.from, c.by, Picker::Board), c.to) << c.from << " by " << c.by;
 }
 
 }  // namespace

@@ -327,6 +327,95 @@ TEST_F(DailyBoardTest, BackFromTheNameScreenWithoutANameLeavesPostingOff)
     EXPECT_FALSE(m.board.nameToSend);
 }
 
+// The board's name screen, from the name last confirmed: what typing,
+// erasing and Return make of it, character by character as the devices
+// send them (a keyboard's and a phone's text, a pad's picker).
+TEST_F(DailyBoardTest, TheNameScreenTypesNamesAsTyped)
+{
+    const struct {
+        const char* what;
+        const char* last;   // the name confirmed before
+        std::string typed;  // '\b' erases
+        const char* draft;  // the screen's text after the typing
+        const char* name;   // after Return: the name, or null when Return is refused
+    } cases[] = {
+        {"capitals and a space", "", "Ann Lee", "Ann Lee", "Ann Lee"},
+        {"every sign a name holds", "", "A!\"#$%&'()*+,-./", "A!\"#$%&'()*+,-./", "A!\"#$%&'()*+,-./"},
+        {"the rest of them", "", ":;<=>?@[\\]^_`{|}", ":;<=>?@[\\]^_`{|}", ":;<=>?@[\\]^_`{|}"},
+        {"from the last name", "Ann", " Lee~", "Ann Lee~", "Ann Lee~"},
+        {"erased into a new one", "Ann", "\b\b\bBo", "Bo", "Bo"},
+        {"refused: control, Delete, bytes of other letters", "", "\t\x7F\x1B" "\xC3\xA9" "Z", "Z", "Z"},
+        {"at most 16", "", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+        {"spaces round it trimmed", "", "  Zo ", "  Zo ", "Zo"},
+        {"empty", "Ann", "\b\b\b", "", nullptr},
+        {"only spaces", "", "   ", "   ", nullptr},
+    };
+    m.dailyIntroSeen = true;  // the page's first card put away
+    for (const auto& c : cases) {
+        m.board.name = c.last;
+        m.board.choice = PostChoice::Yes;
+        m.game.screen = DailyPage;
+        doAction(m, Action{Act::PostChoice}, q.now);
+        doAction(m, Action{Act::Yes}, q.now);
+        ASSERT_EQ(m.game.screen, BoardName) << c.what;
+        EXPECT_EQ(m.board.draft, c.last) << c.what;
+        for (char ch : c.typed) {
+            Action a{ch == '\b' ? Act::Erase : Act::Type};
+            a.code = static_cast<unsigned char>(ch);
+            doAction(m, a, q.now);
+        }
+        EXPECT_EQ(m.board.draft, c.draft) << c.what;
+        EXPECT_FALSE(m.board.nameMissing) << c.what;
+        doAction(m, Action{Act::Confirm}, q.now);
+        if (c.name) {
+            EXPECT_EQ(m.game.screen, DailyPage) << c.what;
+            EXPECT_EQ(m.board.name, c.name) << c.what;
+            EXPECT_FALSE(m.board.nameMissing) << c.what;
+        } else {
+            EXPECT_EQ(m.game.screen, BoardName) << c.what;
+            EXPECT_TRUE(m.board.nameMissing) << c.what << ": the screen says " << kTypeANameFirst;
+            EXPECT_EQ(m.board.name, c.last) << c.what;
+            // Typing takes the words away, and the name then goes on.
+            Action a{Act::Type};
+            a.code = 'J';
+            doAction(m, a, q.now);
+            EXPECT_FALSE(m.board.nameMissing) << c.what;
+            doAction(m, Action{Act::Confirm}, q.now);
+            EXPECT_EQ(m.board.name, "J") << c.what;
+        }
+    }
+}
+
+// A pad picks the board's name from capitals, letters, digits and signs,
+// capitals first; the score tables' picker still starts at a.
+TEST_F(DailyBoardTest, APadPicksCapitalsAndSignsForTheBoardsName)
+{
+    m.board.name.clear();
+    m.dailyIntroSeen = true;
+    m.game.screen = DailyPage;
+    doAction(m, Action{Act::PostChoice}, q.now);
+    doAction(m, Action{Act::Yes}, q.now);
+    ASSERT_EQ(m.game.screen, BoardName);
+    Action up{Act::Offer};
+    Action down{Act::Offer};
+    down.step = Step::Down;
+    doAction(m, Action{Act::Keep}, q.now);  // offers the first: A
+    doAction(m, Action{Act::Keep}, q.now);
+    doAction(m, up, q.now);
+    doAction(m, Action{Act::Keep}, q.now);
+    doAction(m, down, q.now);
+    doAction(m, down, q.now);
+    doAction(m, Action{Act::Keep}, q.now);
+    EXPECT_EQ(m.board.draft, "AB~");
+    doAction(m, Action{Act::Confirm}, q.now);
+    EXPECT_EQ(m.board.name, "AB~");
+
+    m.game.screen = NameEntry;
+    m.ui.nameOffer = 0;
+    doAction(m, Action{Act::Keep}, q.now);
+    EXPECT_EQ(m.ui.nameOffer, 'a');
+}
+
 TEST_F(DailyBoardTest, NoPracticeNoServerNoQuestion)
 {
     m.board.choice = PostChoice::Unasked;

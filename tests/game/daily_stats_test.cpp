@@ -121,6 +121,32 @@ TEST(DailyStatsTest, TheShareLinesStreakIsTheOneOfItsDay)
     for (const auto& c : cases) EXPECT_EQ(streakOn(days, c.day), c.streak) << c.day;
 }
 
+// Which link the share text ends with: a score server's https page, then
+// share_url, then none.
+TEST(DailyStatsTest, TheShareLinkIsTheServersPageThenShareUrl)
+{
+    const std::string setting = "https://mine.example/quarv/";
+    const struct {
+        const char* what;
+        const char* page;
+        bool served;
+        std::string setting;
+        const char* link;
+    } cases[] = {
+        {"a server's page wins", "https://scores.example.org/play/?day=3#top", true, setting,
+         "https://scores.example.org/play/"},
+        {"a server's page, no setting", "https://scores.example.org/", true, "", "https://scores.example.org/"},
+        {"a server's page over http", "http://scores.example.org/", true, setting, "https://mine.example/quarv/"},
+        {"a static host's page", "https://static.example.org/", false, setting, "https://mine.example/quarv/"},
+        {"the desktop", "", false, setting, "https://mine.example/quarv/"},
+        {"the desktop, no setting", "", false, "", ""},
+        {"a static host's page, no setting", "https://static.example.org/", false, "", ""},
+        {"a setting that is no link", "", false, "mine.example", ""},
+        {"a page from a file", "file:///home/a/index.html", true, "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chosenShareLink(c.page, c.served, c.setting), c.link) << c.what;
+}
+
 TEST(DailyStatsTest, APageSharesItsOriginAndPathOverHttpsOnly)
 {
     const struct { const char* page; const char* link; } cases[] = {

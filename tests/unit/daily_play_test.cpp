@@ -256,6 +256,11 @@ TEST_F(DailyPlayTest, ShareAsksForTodaysLineAndLeavesTheRegularGameAlone)
     m.daily.days.push_back(yesterday);
     EXPECT_EQ(todaysShareLine(m), shareLine(17, played.score, played.shotPoints, 2, ""));
     EXPECT_EQ(dailyShareLine(m, 16), shareLine(16, 0, {}, 1, ""));
+
+    // The link chosen at start ends every day's line.
+    m.shareLink = "https://quarv.example.org/";
+    EXPECT_EQ(todaysShareLine(m), shareLine(17, played.score, played.shotPoints, 2, "https://quarv.example.org/"));
+    EXPECT_EQ(dailyShareLine(m, 16), "Quarv daily 2026-12-16 (#16): 0 in 0 shots\nhttps://quarv.example.org/");
 }
 
 TEST_F(DailyPlayTest, ADamagedFileKeepsItsReadableDaysAndIsCopiedFirst)

@@ -1451,6 +1451,71 @@ def daily_table(test):
             server.stop()
 
 
+def board_name_as_typed(test):
+    """The board's name as typed, against quarv-server --site: capitals and
+    signs through the page's keyboard path (the field a phone's keyboard
+    types into), then a real keyboard's Shift; the name screen starts from
+    the last name."""
+    b = test.browser
+    server = ScoreServer(test, "names")
+    field = "document.getElementById('typing')"
+    try:
+        open_page(test, server.url)
+        end_ranked_daily(test)
+        test.click_logical(95, 285)  # YES: the name screen
+        b.pump(0.5)
+        # What a phone's keyboard leaves in the field, as one input event.
+        b.evaluate(f"{field}.value = \"Ann O'Lee #1!\"; {field}.dispatchEvent(new Event('input')); true")
+        b.pump(0.3)
+        b.evaluate("Module._quarvTypeKey(13); true")  # Return
+        b.wait_for(f"Module.FS.readFile('{DAILY_FILE}', {{encoding: 'utf8'}}).includes(' posted ')", timeout=30,
+                   what="the result posted")
+        date = re.search(r"/api/v1/daily/([0-9-]+)/results",
+                         " ".join(" ".join(r) for r in server.requests())).group(1)
+        names = [r["name"] for r in server.top(date)]
+        if names != ["Ann O'Lee #1!"]:
+            raise Failure(f"the server holds {names}")
+        if "daily_name=Ann O'Lee #1!" not in file_in_page(test, "/save/settings.txt").splitlines():
+            raise Failure("the name is not kept as typed")
+
+        # A real keyboard: P and Y open the name screen on the last name;
+        # Backspace, then Shift and z.
+        def key(name, code, text="", shift=False):
+            down = {"type": "keyDown" if text else "rawKeyDown", "key": name, "code": name if len(name) > 1
+                    else "Key" + name.upper(), "windowsVirtualKeyCode": code, "modifiers": 8 if shift else 0}
+            if text:
+                down["text"] = text
+            b.call("Input.dispatchKeyEvent", down)
+            b.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": name, "code": down["code"],
+                                              "windowsVirtualKeyCode": code})
+            b.pump(0.3)
+        key("p", 80, "p")
+        key("y", 89, "y")
+        key("Backspace", 8)
+        key("Shift", 16, shift=True)
+        key("Z", 90, "Z", shift=True)
+        key("Enter", 13, "\r")
+        b.wait_for("Module.FS.readFile('/save/settings.txt', {encoding: 'utf8'}).split('\\n')"
+                   ".includes(\"daily_name=Ann O'Lee #1Z\")", timeout=10,
+                   what="the name changed with a real keyboard")
+
+        # The page comes over http here: the share text ends with the
+        # page's own share_url, read at start.
+        b.evaluate("(() => { const p = '/save/settings.txt';"
+                   " Module.FS.writeFile(p, Module.FS.readFile(p, {encoding: 'utf8'})"
+                   " + 'share_url=https://quarv.example.org/play/\\n'); return true; })()")
+        test.hide_page()
+        b.pump(1.0)
+        open_page(test, server.url)
+        test.click_logical(80, 338)  # DAILY: the day's page, today played
+        b.wait_for("Module.quarvShare.line.length > 0", what="the share text prepared")
+        shared = b.evaluate("Module.quarvShare.line").split("\n")
+        if not shared[0].startswith("Quarv daily ") or shared[-1] != "https://quarv.example.org/play/":
+            raise Failure(f"the share text is {shared}")
+    finally:
+        server.stop()
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -1460,12 +1525,14 @@ def main():
         passed = failed = 0
         try:
             checks = {"two_tabs": two_tabs, "unreadable_store": unreadable_store, "pad_plays": pad_plays,
-                      "daily_by_pad": daily_by_pad, "daily_by_touch": daily_by_touch, "daily_table": daily_table}
+                      "daily_by_pad": daily_by_pad, "daily_by_touch": daily_by_touch, "daily_table": daily_table,
+                      "board_name_as_typed": board_name_as_typed}
             for name in ("test_menu_drawn", "test_server_encoding", "test_data_identical",
                          "test_layout_any_window", "test_shot_matches_desktop",
                          "test_reload_resumes", "test_damaged_save", "two_tabs", "unreadable_store",
                          "pad_plays", "daily_by_pad", "daily_by_touch", "test_devices", "test_touch_keyboard",
-                         "test_help_later", "test_manifest", "daily_table", "test_new_build", "test_offline",
+                         "test_help_later", "test_manifest", "daily_table", "board_name_as_typed", "test_new_build",
+                         "test_offline",
                          # The pictures last, on the static server's page, which
                          # knows no score server: the desktop's day's page knows none.
                          "test_script_matches_desktop", "test_frames_match_desktop", "test_context_restored"):
