@@ -320,13 +320,13 @@ TEST_F(DailyPlayTest, TheButtonDoesWhatItSaysForTheDayShown)
         int32_t day;  // the game the button opens
     } cases[] = {
         {"today, not played", {}, 17, 17, "PLAY TODAY'S BOARD", false, 17},
-        {"today, played", {{17, 900, 4, true}}, 17, 17, "PRACTISE TODAY'S BOARD", true, 17},
-        {"an earlier day, played", {{12, 900, 4, true}, {17, 900, 4, true}}, 17, 12, "PRACTISE #12", true, 12},
-        {"an earlier day, never ranked", {}, 17, 10, "PRACTISE #10", true, 10},
+        {"today, played", {{17, 900, 4, true}}, 17, 17, "PRACTICE TODAY'S BOARD", true, 17},
+        {"an earlier day, played", {{12, 900, 4, true}, {17, 900, 4, true}}, 17, 12, "PRACTICE #12", true, 12},
+        {"an earlier day, never ranked", {}, 17, 10, "PRACTICE #10", true, 10},
         {"today with yesterday's game unfinished", {{16, 0, 0, false}}, 17, 17, "GO ON PLAYING #16", false, 16},
         {"the unfinished day itself", {{16, 0, 0, false}}, 17, 16, "GO ON PLAYING #16", false, 16},
-        {"another day while one is unfinished", {{16, 0, 0, false}}, 17, 14, "PRACTISE #14", true, 14},
-        {"a clock set back", {{20, 900, 4, true}}, 17, 17, "PRACTISE TODAY'S BOARD", true, 17},
+        {"another day while one is unfinished", {{16, 0, 0, false}}, 17, 14, "PRACTICE #14", true, 14},
+        {"a clock set back", {{20, 900, 4, true}}, 17, 17, "PRACTICE TODAY'S BOARD", true, 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
