@@ -209,8 +209,8 @@ void drawDailyChart(const Scene& s, const std::vector<DailyResult>& results, int
 
 // Everyone's scores on the day shown, as the server counted them in fixed
 // bands: the player's band in the focus colour, and how many the player
-// beat. Too few results, or none fetched yet, leave a short line.
-void drawEveryone(const Scene& s, const DayTable* table, const DailyDay* played, float left, float right)
+// beat. Too few results leave a short line.
+void drawEveryone(const Scene& s, const DayTable& table, const DailyDay* played, float left, float right)
 {
     const Font& small = s.presentation.smallFont;
     const float middle = (left + right) / 2.0f;
@@ -218,14 +218,11 @@ void drawEveryone(const Scene& s, const DayTable* table, const DailyDay* played,
     bindFont(small);
     recordColor(1.0f, 1.0f, 1.0f, 0.8f);
     recordTextAt(small, 0.6f, X(left), "EVERYONE", T(kChartHeadTop));
-    if (!table || table->bands.empty()) {
-        const char* line = table && table->tooFew ? "TOO FEW RESULTS YET"
-                           : s.midend.board.offline ? "OFFLINE"
-                                                     : "LOADING";
-        recordTextCentred(small, 0.55f, X(middle), line, T((kBarsTop + kBarsBase) / 2.0f - 5.0f));
+    if (table.bands.empty()) {
+        recordTextCentred(small, 0.55f, X(middle), "TOO FEW RESULTS YET", T((kBarsTop + kBarsBase) / 2.0f - 5.0f));
         return;
     }
-    const std::vector<ScoreBand>& bands = table->bands;
+    const std::vector<ScoreBand>& bands = table.bands;
     const int32_t marked = played ? bandOfScore(bands, played->result.score) : -1;
     const int32_t shown = bandsInView(bands, marked);
     int32_t most = 1;
@@ -257,13 +254,13 @@ void drawEveryone(const Scene& s, const DayTable* table, const DailyDay* played,
     loadTextFrame();
     bindFont(small);
     recordColor(1.0f, 1.0f, 1.0f, 0.8f);
-    const std::string of = std::to_string(table->bandsOf) + (table->bandsOf == 1 ? " RESULT" : " RESULTS");
+    const std::string of = std::to_string(table.bandsOf) + (table.bandsOf == 1 ? " RESULT" : " RESULTS");
     recordTextRight(s, 0.5f, X(right), of.c_str(), T(kChartHeadTop + 1.0f));
     const ScoreBand& last = bands[static_cast<size_t>(shown - 1)];
     const std::string top = last.to < 0 ? groupedNumber(last.from) + "+" : groupedNumber(last.to + 1);
     recordTextAt(small, 0.5f, X(left), groupedNumber(bands.front().from).c_str(), T(kAxisTextTop));
     recordTextRight(s, 0.5f, X(right), top.c_str(), T(kAxisTextTop));
-    const int32_t better = played && played->result.ended ? betterThanShare(*table) : -1;
+    const int32_t better = played && played->result.ended ? betterThanShare(table) : -1;
     if (better >= 0) {
         focusColor();
         const std::string line = "BETTER THAN " + std::to_string(better) + " %";
@@ -356,10 +353,12 @@ void recordDailyPage(const Scene& s)
 
     recordColor(0.0f, 0.0f, 0.0f, 0.35f);
     recordPlainQuad(X(4.0f), Y(kPanelTop), X(316.0f), Y(kPanelBottom));
-    // With a server, everyone's scores stand beside the player's chart.
-    const bool everyone = s.midend.board.serverKnown;
+    // Once a server said how everyone scored (or that too few did), that
+    // stands beside the player's chart; until then the chart has the width.
+    const DayTable* dayTable = s.midend.board.serverKnown ? dayTableOf(s.midend, shown) : nullptr;
+    const bool everyone = dayTable && (!dayTable->bands.empty() || dayTable->tooFew);
     drawDailyChart(s, results, today, shown, kChartLeft, everyone ? kChartRightShared : kChartRightAlone);
-    if (everyone) drawEveryone(s, dayTableOf(s.midend, shown), played, kHistogramLeft, kHistogramRight);
+    if (everyone) drawEveryone(s, *dayTable, played, kHistogramLeft, kHistogramRight);
 
     // The arrows turn the days as they turn the score pages: back to day 1,
     // forward to today and no further.

@@ -646,7 +646,8 @@ TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
 
 // Everyone's scores, with a server: fixture bands of 500 points, the
 // player's band in the focus colour and the share beaten beside it; too
-// few results leave a line; without a server the chart has the width alone.
+// few results leave a line; with nothing fetched, or without a server, the
+// chart has the width alone.
 TEST_F(ScreensTest, DailyHistogramMarksThePlayersBand)
 {
     const std::vector<ScoreBand> bands = {{0, 499, 3}, {500, 999, 5}, {1000, 1499, 0}, {1500, 1999, 2},
@@ -709,6 +710,13 @@ TEST_F(ScreensTest, DailyHistogramMarksThePlayersBand)
     EXPECT_TRUE(has("TOO FEW RESULTS YET"));
     EXPECT_FALSE(has("BETTER THAN 66 %"));
 
+    // Nothing fetched yet, or no server: the chart alone.
+    table.tooFew = false;
+    overlay();
+    got.clear();
+    for (const DrawnText& t : record.texts) got.push_back(t.text);
+    EXPECT_FALSE(has("EVERYONE"));
+    table.bands = bands;
     m.board.serverKnown = false;
     overlay();
     got.clear();
