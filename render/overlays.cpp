@@ -16,6 +16,7 @@
 #include "game/palette.h"
 #include "game/state.h"
 #include "render/daily_page.h"
+#include "render/daily_table.h"
 #include "render/display_list.h"
 #include "render/quad.h"
 #include "render/screen_layers.h"

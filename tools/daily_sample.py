@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Writes a daily.txt of real games for pictures of the day's page.
 
-Usage: tools/daily_sample.py QUARV_BINARY DAY[:SHOTS] ...
+Usage: tools/daily_sample.py QUARV_BINARY DAY[:SHOTS[,SHOTS...]] ...
 
-For each DAY it plays that day's board by HARD's rules: up to SHOTS shots,
-each the lane that scores most, then one that clears nothing and ends the
+For each DAY it plays that day's board by HARD's rules, a line for each
+SHOTS: that many scoring shots, then one that clears nothing and ends the
 game. Every step is replayed by `quarv --verify-daily`,
 so the lines are exactly what the game itself would have written. The file
 goes to standard output.
 """
+import random
 import subprocess
 import sys
 
@@ -19,10 +20,9 @@ def verify(binary, record):
     out = subprocess.run([binary, "--verify-daily", "-"], input=record + "\n", capture_output=True, text=True)
     if out.returncode != 0:
         return None
-    words = out.stdout.split()
-    # "day D score S shots N ended|playing"
-    values = dict(zip(words[0::2], words[1::2]))
-    return int(values["score"]), int(values["shots"]), values.get("state", words[-1]) == "ended"
+    # "day 2026-12-17 (#17)", "score S", "shots N", "ended yes|no"
+    values = dict(line.split(" ", 1) for line in out.stdout.splitlines() if " " in line)
+    return int(values["score"]), int(values["shots"]), values["ended"] == "yes"
 
 
 def fnv1a(text):
@@ -32,42 +32,48 @@ def fnv1a(text):
     return f"{h:08x}"
 
 
-def play(binary, day, most):
-    shots = []
-    score = 0
+def play(binary, day, counts):
+    """Lines of games of `day` that end after each of `counts` scoring shots:
+    one game, its shots each the first lane (in an order fixed by the day)
+    that still clears something, cut after each count by a shot that clears
+    nothing, which ends it as HARD's rules say."""
     lanes = [f"{side}{lane}" for side in SIDES for lane in range(1, 9)]
+    random.Random(day).shuffle(lanes)
+    shots, score = [], 0
 
-    def tried(shot):
-        return verify(binary, f"QD1 {day} " + " ".join(shots + [shot]))
+    def tried(taken, shot):
+        return verify(binary, f"QD1 {day} " + " ".join(taken + [shot]))
 
-    # The best scoring shot each time, while one clears something.
-    while len(shots) < most:
-        best = None
+    while len(shots) < max(counts):
         for shot in lanes:
-            got = tried(shot)
-            if got and not got[2] and got[0] > score and (best is None or got[0] > best[1][0]):
-                best = (shot, got)
-        if best is None:
+            got = tried(shots, shot)
+            if got and not got[2] and got[0] > score:
+                shots.append(shot)
+                score = got[0]
+                break
+        else:
             break
-        shots.append(best[0])
-        score = best[1][0]
-    # Then a shot that clears nothing ends the game, as HARD's rules say.
-    for shot in lanes:
-        got = tried(shot)
-        if got and got[2]:
-            shots.append(shot)
-            break
-    record = f"QD1 {day} " + " ".join(shots)
-    score, count, ended = verify(binary, record)
-    body = f"QDAY1 {day} {score} {count} {'ended' if ended else 'playing'} pending {record}"
-    return body + " #" + fnv1a(body)
+    lines = []
+    for count in counts:
+        taken = shots[:count]
+        for shot in lanes:
+            got = tried(taken, shot)
+            if got and got[2]:
+                taken = taken + [shot]
+                break
+        record = f"QD1 {day} " + " ".join(taken)
+        score, shot_count, ended = verify(binary, record)
+        body = f"QDAY1 {day} {score} {shot_count} {'ended' if ended else 'playing'} pending {record}"
+        lines.append(body + " #" + fnv1a(body))
+    return lines
 
 
 def main():
     binary = sys.argv[1]
     for arg in sys.argv[2:]:
-        day, _, most = arg.partition(":")
-        print(play(binary, int(day), int(most or 12)))
+        day, _, counts = arg.partition(":")
+        for line in play(binary, int(day), [int(c) for c in (counts or "8").split(",")]):
+            print(line)
 
 
 if __name__ == "__main__":

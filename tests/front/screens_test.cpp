@@ -257,7 +257,8 @@ TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
         ASSERT_EQ(text.size(), 2u);
         expectQuad(text[0], -160, -220, 0, 260, 0.0f, 0.5f);
         expectQuad(text[1], 0, -220, 160, 260, 0.5f, 1.0f);
-        expectTexts({{"TAP TO RESUME", &small, 0.65f, 50, -240, L}});
+        expectTexts({{"TAP TO RESUME", &small, 0.65f, 50, -240, L},
+                     {mode == Normal ? "NORMAL" : mode == Hard ? "HARD" : "TIMED", &small, 0.7f, 80, -100, C}});
     }
 }
 
@@ -690,16 +691,16 @@ TEST_F(ScreensTest, DailyHistogramMarksThePlayersBand)
     EXPECT_TRUE(has("BETTER THAN 66 %"));
     EXPECT_TRUE(has("2,000")) << "the top of the bands in view";
     // Four bands over logical 184..304: 30 each, bars 24 wide, from -136.
-    std::map<int, std::pair<float, float>> bars;  // band -> height, red
+    std::map<int, std::pair<long, float>> bars;  // band -> height, red
     float red = 1.0f;
     const DisplayList& list = recordingList();
     for (const DrawCommand& c : list.commands) {
         if (c.op == DrawOp::Color) red = c.f[0];
         if (c.op != DrawOp::Quad || c.f[3] != 120.0f || c.f[2] - c.f[0] != 24.0f || c.f[0] < 24.0f) continue;
-        bars[static_cast<int>((c.f[0] - 24.0f) / 30.0f)] = {120.0f - c.f[1], red};
+        // Heights in tenths: 3, 5 and 2 results of 5 at most, 34 tall.
+        bars[static_cast<int>((c.f[0] - 24.0f) / 30.0f)] = {std::lround((120.0f - c.f[1]) * 10), red};
     }
-    EXPECT_EQ(bars, (std::map<int, std::pair<float, float>>{
-                        {0, {34.0f * 3 / 5, 0.8f}}, {1, {34.0f, 0.8f}}, {3, {34.0f * 2 / 5, 1.0f}}}))
+    EXPECT_EQ(bars, (std::map<int, std::pair<long, float>>{{0, {204, 0.8f}}, {1, {340, 0.8f}}, {3, {136, 1.0f}}}))
         << "the player's band (1,500 to 1,999) in the focus colour";
 
     table.bands.clear();
