@@ -50,9 +50,8 @@ python3 "$top/tools/daily_sample.py" "$build/quarv" $((today - 6)):5 $((today - 
   $((today - 2)):4 $((today - 1)):6 "$today:9,2,14,5,12,3,11,7,1,13,6,4,10" >"$sample"
 # The player's days, today's first game among them; the other games of
 # today are everyone else's.
-daily_home() {  # daily_home WORK: prints the save's folder
-  local dir=$1/.home/.local/share/quarv
-  mkdir -p "$dir"
+daily_home() {  # daily_home WORK: prints the save's folder (the game's own, as in the tests)
+  local dir=$1
   head -n 6 "$sample" >"$dir/daily.txt"
   printf 'daily_intro=seen\n' >"$dir/settings.txt"
   echo "$dir"
