@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a daily.txt of real games for pictures of the day's page.
 
-Usage: tools/daily_sample.py QUARV_BINARY DAY[:SHOTS[,SHOTS...]] ...
+Usage: tools/daily_sample.py QUARV_BINARY DAY[:SHOTS[,SHOTS...][:POSTING]] ...
 
 For each DAY it plays that day's board by HARD's rules, a line for each
 SHOTS: that many scoring shots, then one that clears nothing and ends the
-game. Every step is replayed by `quarv --verify-daily`,
+game; POSTING (pending by default) is where the line stands with a score
+server. Every step is replayed by `quarv --verify-daily`,
 so the lines are exactly what the game itself would have written. The file
 goes to standard output.
 """
@@ -32,7 +33,7 @@ def fnv1a(text):
     return f"{h:08x}"
 
 
-def play(binary, day, counts):
+def play(binary, day, counts, posting):
     """Lines of games of `day` that end after each of `counts` scoring shots:
     one game, its shots each the first lane (in an order fixed by the day)
     that still clears something, cut after each count by a shot that clears
@@ -63,7 +64,7 @@ def play(binary, day, counts):
                 break
         record = f"QD1 {day} " + " ".join(taken)
         score, shot_count, ended = verify(binary, record)
-        body = f"QDAY1 {day} {score} {shot_count} {'ended' if ended else 'playing'} pending {record}"
+        body = f"QDAY1 {day} {score} {shot_count} {'ended' if ended else 'playing'} {posting} {record}"
         lines.append(body + " #" + fnv1a(body))
     return lines
 
@@ -71,8 +72,9 @@ def play(binary, day, counts):
 def main():
     binary = sys.argv[1]
     for arg in sys.argv[2:]:
-        day, _, counts = arg.partition(":")
-        for line in play(binary, int(day), [int(c) for c in (counts or "8").split(",")]):
+        day, _, rest = arg.partition(":")
+        counts, _, posting = rest.partition(":")
+        for line in play(binary, int(day), [int(c) for c in (counts or "8").split(",")], posting or "pending"):
             print(line)
 
 

@@ -8,6 +8,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 out=${2:-$top/docs}
 mkdir -p "$out"
+# The game runs in a scratch folder: the paths must hold from there.
+build=$(cd "$build" && pwd)
+out=$(cd "$out" && pwd)
 if [ -z "${DISPLAY:-}" ] || [ -z "${QUARV_IN_XVFB:-}" ]; then
   QUARV_IN_XVFB=1 exec "$top/tests/display/with_xvfb.sh" "$0" "$build" "$out"
 fi
@@ -46,8 +49,10 @@ rm -rf "$work"
 # dozen other players' results of today and the player's own is posted.
 today=$(( ($(date -u +%s) - $(date -u -d 2026-12-01 +%s)) / 86400 + 1 ))
 sample=$(mktemp)
-python3 "$top/tools/daily_sample.py" "$build/quarv" $((today - 6)):5 $((today - 5)):2 $((today - 3)):8 \
-  $((today - 2)):4 $((today - 1)):6 "$today:9,2,14,5,12,3,11,7,1,13,6,4,10" >"$sample"
+# Days the server has closed were posted while it took them; the last
+# two days, still open, are posted as the page opens.
+python3 "$top/tools/daily_sample.py" "$build/quarv" $((today - 6)):5:posted $((today - 5)):2:posted \
+  $((today - 3)):8:posted $((today - 2)):4 $((today - 1)):6 "$today:9,11,10,8,7,6,5,4,3,2,1" >"$sample"
 # The player's days, today's first game among them; the other games of
 # today are everyone else's.
 daily_home() {  # daily_home WORK: prints the save's folder (the game's own, as in the tests)
@@ -69,7 +74,7 @@ if [ -x "$server_bin" ]; then
     [ -n "$port" ] && break
     sleep 0.1
   done
-  names=(Mira Tomas "Ann Lee" kez0 Juno Pavel Rin Oskar "Li Wei" Dana Ezra Noor)
+  names=(Mira Tomas "Ann Lee" kez0 Juno Pavel Rin Oskar "Li Wei" Dana)
   k=0
   tail -n +7 "$sample" | while read -r line; do
     record=$(sed 's/^QDAY1 [0-9]* [0-9]* [0-9]* [a-z]* [a-z]* //; s/ #.*$//' <<<"$line")
