@@ -90,11 +90,8 @@ int64_t unixTimeOfDay(int32_t day) { return (static_cast<int64_t>(day) + kDayZer
 
 std::string nextBoardText(int64_t seconds)
 {
+    // 1 .. 86400: at midnight itself the next board is a whole day away.
     const int64_t left = kSecondsPerDay - (seconds - floorDiv(seconds, kSecondsPerDay) * kSecondsPerDay);
-    const int64_t minutes = (left + 59) / 60;  // 1 .. 1440
-    const int64_t hours = minutes / 60;
-    std::string text = "Next board in ";
-    if (hours > 0) text += std::to_string(hours) + " h";
-    if (minutes % 60 != 0) text += (hours > 0 ? " " : "") + std::to_string(minutes % 60) + " m";
-    return text;
+    const auto two = [](int64_t n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
+    return "NEXT BOARD IN " + std::to_string(left / 3600) + ":" + two(left / 60 % 60) + ":" + two(left % 60);
 }

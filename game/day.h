@@ -32,9 +32,7 @@ int32_t dayOfUnixTime(int64_t seconds);
 // so that the day before day 1 can be reasoned about too.
 int64_t unixTimeOfDay(int32_t day);
 
-// How long until the next UTC midnight: "Next board in 3 h 12 m",
-// "Next board in 5 h" on the hour, "Next board in 42 m" under an hour.
-// Minutes are rounded up, so the text never says the board is there
-// before it is: the last minute reads "Next board in 1 m", and the moment
-// of midnight itself "Next board in 24 h".
+// How long until the next UTC midnight, to the second: "NEXT BOARD IN
+// 3:24:07". The last second reads "0:00:01", and the moment of midnight
+// itself "24:00:00" (that day's board is there; the next is a day away).
 std::string nextBoardText(int64_t seconds);

@@ -62,20 +62,21 @@ constexpr ActionRow kScoresRows[] = {
     {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
 };
 
-// The day's page: play (or practise) the day's board, the days turned by
-// the arrows beside its title, and the way back as on the score tables.
+// The day's page: play (or practice) the day's board, the days turned by
+// the arrows beside its title, MENU and SHARE: each row is its button as
+// drawn.
+constexpr Rect rectOf(const BoardBox& b) { return {b.left, b.top, b.right, b.bottom}; }
+constexpr LogicalPoint middleOf(const BoardBox& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
 constexpr ActionRow kDailyPageRows[] = {
-    {act(Act::StartDaily), {40, 385, 280, 425}, {160, 405}},
-    {act(Act::PageBack), {0, 176, 56, 226}, {24, 200}},
-    {act(Act::PageForward), {264, 176, 320, 226}, {296, 200}},
-    {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
-    {act(Act::Share), {224, 440, kFar, kFar}, {264, 460}},
+    {act(Act::StartDaily), rectOf(kDailyPlayButton), middleOf(kDailyPlayButton)},
+    {act(Act::PageBack), rectOf(kDailyBackButton), middleOf(kDailyBackButton)},
+    {act(Act::PageForward), rectOf(kDailyForwardButton), middleOf(kDailyForwardButton)},
+    {act(Act::ToMenu), rectOf(kDailyMenuButton), middleOf(kDailyMenuButton)},
+    {act(Act::Share), rectOf(kDailyShareButton), middleOf(kDailyShareButton)},
 };
 
 // The daily table's buttons on the day's page, inside the table's band
 // (kDailyTableBand), and its two screens.
-constexpr Rect rectOf(const BoardBox& b) { return {b.left, b.top, b.right, b.bottom}; }
-constexpr LogicalPoint middleOf(const BoardBox& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
 constexpr ActionRow kDailyTableRows[] = {
     {act(Act::PostChoice), rectOf(postChoiceButton(kDailyTableBand)), middleOf(postChoiceButton(kDailyTableBand))},
     {act(Act::DeleteMine), rectOf(deleteMineButton(kDailyTableBand)), middleOf(deleteMineButton(kDailyTableBand))},
@@ -105,7 +106,7 @@ constexpr auto kDailyPageWithTableRows = joined(kDailyPageRows, kDailyTableRows)
 // else on the screen, which puts it away too.
 constexpr ActionRow kDailyIntroRows[] = {
     {act(Act::Confirm), rectOf(kDailyIntroOk), middleOf(kDailyIntroOk)},
-    {act(Act::ToMenu), {129, 446, 191, 476}, {160, 460}},
+    {act(Act::ToMenu), rectOf(kDailyMenuButton), middleOf(kDailyMenuButton)},
     {act(Act::Confirm), {-kFar, -kFar, kFar, kFar}, kNoSpot},
 };
 

@@ -91,6 +91,14 @@ constexpr BoardBox deleteMineButton(const BoardBox& band)
 {
     return BoardBox{(band.left + band.right) / 2 + 4, band.bottom - kTableButtonHeight, band.right - 4, band.bottom};
 }
+// The day's page's own buttons under the band: the arrows beside the
+// day's title, the button that plays the day, and MENU and SHARE below it.
+// The action rows and the drawing (render/daily_page.cpp) both use them.
+constexpr BoardBox kDailyBackButton = {4, 178, 48, 212};
+constexpr BoardBox kDailyForwardButton = {272, 178, 316, 212};
+constexpr BoardBox kDailyPlayButton = {40, 400, 280, 434};
+constexpr BoardBox kDailyMenuButton = {40, 442, 152, 474};
+constexpr BoardBox kDailyShareButton = {168, 442, 280, 474};
 // The daily page's first card, and its button that puts it away.
 constexpr BoardBox kDailyIntroCard = {16, 96, 304, 372};
 constexpr BoardBox kDailyIntroOk = {100, 318, 220, 358};

@@ -18,9 +18,9 @@ void recordNotice(const Scene& s)
     const char* text = !other.empty() ? other.c_str() : s.presentation.soundNoticeOn ? "SOUND ON" : "SOUND OFF";
     // The sound's box as it always was; a longer notice gets a wider one.
     const float half = other.empty() ? 74.0f : textWidth(s.presentation.smallFont, text) * 0.8f / 2.0f + 10.0f;
-    // On the daily page the middle holds the day's date and result: the
-    // notice goes over the line of the next board, under the chart.
-    const float y = s.midend.game.screen == DailyPage ? 150.0f : 0.0f;
+    // On the daily page the middle holds the day's date and result, and the
+    // countdown must stay in view: the notice goes over the charts.
+    const float y = s.midend.game.screen == DailyPage ? 103.0f : 0.0f;
     recordPlainQuad(-half, y - 15.0f, half, y + 15.0f);
     bindFont(s.presentation.smallFont);
     loadTextFrame();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "game/day.h"
 #include "game/palette.h"
 #include "game/state.h"
+#include "render/daily_page.h"
 #include "render/daily_table.h"
 #include "render/display_list.h"
 #include "render/quad.h"
@@ -51,16 +51,10 @@ void drawTintedBackground(const std::unique_ptr<Texture>& background)
     list.commands[marker].i[1] = background && background->opaque ? 1 : 0;
 }
 
-// Darkened play screen, a slowly colour-shifting background and the logo.
-void drawBackdrop(const Scene& s, bool logo = true)
+// The background in the backdrop's slowly shifting colour.
+void drawShiftingBackground(const Scene& s)
 {
     const Presentation& p = s.presentation;
-    const bool covered = pageCoversAll(s);
-    recordBackdrop(covered);
-    // Under a page that covers it the fade goes on unseen; its colour is
-    // left out of the list, so the page's frames stay the same and are
-    // not drawn again.
-    if (covered) return;
     const PaletteColor from = paletteColor(p.shownTintFrom);
     const PaletteColor to = paletteColor(p.shownTintTo);
     const float mix = p.shownTintMix;
@@ -68,7 +62,30 @@ void drawBackdrop(const Scene& s, bool logo = true)
                 from.blue * (1.0f - mix) + to.blue * mix, 0.65f);
     drawTintedBackground(p.backgroundTexture);
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (logo) recordShownParts(p.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
+}
+
+// Darkened play screen, a slowly colour-shifting background and the logo.
+void drawBackdrop(const Scene& s)
+{
+    const bool covered = pageCoversAll(s);
+    recordBackdrop(covered);
+    // Under a page that covers it the fade goes on unseen; its colour is
+    // left out of the list, so the page's frames stay the same and are
+    // not drawn again.
+    if (covered) return;
+    drawShiftingBackground(s);
+    recordShownParts(s.presentation.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
+}
+
+// The day's page stands on its own: the background over black, with
+// nothing of the paused game under it (as under an opaque help page, the
+// play screen is left out of the frame).
+void drawPageBackdrop(const Scene& s)
+{
+    recordBackdrop(true);
+    recordColor(0.0f, 0.0f, 0.0f, 1.0f);
+    recordPlainQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    drawShiftingBackground(s);
 }
 
 // Keys and pads show where they stand. Logical rectangles round the
@@ -132,6 +149,8 @@ void drawMenu(const Scene& s)
         recordPicturePart(kScreenLeft, kScreenTop, 0.0f, kScreenBottom, 0.0f, 1.0f, 0.5f, 0.0f);
         if (resumable) recordPicturePart(0.0f, kScreenTop, kScreenRight, kScreenBottom, 0.5f, 1.0f, 1.0f, 0.0f);
     }
+    recordMenuCalendarDay(s);
+    recordIdentity();
     if (s.midend.ui.menuFocusShown) drawFocusFrame(s);
     if (!resumable) return;
     loadTextFrame();
@@ -306,191 +325,6 @@ void drawGameOver(const Scene& s)
     recordTextCentred(s.presentation.smallFont, 1.0f, 0.0f, "TAP TO CONTINUE", -10.0f);
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
-// The daily page, in the drawing frame's coordinates (y down; a row of
-// the logical screen is y + 220). From the top: the band for the day's
-// score table (the logo when there is none), the day turned by the arrows
-// beside its title, its result, the streaks and bests, the chart of the
-// last 30 days, the next board, the button, MENU and SHARE.
-constexpr float kBandLeft = static_cast<float>(kDailyTableBand.left) + kScreenLeft;
-constexpr float kBandTop = static_cast<float>(kDailyTableBand.top) + kScreenTop;
-constexpr float kBandRight = static_cast<float>(kDailyTableBand.right) + kScreenLeft;
-constexpr float kBandBottom = static_cast<float>(kDailyTableBand.bottom) + kScreenTop;
-constexpr float kPanelTop = -44.0f;
-constexpr float kPanelBottom = 160.0f;
-// The chart: one column per day, oldest at the left, today at the right.
-constexpr int32_t kChartDays = 30;
-constexpr float kChartLeft = -135.0f;
-constexpr float kChartColumn = 9.0f;  // 30 columns: 270 wide
-constexpr float kChartBar = 7.0f;
-constexpr float kChartTop = 100.0f;
-constexpr float kChartBase = 136.0f;  // the bars stand on this line
-
-std::string resultText(const DailyResult& result)
-{
-    std::string text = groupedNumber(result.score) + " IN " + std::to_string(result.shots) +
-                       (result.shots == 1 ? " SHOT" : " SHOTS");
-    return result.ended ? text : "PLAYING: " + text;
-}
-
-// Bars scaled to the best score in view, so a quiet month still reads. A
-// day played for no points keeps a sliver, apart from a missed day, which
-// is only a faint mark on the base line. The day shown is drawn in the
-// focus colour.
-void drawDailyChart(const std::vector<DailyResult>& results, int32_t today, int32_t shown)
-{
-    const std::vector<std::optional<int32_t>> scores = recentScores(results, today, kChartDays);
-    int32_t most = 1;
-    for (const std::optional<int32_t>& score : scores) {
-        if (score) most = std::max(most, *score);
-    }
-    recordColor(1.0f, 1.0f, 1.0f, 0.35f);
-    recordPlainQuad(kChartLeft - 2.0f, kChartBase, kChartLeft + kChartColumn * kChartDays, kChartBase + 1.0f);
-    const int32_t count = static_cast<int32_t>(scores.size());
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t day = today - (count - 1 - i);
-        const float left = kChartLeft + kChartColumn * static_cast<float>(i);
-        if (!scores[static_cast<size_t>(i)]) {
-            if (day < kFirstDailyDay) continue;  // no board yet: nothing was missed
-            recordColor(1.0f, 1.0f, 1.0f, 0.3f);
-            recordPlainQuad(left + 2.0f, kChartBase + 3.0f, left + kChartBar - 2.0f, kChartBase + 5.0f);
-            continue;
-        }
-        const float height = std::max(2.0f, (kChartBase - kChartTop) * static_cast<float>(*scores[static_cast<size_t>(i)]) /
-                                                static_cast<float>(most));
-        if (day == shown) {
-            recordFocusColor();
-        } else {
-            recordColor(0.55f, 0.8f, 1.0f, 1.0f);
-        }
-        recordPlainQuad(left, kChartBase - height, left + kChartBar, kChartBase);
-    }
-    // Where the shown day stands, played or not.
-    if (shown > today - count && shown <= today) {
-        const float left = kChartLeft + kChartColumn * static_cast<float>(count - 1 - (today - shown));
-        recordFocusColor();
-        recordPlainQuad(left, kChartBase + 7.0f, left + kChartBar, kChartBase + 9.0f);
-    }
-    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
-std::string dayAgeText(int32_t shown, int32_t today)
-{
-    if (shown == today) return "TODAY";
-    if (shown == today - 1) return "YESTERDAY";
-    return std::to_string(today - shown) + " DAYS AGO";
-}
-
-// The first card of the daily page, over the page dimmed: what the daily
-// is before the first ranked game can be spent.
-void drawDailyIntro(const Scene& s)
-{
-    const Font& font = s.presentation.font;
-    const Font& small = s.presentation.smallFont;
-    const auto x = [](int32_t logical) { return static_cast<float>(logical) + kScreenLeft; };
-    const auto y = [](int32_t logical) { return static_cast<float>(logical) + kScreenTop; };
-    recordIdentity();
-    recordColor(0.0f, 0.0f, 0.0f, 0.6f);
-    recordPlainQuad(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
-    recordColor(0.05f, 0.05f, 0.12f, 0.95f);
-    recordPlainQuad(x(kDailyIntroCard.left), y(kDailyIntroCard.top), x(kDailyIntroCard.right), y(kDailyIntroCard.bottom));
-    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    recordOutline(x(kDailyIntroCard.left), y(kDailyIntroCard.top), x(kDailyIntroCard.right), y(kDailyIntroCard.bottom));
-    recordOutline(x(kDailyIntroOk.left), y(kDailyIntroOk.top), x(kDailyIntroOk.right), y(kDailyIntroOk.bottom));
-
-    loadTextFrame();
-    bindFont(font);
-    const float top = -y(kDailyIntroCard.top);
-    recordTextCentred(font, 0.8f, 0.0f, "THE DAILY BOARD", top - 14.0f);
-    bindFont(small);
-    static const char* const kLines[] = {
-        "ONE BOARD FOR EVERYONE,",     "A NEW ONE AT 00:00 UTC.",      "",
-        "HARD RULES: A SHOT THAT",     "CLEARS NOTHING ENDS THE GAME.", "",
-        "YOUR FIRST GAME OF THE DAY",  "IS THE ONE THAT COUNTS.",      "",
-        "AFTER IT, PRACTICE FREELY:",  "NOTHING OF PRACTICE IS KEPT.",
-    };
-    float line = top - 52.0f;
-    for (const char* text : kLines) {
-        if (*text) recordTextCentred(small, 0.7f, 0.0f, text, line);
-        line -= *text ? 17.0f : 8.0f;
-    }
-    recordTextCentred(small, 0.9f, 0.0f, "GOT IT", -y(kDailyIntroOk.top) - 11.0f);
-}
-
-// The day's page: the day shown (today when it opens), its result, the
-// streaks and bests, the chart, when the next board comes, and the way to
-// play or practise the day.
-void drawDailyPage(const Scene& s)
-{
-    const Font& font = s.presentation.font;
-    const Font& small = s.presentation.smallFont;
-    const int64_t now = s.midend.now.unixSeconds;
-    const int32_t today = std::max(dayOfUnixTime(now), kFirstDailyDay);
-    const int32_t shown = shownDailyDay(s.midend, s.midend.ui.dailyDay);
-    std::vector<DailyResult> results;
-    for (const DailyDay& d : s.midend.daily.days) results.push_back(d.result);
-    const DailyStats stats = dailyStats(results, today);
-    const DailyDay* played = dailyDayOf(s.midend, shown);
-
-    // The band: the day's score table when there is one, else the logo.
-    // The table may leave the text frame and any colour behind it.
-    const bool table = recordDailyTable(s, shown, kBandLeft, kBandTop, kBandRight, kBandBottom);
-    recordIdentity();
-    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (!table) recordShownParts(s.presentation.logoTexture, -140.0f, -210.0f, 140.0f, -75.0f);
-
-    recordColor(0.0f, 0.0f, 0.0f, 0.55f);
-    recordPlainQuad(-156.0f, kPanelTop, 156.0f, kPanelBottom);
-    drawDailyChart(results, today, shown);
-    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    recordOutline(-120.0f, 165.0f, 120.0f, 205.0f);  // the play button: kDailyPageRows
-
-    loadTextFrame();
-    recordColor(1.0f, 1.0f, 1.0f, 1.0f);
-    bindFont(font);
-    const std::string title = "DAILY #" + std::to_string(shown);
-    recordTextCentred(font, 0.9f, 0.0f, title.c_str(), 38.0f);
-    bindFont(small);
-    // The arrows turn the days as they turn the score pages: back to day 1,
-    // forward to today and no further.
-    if (shown > kFirstDailyDay) recordTextAt(small, 2.0f, -150.0f, "<", 42.0f);
-    if (shown < today) recordTextAt(small, 2.0f, 128.0f, ">", 42.0f);
-    const std::string date = dateOfDay(shown) + " UTC";
-    recordTextCentred(small, 0.8f, 0.0f, date.c_str(), 15.0f);
-
-    recordTextCentred(small, 0.7f, 0.0f, dayAgeText(shown, today).c_str(), -6.0f);
-    // A clock set back before the last ranked day earns nothing: say so.
-    std::string result = shown == today ? "NOT PLAYED YET" : "NOT PLAYED";
-    const int32_t lastRanked = lastRankedDailyDay(s.midend);
-    if (shown == today && today < lastRanked) result = "CLOCK BEHIND #" + std::to_string(lastRanked) + ": PRACTICE ONLY";
-    if (played) result = resultText(played->result);
-    // A long line gets a smaller size so that it fits a phone's width.
-    recordTextCentred(small, result.size() > 24 ? 0.75f : 1.0f, 0.0f, result.c_str(), -22.0f);
-
-    const std::string streaks =
-        "STREAK " + std::to_string(stats.currentStreak) + "   BEST STREAK " + std::to_string(stats.bestStreak);
-    recordTextCentred(small, 0.7f, 0.0f, streaks.c_str(), -48.0f);
-    const std::string totals =
-        "DAYS PLAYED " + std::to_string(stats.daysPlayed) + "   BEST SCORE " + groupedNumber(stats.bestScore);
-    recordTextCentred(small, 0.7f, 0.0f, totals.c_str(), -64.0f);
-    recordTextAt(small, 0.6f, kChartLeft - 2.0f, "LAST 30 DAYS", -84.0f);
-    const std::string next = upper(nextBoardText(now)) + " (UTC)";
-    recordTextCentred(small, 0.65f, 0.0f, next.c_str(), -145.0f);
-
-    // What the button says is what it does (game/daily_play.h).
-    recordTextCentred(small, 0.8f, 0.0f, dailyButtonLabel(s.midend, shown).c_str(), -175.0f);
-    recordTextCentred(small, 1.25f, 0.0f, "MENU", -215.0f);
-    if (played) recordTextCentred(small, 0.9f, 104.0f, "SHARE", -213.0f);
-    if (!s.midend.dailyIntroSeen) drawDailyIntro(s);
-}
-
 void drawHelp(const Scene& s)
 {
     recordColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -511,7 +345,7 @@ void recordOverlay(const Scene& s)
     case NameEntry: drawBackdrop(s); drawNameEntry(s); break;
     case Scores: drawBackdrop(s); drawScores(s); break;
     case Help: drawBackdrop(s); drawHelp(s); break;
-    case DailyPage: drawBackdrop(s, false); drawDailyPage(s); break;  // its band holds the logo
+    case DailyPage: drawPageBackdrop(s); recordDailyPage(s); break;
     case BoardAsk: drawBackdrop(s); recordBoardAsk(s); break;
     case BoardName: drawBackdrop(s); recordBoardName(s); break;
     case GameOver: drawGameOver(s); break;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +22,12 @@
 #include "assets/glf.h"
 #include "assets/tga.h"
 #include "midend/actions.h"
+#include "midend/daily_board.h"
 #include "midend/daily_play.h"
 #include "game/day.h"
 #include "midend/interface.h"
 #include "game/state.h"
+#include "render/daily_page.h"
 #include "render/display_list.h"
 #include "render/gauge.h"
 #include "render/presentation.h"
@@ -270,6 +273,28 @@ TEST_F(ScreensTest, FirstRunMenuShowsNothingToResumeOnTheRightHalf)
     }
 }
 
+// The calendar on the DAILY button shows today's UTC day of the month,
+// written over the blank leaf of the menu's picture.
+TEST_F(ScreensTest, MenuCalendarShowsTodaysDayOfTheMonth)
+{
+    const Font& small = p.smallFont;
+    m.game.screen = Menu;
+    const struct {
+        int64_t at;
+        const char* day;
+    } cases[] = {
+        {unixTimeOfDay(5), "5"},                   // 2026-12-05, at midnight
+        {unixTimeOfDay(17) + 86399, "17"},         // the last second of 2026-12-17
+        {unixTimeOfDay(31) + 3600, "31"},
+        {unixTimeOfDay(32) + 3600, "1"},           // 2027-01-01
+    };
+    for (const auto& c : cases) {
+        m.now.unixSeconds = c.at;
+        overlay();
+        expectTexts({{c.day, &small, 0.6f, -127, -116, C}});
+    }
+}
+
 TEST_F(ScreensTest, NameEntryTextsFollowTheGame)
 {
     GameState& gs = m.game;
@@ -472,41 +497,42 @@ TEST_F(ScreensTest, GameOverPanelAndTextsFollowTheBoard)
     });
 }
 
-// The day's page follows the days played and the day turned to, and its
-// buttons are where the page's table of actions takes the taps.
+// The day's page follows the days played and the day turned to: its texts
+// in drawing order (the chart's labels and legend, the arrows, the day, the
+// streaks, the countdown and the buttons).
 TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
 {
-    m.now.unixSeconds = unixTimeOfDay(17) + 24 * 3600 - (3 * 3600 + 11 * 60 + 30);  // 3 h 11 m 30 s before midnight
-    const Font& font = p.font;
-    const Font& small = p.smallFont;
+    m.now.unixSeconds = unixTimeOfDay(17) + 24 * 3600 - (3 * 3600 + 11 * 60 + 30);  // 3:11:30 before midnight
+    m.dailyIntroSeen = true;
     const std::vector<DailyResult> month = {{17, 5400, 9, true}, {16, 900, 3, true}, {14, 7000, 12, true}};
     const struct {
         const char* what;
         std::vector<DailyResult> days;
         int32_t shown;  // 0: the page as it opens
-        const char* age;
+        const char* scale;  // the best in view, at the chart's top line
+        const char* date;
         const char* result;
         const char* streaks;
         const char* totals;
         const char* play;
     } cases[] = {
-        {"nothing played", {}, 0, "TODAY", "NOT PLAYED YET", "STREAK 0   BEST STREAK 0",
+        {"nothing played", {}, 0, "0", "2026-12-17 UTC   TODAY", "NOT PLAYED YET", "STREAK 0   BEST STREAK 0",
          "DAYS PLAYED 0   BEST SCORE 0", "PLAY TODAY'S BOARD"},
-        {"today ended after yesterday, a gap before", month, 0, "TODAY", "5,400 IN 9 SHOTS",
+        {"today ended after yesterday, a gap before", month, 0, "7,000", "2026-12-17 UTC   TODAY", "5,400 IN 9 SHOTS",
          "STREAK 2   BEST STREAK 2", "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE TODAY'S BOARD"},
-        {"today in progress", {{17, 100, 1, false}}, 0, "TODAY", "PLAYING: 100 IN 1 SHOT", "STREAK 1   BEST STREAK 1",
-         "DAYS PLAYED 1   BEST SCORE 100", "GO ON WITH TODAY'S BOARD"},
-        {"yesterday's game goes on past midnight", {{16, 300, 2, false}}, 0, "TODAY", "NOT PLAYED YET",
-         "STREAK 1   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 300", "GO ON WITH #16"},
-        {"a clock set back before the last ranked day", {{20, 900, 4, true}}, 0, "TODAY",
+        {"today in progress", {{17, 100, 1, false}}, 0, "100", "2026-12-17 UTC   TODAY", "PLAYING: 100 IN 1 SHOT",
+         "STREAK 1   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 100", "GO ON WITH TODAY'S BOARD"},
+        {"yesterday's game goes on past midnight", {{16, 300, 2, false}}, 0, "300", "2026-12-17 UTC   TODAY",
+         "NOT PLAYED YET", "STREAK 1   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 300", "GO ON WITH #16"},
+        {"a clock set back before the last ranked day", {{20, 900, 4, true}}, 0, "0", "2026-12-17 UTC   TODAY",
          "CLOCK BEHIND #20: PRACTICE ONLY", "STREAK 0   BEST STREAK 1", "DAYS PLAYED 1   BEST SCORE 900",
          "PRACTICE TODAY'S BOARD"},
-        {"yesterday turned to", month, 16, "YESTERDAY", "900 IN 3 SHOTS", "STREAK 2   BEST STREAK 2",
-         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE #16"},
-        {"a missed day turned to", month, 15, "2 DAYS AGO", "NOT PLAYED", "STREAK 2   BEST STREAK 2",
-         "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE #15"},
-        {"day 1 has no day before it", {}, 1, "16 DAYS AGO", "NOT PLAYED", "STREAK 0   BEST STREAK 0",
-         "DAYS PLAYED 0   BEST SCORE 0", "PRACTICE #1"},
+        {"yesterday turned to", month, 16, "7,000", "2026-12-16 UTC   YESTERDAY", "900 IN 3 SHOTS",
+         "STREAK 2   BEST STREAK 2", "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE #16"},
+        {"a missed day turned to", month, 15, "7,000", "2026-12-15 UTC   2 DAYS AGO", "NOT PLAYED",
+         "STREAK 2   BEST STREAK 2", "DAYS PLAYED 3   BEST SCORE 7,000", "PRACTICE #15"},
+        {"day 1 has no day before it", {}, 1, "0", "2026-12-01 UTC   16 DAYS AGO", "NOT PLAYED",
+         "STREAK 0   BEST STREAK 0", "DAYS PLAYED 0   BEST SCORE 0", "PRACTICE #1"},
     };
     m.dailyIntroSeen = true;  // the page itself; its first card is drawn over it
     for (const auto& c : cases) {
@@ -517,39 +543,83 @@ TEST_F(ScreensTest, DailyPageShowsTheDayItsResultAndTheNextBoard)
         m.ui.dailyDay = c.shown;
         overlay();
         const int32_t shown = c.shown ? c.shown : 17;
-        const std::string title = "DAILY #" + std::to_string(shown);
-        const std::string date = dateOfDay(shown) + " UTC";
-        std::vector<Want> want = {{title, &font, 0.9f, 0, 38, C}};
-        // The arrows: back while there is a day before, forward up to today.
-        if (shown > 1) want.push_back({"<", &small, 2.0f, -150, 42, L});
-        if (shown < 17) want.push_back({">", &small, 2.0f, 128, 42, L});
-        const std::vector<Want> rest = {
-            {date, &small, 0.8f, 0, 15, C},
-            {c.age, &small, 0.7f, 0, -6, C},
-            {c.result, &small, std::string(c.result).size() > 24 ? 0.75f : 1.0f, 0, -22, C},
-            {c.streaks, &small, 0.7f, 0, -48, C},
-            {c.totals, &small, 0.7f, 0, -64, C},
-            {"LAST 30 DAYS", &small, 0.6f, -137, -84, L},
-            {"NEXT BOARD IN 3 H 12 M (UTC)", &small, 0.65f, 0, -145, C},
-            {c.play, &small, 0.8f, 0, -175, C},
-            {"MENU", &small, 1.25f, 0, -215, C},
+        const std::vector<std::string> want = {
+            "LAST 30 DAYS", c.scale, "2026-12-01", "2026-12-17", "SCORE", "MISSED", "DAY SHOWN", "<", ">",
+            "DAILY #" + std::to_string(shown), c.date, c.result, c.streaks, c.totals, "NEXT BOARD IN 3:11:30",
+            c.play, "MENU", "SHARE",
         };
-        want.insert(want.end(), rest.begin(), rest.end());
-        // Share only once the day shown has a result to share.
+        std::vector<std::string> got;
+        for (const DrawnText& t : record.texts) got.push_back(t.text);
+        EXPECT_EQ(got, want);
+        // The arrows and SHARE are dimmed when they have nothing to do:
+        // back before day 1, forward past today, sharing a day not played.
         bool played = false;
         for (const DailyResult& r : c.days) played = played || r.day == shown;
-        if (played) want.push_back({"SHARE", &small, 0.9f, 104, -213, C});
-        expectTexts(want);
+        std::map<std::string, float> alpha;
+        const DisplayList& list = recordingList();
+        float current = 1.0f;
+        for (const DrawCommand& command : list.commands) {
+            if (command.op == DrawOp::Color) current = command.f[3];
+            if (command.op == DrawOp::Text) alpha[list.text(command)] = current;
+        }
+        EXPECT_EQ(alpha["<"] == 1.0f, shown > 1);
+        EXPECT_EQ(alpha[">"] == 1.0f, shown < 17);
+        EXPECT_EQ(alpha["SHARE"] == 1.0f, played);
     }
-    m.daily = DailyPlay();
-    m.ui.dailyDay = 0;
-    // The outline's top edge, in logical heights, is the tap's band.
-    const Action tap = actionAt(m, DailyPage, {160, 220 + 165});
-    EXPECT_EQ(tap.act, Act::StartDaily);
-    EXPECT_EQ(actionAt(m, DailyPage, {160, 220 + 164}).act, Act::None);
-    // The arrows beside the title, in logical points.
-    EXPECT_EQ(actionAt(m, DailyPage, {20, 195}).act, Act::PageBack);
-    EXPECT_EQ(actionAt(m, DailyPage, {300, 195}).act, Act::PageForward);
+}
+
+// Each of the page's buttons is drawn as a framed face whose rectangle is
+// the one its taps hit, and its label is centred in it.
+TEST_F(ScreensTest, DailyPageButtonsAreWhereTheirTapsGo)
+{
+    m.now.unixSeconds = unixTimeOfDay(17) + 3600;
+    m.daily.days.push_back(DailyDay{{16, 900, 3, true}, Posting::Pending, {}});
+    m.game.screen = DailyPage;
+    m.ui.dailyDay = 16;
+    m.dailyIntroSeen = true;
+    overlay();
+    const struct {
+        BoardBox box;
+        Act act;
+        const char* label;
+    } buttons[] = {
+        {kDailyPlayButton, Act::StartDaily, "PRACTICE #16"}, {kDailyBackButton, Act::PageBack, "<"},
+        {kDailyForwardButton, Act::PageForward, ">"},        {kDailyMenuButton, Act::ToMenu, "MENU"},
+        {kDailyShareButton, Act::Share, "SHARE"},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.label);
+        const float left = b.box.left - 160.0f, top = b.box.top - 220.0f;
+        const float right = b.box.right - 160.0f, bottom = b.box.bottom - 220.0f;
+        EXPECT_TRUE(hasPlainQuad(left, top, right, bottom)) << "the button's face";
+        for (const LogicalPoint p : {LogicalPoint{b.box.left, b.box.top}, LogicalPoint{b.box.right, b.box.bottom},
+                                     LogicalPoint{(b.box.left + b.box.right) / 2, (b.box.top + b.box.bottom) / 2}}) {
+            EXPECT_EQ(actionAt(m, DailyPage, p).act, b.act) << p.x << "," << p.y;
+        }
+        EXPECT_NE(actionAt(m, DailyPage, {b.box.left - 1, b.box.top}).act, b.act);
+        EXPECT_NE(actionAt(m, DailyPage, {b.box.left, b.box.bottom + 1}).act, b.act);
+        bool labelled = false;
+        for (const DrawnText& t : record.texts) {
+            if (t.text != b.label) continue;
+            labelled = t.align == C && t.x == (left + right) / 2 && -t.y > top && -t.y < bottom;
+        }
+        EXPECT_TRUE(labelled);
+    }
+}
+
+// Nothing of the paused game shows through: the play screen is left out of
+// the frame, and a black quad covers the screen before the background.
+TEST_F(ScreensTest, DailyPageStandsOnItsOwnBackdrop)
+{
+    m.now.unixSeconds = unixTimeOfDay(17) + 3600;
+    m.game.screen = DailyPage;
+    overlay();
+    const DisplayList& list = recordingList();
+    ASSERT_GE(list.backdrop, 0);
+    EXPECT_EQ(list.commands[size_t(list.backdrop)].i[0], 1) << "the backdrop covers the play screen";
+    ASSERT_FALSE(record.quads.empty());
+    expectQuad(record.quads[0], -160, -220, 160, 260, 0.0f, 1.0f);
+    EXPECT_EQ(record.quads[0].texture, 0u);
 }
 
 // The chart: the last 30 days, today at the right, bars scaled to the best
@@ -565,7 +635,8 @@ TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
     m.ui.dailyDay = 15;
     overlay();
 
-    const float left = -135.0f, column = 9.0f, base = 136.0f, tall = 36.0f;
+    // Logical 25..295, base 340: drawn at -135..135, base 120.
+    const float left = -135.0f, column = 9.0f, base = 120.0f, tall = 34.0f;
     std::map<int, float> bars;  // column -> height
     std::vector<int> marks;
     std::vector<int> shownMarks;
@@ -584,6 +655,77 @@ TEST_F(ScreensTest, DailyChartShowsTheMonthWithGaps)
     }
     EXPECT_EQ(marks, missed);
     EXPECT_EQ(shownMarks, std::vector<int>{27});
+}
+
+// Everyone's scores, with a server: fixture bands of 500 points, the
+// player's band in the focus colour and the share beaten beside it; too
+// few results leave a line; with nothing fetched, or without a server, the
+// chart has the width alone.
+TEST_F(ScreensTest, DailyHistogramMarksThePlayersBand)
+{
+    const std::vector<ScoreBand> bands = {{0, 499, 3}, {500, 999, 5}, {1000, 1499, 0}, {1500, 1999, 2},
+                                          {2000, 2499, 0}, {2500, -1, 0}};
+    EXPECT_EQ(bandOfScore(bands, 0), 0);
+    EXPECT_EQ(bandOfScore(bands, 999), 1);
+    EXPECT_EQ(bandOfScore(bands, 1000), 2);
+    EXPECT_EQ(bandOfScore(bands, 90000), 5) << "the last band is open";
+    EXPECT_EQ(bandOfScore(bands, -1), -1);
+    EXPECT_EQ(bandsInView(bands, -1), 4) << "the empty top end is left out";
+    EXPECT_EQ(bandsInView(bands, 5), 6) << "up to the player's band";
+    EXPECT_EQ(bandsInView({{0, -1, 0}}, -1), 1);
+    m.now.unixSeconds = unixTimeOfDay(17) + 3600;
+    m.daily.days.push_back(DailyDay{{17, 1700, 6, true}, Posting::Posted, {}});
+    m.game.screen = DailyPage;
+    m.dailyIntroSeen = true;
+    m.board.serverKnown = true;
+    DayTable& table = m.board.tables.emplace_back();
+    table.day = 17;
+    table.rank = 4;
+    table.of = 10;
+    table.below = 6;  // 6 of the 9 others scored less
+    table.bands = bands;
+    table.bandsOf = 10;
+    overlay();
+    std::vector<std::string> got;
+    for (const DrawnText& t : record.texts) got.push_back(t.text);
+    const auto has = [&](const std::string& text) { return std::find(got.begin(), got.end(), text) != got.end(); };
+    EXPECT_TRUE(has("EVERYONE"));
+    EXPECT_TRUE(has("10 RESULTS"));
+    EXPECT_TRUE(has("BETTER THAN 66 %"));
+    EXPECT_TRUE(has("2,000")) << "the top of the bands in view";
+    // Four bands over logical 184..304: 30 each, bars 24 wide, from -136.
+    std::map<int, std::pair<long, float>> bars;  // band -> height, red
+    float red = 1.0f;
+    const DisplayList& list = recordingList();
+    for (const DrawCommand& c : list.commands) {
+        if (c.op == DrawOp::Color) red = c.f[0];
+        if (c.op != DrawOp::Quad || c.f[3] != 120.0f || c.f[2] - c.f[0] != 24.0f || c.f[0] < 24.0f) continue;
+        // Heights in tenths: 3, 5 and 2 results of 5 at most, 34 tall.
+        bars[static_cast<int>((c.f[0] - 24.0f) / 30.0f)] = {std::lround((120.0f - c.f[1]) * 10), red};
+    }
+    EXPECT_EQ(bars, (std::map<int, std::pair<long, float>>{{0, {204, 0.8f}}, {1, {340, 0.8f}}, {3, {136, 1.0f}}}))
+        << "the player's band (1,500 to 1,999) in the focus colour";
+
+    table.bands.clear();
+    table.tooFew = true;
+    overlay();
+    got.clear();
+    for (const DrawnText& t : record.texts) got.push_back(t.text);
+    EXPECT_TRUE(has("TOO FEW RESULTS YET"));
+    EXPECT_FALSE(has("BETTER THAN 66 %"));
+
+    // Nothing fetched yet, or no server: the chart alone.
+    table.tooFew = false;
+    overlay();
+    got.clear();
+    for (const DrawnText& t : record.texts) got.push_back(t.text);
+    EXPECT_FALSE(has("EVERYONE"));
+    table.bands = bands;
+    m.board.serverKnown = false;
+    overlay();
+    got.clear();
+    for (const DrawnText& t : record.texts) got.push_back(t.text);
+    EXPECT_FALSE(has("EVERYONE"));
 }
 
 TEST_F(ScreensTest, HelpShowsItsPageUnderTheCloseMarkAndTheHint)

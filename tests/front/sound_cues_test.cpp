@@ -116,9 +116,8 @@ TEST(SoundCues, EachFrameCallsForItsEffects)
         {"resumed from the menu", none, seen(Menu, 0, 5200), timed(4990), "tap"},
     };
     for (const Case& c : cases) {
-        TestScreen q;
+        TestQuarv q;
         Midend& m = q.m;
-        Presentation& p = q.p;
         m.game.screen = Playing;
         m.game.mode = Normal;
         c.now(m);

@@ -103,19 +103,15 @@ TEST(DayTest, NextBoardText)
 {
     const int64_t midnight = kDayOne + 17 * 86400;
     const struct { int64_t left; const char* text; } cases[] = {
-        {3 * 3600 + 12 * 60, "Next board in 3 h 12 m"},
-        {3 * 3600 + 11 * 60 + 1, "Next board in 3 h 12 m"},  // minutes round up
-        {5 * 3600, "Next board in 5 h"},
-        {3600 + 1, "Next board in 1 h 1 m"},
-        {3600, "Next board in 1 h"},
-        {3599, "Next board in 1 h"},
-        {42 * 60, "Next board in 42 m"},
-        {61, "Next board in 2 m"},
-        {60, "Next board in 1 m"},
-        {1, "Next board in 1 m"},
-        {86400, "Next board in 24 h"},  // the very moment of midnight
-        {86399, "Next board in 24 h"},
-        {86400 - 60, "Next board in 23 h 59 m"},
+        {3 * 3600 + 24 * 60 + 7, "NEXT BOARD IN 3:24:07"},
+        {12 * 3600, "NEXT BOARD IN 12:00:00"},  // mid-day
+        {10 * 3600 + 5, "NEXT BOARD IN 10:00:05"},
+        {3600, "NEXT BOARD IN 1:00:00"},
+        {3599, "NEXT BOARD IN 0:59:59"},
+        {61, "NEXT BOARD IN 0:01:01"},
+        {1, "NEXT BOARD IN 0:00:01"},            // just before midnight
+        {86400, "NEXT BOARD IN 24:00:00"},       // the very moment of midnight
+        {86399, "NEXT BOARD IN 23:59:59"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(nextBoardText(midnight - c.left), c.text) << c.left;

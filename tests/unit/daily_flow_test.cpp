@@ -23,7 +23,7 @@
 #include "persist/settings.h"
 #include "render/presentation.h"
 #include "tests/support/daily_steps.h"
-#include "tests/support/test_quarv.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 
@@ -35,11 +35,10 @@ class DailyFlowTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        resetPresentation();
         fresh(q);
     }
 
-    static void fresh(TestQuarv& t)
+    static void fresh(TestScreen& t)
     {
         t.now.unixSeconds = unixTimeOfDay(kToday) + 12 * 3600;
         t.m.now = t.now;
@@ -76,7 +75,7 @@ public:
         testing::internal::CaptureStdout();  // the shot's trace
         Effects owed = doAction(m, a, q.now);
         for (int tick = 0; tick < 5000 && (m.game.shotActive != 0 || m.game.busy != 0); ++tick) {
-            owed |= runTick(m, q.now, nullptr);
+            owed |= runTick(m, p, q.now, nullptr);
         }
         testing::internal::GetCapturedStdout();
         return owed;
@@ -105,8 +104,9 @@ public:
     };
     Board dailyNow() const { return Board{dailyBoardText(m.game), m.game.score, dailyDayOf(m, kToday)->shots.size()}; }
 
-    TestQuarv q;
+    TestScreen q;
     Midend& m = q.m;
+    Presentation& p = q.p;
     Board paused;
 };
 
@@ -296,7 +296,7 @@ TEST_F(DailyFlowTest, ARestartReopensADailyOnlyWhenItWasNotPaused)
         kept.dailyIntroSeen = m.dailyIntroSeen;
         const std::string settings = withBoardSetting("", kept);
 
-        TestQuarv later;
+        TestScreen later;
         fresh(later);
         later.m.dailyIntroSeen = false;
         testing::internal::CaptureStdout();  // the save's reader says what it read

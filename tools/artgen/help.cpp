@@ -647,7 +647,7 @@ void page9(cairo_t* cr) {
         {nullptr, {"S", "F1"}, "score tables, help", {}},
         {"SCORES, HELP, DAILY PAGE", {left, right}, "turn pages, days", {"RB", "LB", "+"}},
         {nullptr, {"BACKSPACE"}, "back to the menu", {"B"}},
-        {"DAILY PAGE", {"D", "C"}, "play or practise; share", {"Y", "A"}},
+        {"DAILY PAGE", {"D", "C"}, "play or practice; share", {"Y", "A"}},
         {nullptr, {"P"}, "posting on/off, your name", {"X"}},
         {nullptr, {"DELETE"}, "delete my results", {"BACK"}},
         {nullptr, {"Y", "N"}, "post results? yes, no", {"B", "A"}},

@@ -67,7 +67,8 @@ void starIcon(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
-// A calendar leaf: a block-coloured header with two rings, the day below.
+// A calendar leaf: a block-coloured header with two rings, and a blank
+// below it where the menu writes today's day of the month as it runs.
 void calendarIcon(cairo_t* cr, double cx, double cy, double r) {
     const double x = cx - r, y = cy - r * 0.9, w = 2 * r, h = 1.9 * r;
     roundedRect(cr, x + 1, y + 1.5, w, h, 3);
@@ -86,9 +87,6 @@ void calendarIcon(cairo_t* cr, double cx, double cy, double r) {
         setRgb(cr, darker(blockColor(1), 0.5));
         cairo_fill(cr);
     }
-    setFace(cr, Face::Bold, r * 1.05);
-    setRgb(cr, darker(blockColor(1), 0.4));
-    text(cr, "1", cx, y + h * 0.3 + r * 1.15, Align::Center);
 }
 
 void helpIcon(cairo_t* cr, double cx, double cy, double r) {
