@@ -1,6 +1,6 @@
 #pragma once
 // The daily board's requests to a score server (docs/SERVER.md) and what
-// their answers change: the HTTP and JSON side of game/daily_board.h.
+// their answers change: the HTTP and JSON side of midend/daily_board.h.
 // Display-free and network-free: a platform's transport (app/net.h)
 // carries the requests, one at a time, and brings back the answers, so
 // tests feed answers by hand.

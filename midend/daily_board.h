@@ -1,8 +1,9 @@
 #pragma once
-// The daily board's table as the game knows it: whether the player posts
-// results and under which name, what a score server said of each day, and
-// the rules for what to send next and what an answer means. Pure: the app
-// layer carries the requests (app/board_requests.h) and brings the answers
+// The board client's rules over its data (midend/board_client.h): what to
+// post next, what an answer means, retry delays, a deletion kept until the
+// server has it and the question of posting again after it, the table's
+// status line and the question and name screens. Pure: the app layer makes
+// the requests (app/board_requests.h), carries them and brings the answers
 // back.
 #include <cstdint>
 #include <string>
