@@ -172,7 +172,8 @@ void doOnPlaying(Midend& m, const Action& a)
         if (m.daily.active) {
             const bool ranked = !m.daily.practice;
             leaveDaily(m);
-            setResumeDaily(m, ranked && hasUnfinishedDaily(m));
+            // Practice keeps nothing to resume: RESUME stays as it was.
+            if (ranked) setResumeDaily(m, hasUnfinishedDaily(m));
         } else {
             gs.screen = Menu;
             setResumeDaily(m, false);

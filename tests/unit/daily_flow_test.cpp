@@ -202,6 +202,24 @@ TEST_F(DailyFlowTest, ARegularGamePausedLaterTakesResumeAndThePageGoesOnWithTheD
     EXPECT_EQ(m.game.score, timedScore);
 }
 
+// Practice keeps nothing to resume: pausing a practice game of an earlier
+// day leaves RESUME on the ranked daily paused before it.
+TEST_F(DailyFlowTest, APausedPracticeLeavesResumeOnThePausedDaily)
+{
+    pauseADaily();
+    act(Act::StartDaily);
+    ASSERT_EQ(m.game.screen, DailyPage);
+    act(Act::PageBack);
+    act(Act::StartDaily);
+    ASSERT_TRUE(m.daily.practice);
+    act(Act::Pause);
+    EXPECT_TRUE(m.resumeDaily);
+    press(Act::Resume);
+    EXPECT_TRUE(m.daily.active);
+    EXPECT_FALSE(m.daily.practice);
+    EXPECT_TRUE(dailyNow() == paused);
+}
+
 // A clock set back behind the last ranked day: the page's button practises
 // today's board, and nothing of the day book changes.
 TEST_F(DailyFlowTest, AClockSetBackOnlyPractises)
