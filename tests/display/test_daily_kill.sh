@@ -42,7 +42,7 @@ done
 grep -qx 'daily_intro=seen' "$work/settings.txt" 2>/dev/null \
   || fail "the card put away is not kept: $(cat "$work/settings.txt" 2>/dev/null)"
 [ -s "$daily" ] && fail "the page or its card started a game: $(cat "$daily")"
-key_handled d '160\.000000,405\.000000'
+key_handled d '160\.000000,417\.000000'
 wait_daily '^QDAY1 17 0 0 playing pending QD1 17 #'
 
 # R7, the right edge's seventh lane (logical 304,270 in a 480 x 720 window),

@@ -40,7 +40,7 @@ board=$(sed -n 1p <<<"$expected") score=$(sed -n 2p <<<"$expected")
 
 start_game "$binary" "$data" "$work" || exit 1
 key_handled d '80\.000000,338\.000000'   # DAILY: the day's page
-key_handled d '160\.000000,405\.000000'  # its button: today's board
+key_handled d '160\.000000,417\.000000'  # its button: today's board
 wait_file "$daily" '^QDAY1 17 0 0 playing pending QD1 17 #'
 click_at 457 405  # R7, the right edge's seventh lane
 wait_file "$daily" "^QDAY1 17 $score 1 playing pending QD1 17 R7 #"

@@ -1055,7 +1055,7 @@ IDB_DAILY_JS = IDB_JS.replace(SAVE, DAILY).replace("(mode, text) =>", "() =>").r
 PAD_B, PAD_Y, PAD_DPAD_DOWN = 1, 3, 13
 # Logical points of the menu's DAILY, a top-edge lane, the daily page's
 # arrow back, its button and SHARE, and the button of the page's first card.
-MENU_DAILY, TOP_LANE_1, DAY_BACK, DAY_BUTTON, SHARE = (80, 338), (48, 46), (24, 200), (160, 405), (264, 460)
+MENU_DAILY, TOP_LANE_1, DAY_BACK, DAY_BUTTON, SHARE = (80, 338), (48, 46), (24, 200), (160, 417), (264, 460)
 CARD_BUTTON = (160, 338)
 
 
@@ -1220,7 +1220,7 @@ def daily_by_pad(test):
         start = len(b.console)
         press(PAD_A)
         b.pump(0.3)
-        if "160.000000,405.000000" not in b.console[start:]:
+        if "160.000000,417.000000" not in b.console[start:]:
             raise Failure(f"A did not press the day's page's button: {b.console[start:]}")
         first = [True]
 
