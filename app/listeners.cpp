@@ -6,6 +6,6 @@
 void afterFrame(Midend& m)
 {
     soundAfterFrame(m);
-    checkpointAfterFrame(m);
+    checkpointAfterFrame();
     m.events = GameEvents{};
 }

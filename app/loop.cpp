@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "app/board_net.h"
+#include "app/checkpoint.h"
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/listeners.h"
@@ -34,6 +35,7 @@ void carryOut(const Midend& m, Presentation& p, const Effects& effects)
         storeDailyFile();
     }
     if (effects.writeSettings) writeBoardChoices(m);
+    if (effects.save) saveCheckpoint(m);
     if (effects.requests & kRequestQuit) requestQuit();
     if (effects.requests & kRequestFullscreen) toggleFullscreen();
     if (effects.requests & kRequestSound) toggleSound(p);

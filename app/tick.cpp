@@ -4,6 +4,7 @@
 #include "game/particles.h"
 #include "midend/daily_play.h"
 #include "midend/interface.h"
+#include "midend/save_points.h"
 #include "render/display_list.h"
 #include "render/presentation.h"
 
@@ -62,6 +63,7 @@ Effects runTick(Midend& m, Presentation& p, Now now, const RecordingSteps* recor
     }
     record(scene, r.notice);
     stepNotice(p);
+    if (savePointReached(m)) m.owed.save = true;
     return takeEffects(m);
 }
 

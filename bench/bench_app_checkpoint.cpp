@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/checkpoint.h"
+#include "midend/save_points.h"
 #include "game/board.h"
 #include "game/events.h"
 #include "midend/daily_play.h"
@@ -83,7 +84,8 @@ void BM_CheckpointOnFrameThread(benchmark::State& state)
         m.game.score += 10;
         m.events.shotsResolved = 1;
         const auto start = std::chrono::steady_clock::now();
-        checkpointAfterFrame(m);
+        if (savePointReached(m)) saveCheckpoint(m);
+        checkpointAfterFrame();
         tail.add(start);
         m.events = GameEvents{};
     }

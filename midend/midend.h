@@ -37,12 +37,14 @@ struct Effects {
     uint32_t requests = 0;      // PlatformRequest bits (midend/actions.h): sound, fullscreen, quit, share
     bool writeDailyFile = false;  // the day book changed
     bool writeSettings = false;   // the posting choice or the name changed
+    bool save = false;            // a point worth saving the game at (midend/save_points.h)
 
     Effects& operator|=(const Effects& o)
     {
         requests |= o.requests;
         writeDailyFile |= o.writeDailyFile;
         writeSettings |= o.writeSettings;
+        save |= o.save;
         return *this;
     }
 };
@@ -55,6 +57,11 @@ struct Midend {
     GameEvents events;  // what happened since the listeners last looked
     Now now;            // the time of the action or tick being run
     Effects owed;       // gathered while it runs, handed over after (takeEffects)
+    // What the save file last got of the screen and the TIMED clock.
+    struct {
+        int32_t screen = -1;
+        int32_t timeLeft = 0;
+    } saved;
 
     // Kept in settings.txt beside the board client's lines (the save's
     // format stays as it is):
