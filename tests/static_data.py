@@ -3,9 +3,7 @@
 no symbol of an object in .data, .bss, .tdata or .tbss (or their
 .rel/.local variants) in any member of the archives given. The game and
 the midend are values their owner holds; a mutable static would be state
-shared by every game in the process. The personality routine's reference
-(DW.ref.__gxx_personality_v0), which the compiler emits for unwinding in
-position-independent code, is not ours and not state.
+shared by every game in the process.
 
 usage: static_data.py OBJDUMP ARCHIVE..."""
 import re
@@ -40,7 +38,7 @@ def main():
             if not kind or name == section or " d " in line:
                 continue
             threaded = kind.group(1) in ("tdata", "tbss")
-            if (" O " in line or threaded) and not name.startswith("DW.ref."):
+            if " O " in line or threaded:
                 faults.append(f"{member}: {name} in {section}")
     for fault in faults:
         print(fault)
