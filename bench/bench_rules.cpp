@@ -28,6 +28,18 @@ namespace {
 // big for the stack frame.
 std::unique_ptr<Midend> freshMidend() { return std::make_unique<Midend>(); }
 
+// A NORMAL game on the play screen, its bursts ready.
+std::unique_ptr<Midend> normalGameInPlay()
+{
+    std::unique_ptr<Midend> owned = freshMidend();
+    GameState& gs = owned->game;
+    buildBurstTables(gs);
+    gs.mode = Normal;
+    gs.screen = Playing;
+    newGame(gs);
+    return owned;
+}
+
 // Refill the pool this often (outside the timing) so that no particle fades
 // out or drifts away during a measurement.
 constexpr int64_t kRefillEvery = 128;
@@ -105,12 +117,8 @@ BENCHMARK(BM_CopyParticleArrays);
 // colours so the game goes on. Argument: particles already in the pool.
 void BM_ResolveBoard(benchmark::State& state)
 {
-    const std::unique_ptr<Midend> owned = freshMidend();
+    const std::unique_ptr<Midend> owned = normalGameInPlay();
     Midend& m = *owned;
-    buildBurstTables(m.game);
-    m.game.mode = Normal;
-    m.game.screen = Playing;
-    newGame(m.game);
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row) {
             m.game.board[column][row].color = row == 8 ? 3 + column % 2 : 1 + column % 2;
@@ -148,12 +156,8 @@ BENCHMARK(BM_ResolveBoard)->Arg(0)->Arg(kParticleCapacity - 2048);
 // particles above and below the board.
 void BM_RuleFrameDuringShot(benchmark::State& state)
 {
-    const std::unique_ptr<Midend> owned = freshMidend();
+    const std::unique_ptr<Midend> owned = normalGameInPlay();
     Midend& m = *owned;
-    buildBurstTables(m.game);
-    m.game.mode = Normal;
-    m.game.screen = Playing;
-    newGame(m.game);
     Presentation p;
     shootBlock(m.game, Left, 4, -2000, liveEffects(m));  // starts far out: thousands of frames of sliding
     const Cell launched = m.game.board[0][4];
