@@ -128,3 +128,14 @@ key_handled() {
   done
   fail "the key $1 was never handled"
 }
+
+# wait_file FILE PATTERN [SECONDS]: waits (20 s unless told) for FILE to
+# hold a line matching PATTERN.
+wait_file() {
+  local i
+  for i in $(seq $(( ${3:-20} * 10 ))); do
+    grep -q -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$1 never held '$2': $(cat "$1" 2>/dev/null)"
+}

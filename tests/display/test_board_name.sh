@@ -28,15 +28,6 @@ for i in $(seq 100); do
 done
 [ -n "$PORT" ] || fail "the server did not start: $(cat "$work/server.err")"
 
-# wait_file FILE TEXT [SECONDS]
-wait_file() {
-  local i
-  for i in $(seq $(( ${3:-15} * 10 ))); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$1 never held '$2': $(cat "$1" 2>/dev/null)"
-}
 key() { xdotool key --window "$GAME_WINDOW" "$@"; sleep 0.4; }
 type_text() { xdotool type --window "$GAME_WINDOW" --delay 80 "$1"; sleep 0.4; }
 

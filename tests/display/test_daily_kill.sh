@@ -18,16 +18,6 @@ helper=$(dirname "$binary")/tests/web_expected_save
 export QUARV_CLOCK=$(date -u -d '2026-12-17 10:00:00' +%s)  # day 17
 daily=$work/daily.txt
 
-# wait_daily PATTERN: waits up to 20 s for daily.txt to hold a line matching PATTERN.
-wait_daily() {
-  local i
-  for i in $(seq 200); do
-    grep -q -- "$1" "$daily" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "daily.txt never held '$1': $(cat "$daily" 2>/dev/null)"
-}
-
 start_game "$binary" "$data" "$work" || exit 1
 # The first DAILY, as a player meets it: D opens the day's page with its
 # card, Return puts the card away, D plays the board. Neither the page nor
@@ -43,7 +33,7 @@ grep -qx 'daily_intro=seen' "$work/settings.txt" 2>/dev/null \
   || fail "the card put away is not kept: $(cat "$work/settings.txt" 2>/dev/null)"
 [ -s "$daily" ] && fail "the page or its card started a game: $(cat "$daily")"
 key_handled d '160\.000000,417\.000000'
-wait_daily '^QDAY1 17 0 0 playing pending QD1 17 #'
+wait_file "$daily" '^QDAY1 17 0 0 playing pending QD1 17 #'
 
 # R7, the right edge's seventh lane (logical 304,270 in a 480 x 720 window),
 # scores on day 17's board: its result changes once the shot has landed.
@@ -68,7 +58,7 @@ board=$(sed -n 1p <<<"$expected") score=$(sed -n 2p <<<"$expected")
 
 # The restart reopens the unfinished daily game from its record.
 start_game "$binary" "$data" "$work" || exit 1
-wait_daily "^QDAY1 17 $score 1 playing pending QD1 17 R7 #"
+wait_file "$daily" "^QDAY1 17 $score 1 playing pending QD1 17 R7 #"
 shown=
 for i in $(seq 20); do
   shot=$work/shot.ppm

@@ -18,16 +18,6 @@ settings=$work/settings.txt
 # The page's first card is test_daily_kill.sh's; here it is put away.
 printf 'daily_intro=seen\n' >"$settings"
 
-# wait_file FILE PATTERN: waits up to 20 s for a line of FILE matching PATTERN.
-wait_file() {
-  local i
-  for i in $(seq 200); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$1 never held '$2': $(cat "$1" 2>/dev/null)"
-}
-
 # shown_board: the board on screen, as board_cells.py reads it.
 shown_board() {
   import -window "$GAME_WINDOW" -depth 8 "ppm:$work/shot.ppm"

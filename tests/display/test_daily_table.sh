@@ -41,16 +41,6 @@ start_server() {
 }
 real_server() { start_server "$1" "$server_bin" --db "sqlite:$work/$1.db" --listen "127.0.0.1:${2:-0}" --rate 0; }
 
-# wait_file FILE TEXT [SECONDS]
-wait_file() {
-  local i
-  for i in $(seq $(( ${3:-15} * 10 ))); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$1 never held '$2': $(cat "$1" 2>/dev/null)"
-}
-
 key() { xdotool key --window "$GAME_WINDOW" "$@"; sleep 0.4; }
 
 # A ranked daily game from the menu to its end: DAILY opens the day's page
